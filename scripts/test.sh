@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds Quillet and runs every test: the normal build, then the whole suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
+#   scripts/test.sh           everything
+#   scripts/test.sh --quick   the normal build only
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+
+export LANG=C.UTF-8
+jobs=$(nproc)
+
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$jobs"
+ctest --preset default -j "$jobs"
+
+if [ "${1:-}" != "--quick" ]; then
+  cmake --preset sanitize >/dev/null
+  cmake --build --preset sanitize -j "$jobs"
+  ctest --preset sanitize -j "$jobs"
+fi

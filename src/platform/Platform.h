@@ -1,0 +1,207 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+class Dialog;
+
+// Identifiers the toolkit gives fixed meanings.
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+inline constexpr int kIdStatic = -1;       // controls without an id of their own
+inline constexpr int kCommandHelp = 57670; // the application's standard help command
+inline constexpr int kApplicationIcon = 128;
+
+// What a user event reports to a dialog's routing table.
+enum class Notification {
+    Command,          // button or check box clicked, menu item or key command
+    SelectionChanged, // the user changed a list box's selection
+    EditChanged,      // the user changed an edit field's text
+    FocusReceived,    // a control received the input focus
+};
+
+enum class Buttons { Ok, OkCancel };
+enum class Answer { Ok, Cancel };
+
+struct FileFilter {
+    std::string label;
+    std::string pattern;
+};
+
+struct FileDialogOptions {
+    bool save = false;
+    std::string title;
+    std::vector<FileFilter> filters; // the first is active
+    bool confirmReplace = true;      // ask before an existing file is replaced (save)
+    bool hideReadOnly = true;
+};
+
+struct FileChoice {
+    bool confirmed = false;
+    std::string path;     // full path
+    std::string fileName; // its last component
+};
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+// Drawing while the window is minimized.
+class Painter {
+public:
+    virtual ~Painter() = default;
+    virtual void DrawIcon(int iconId, int x, int y) = 0;
+};
+
+// What the forms need of a dialog toolkit. Controls are addressed by the dialog that
+// owns them and their id. A change made through these operations is a change by
+// program: it never reaches a user handler of the dialog.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Builds the controls of the dialog's template, calls its initialisation and
+    // delivers user events to it until it ends; returns the result it ended with.
+    virtual int RunModal(Dialog& dialog) = 0;
+    // Ends the modal run of the dialog with the result once the current handler returns.
+    virtual void EndDialog(Dialog& dialog, int result) = 0;
+    // The application's main window: the one later caption changes address.
+    virtual void SetMainWindow(Dialog& dialog) = 0;
+
+    // List boxes. Positions count from 0; -1 stands for none.
+    virtual void ListReset(Dialog& dialog, int id) = 0;
+    // Adds in sorted place (a sorted list: without regard to case) or at the end.
+    virtual int ListAdd(Dialog& dialog, int id, const std::string& text) = 0;
+    // Inserts at pos (at the end for -1), never sorting.
+    virtual int ListInsert(Dialog& dialog, int id, int pos, const std::string& text) = 0;
+    virtual void ListDelete(Dialog& dialog, int id, int pos) = 0;
+    // The first entry after position after (from the top for -1, wrapping round) that
+    // begins with prefix, compared without regard to case; -1 when none.
+    virtual int ListFindPrefix(Dialog& dialog, int id, int after, const std::string& prefix) = 0;
+    virtual int ListCount(Dialog& dialog, int id) = 0;
+    virtual std::string ListText(Dialog& dialog, int id, int pos) = 0;
+    virtual int ListSelection(Dialog& dialog, int id) = 0;
+    // Selects pos; -1 or a position past the end selects nothing.
+    virtual void ListSelect(Dialog& dialog, int id, int pos) = 0;
+
+    // Texts of edit fields, statics and buttons.
+    virtual void SetText(Dialog& dialog, int id, const std::string& text) = 0;
+    virtual std::string Text(Dialog& dialog, int id) = 0;
+    // Edit boxes: start of the selection (the caret) and the line holding a position.
+    virtual int EditSelectionStart(Dialog& dialog, int id) = 0;
+    virtual int EditLineFromChar(Dialog& dialog, int id, int pos) = 0;
+
+    // Check boxes and radio buttons.
+    virtual void SetChecked(Dialog& dialog, int id, bool checked) = 0;
+    virtual bool IsChecked(Dialog& dialog, int id) = 0;
+
+    virtual void Show(Dialog& dialog, int id, bool visible) = 0;
+    virtual bool IsShown(Dialog& dialog, int id) = 0;
+
+    // Window chrome.
+    virtual void SetCaption(Dialog& dialog, const std::string& caption) = 0;
+    virtual void SetIcon(Dialog& dialog, int iconId) = 0;
+    // Appends a separator and the item to the window's system menu.
+    virtual void AppendSystemMenuItem(Dialog& dialog, int command, const std::string& text) = 0;
+    virtual void DefaultSystemCommand(Dialog& dialog, unsigned command, long argument) = 0;
+
+    // Painting.
+    virtual bool IsMinimized(Dialog& dialog) = 0;
+    virtual void DefaultPaint(Dialog& dialog) = 0;
+    virtual Size SystemIconSize() = 0;
+    virtual Size ClientSize(Dialog& dialog) = 0;
+    // Begins painting, erases the icon background, lets draw paint, ends painting.
+    virtual void PaintMinimized(Dialog& dialog, const std::function<void(Painter&)>& draw) = 0;
+
+    // A modal message box with the program's caption and the warning icon.
+    virtual Answer MessageBox(const std::string& text, Buttons buttons) = 0;
+    // A modal file dialog. On confirmation the chosen folder becomes the working
+    // directory, as with the toolkit's own file dialog.
+    virtual FileChoice ChooseFile(Dialog& owner, const FileDialogOptions& options) = 0;
+    // A string of the application profile, or fallback when it has none.
+    virtual std::string ProfileString(const std::string& section, const std::string& entry,
+                                      const std::string& fallback) = 0;
+    // Shows the contents of a help file in the help viewer.
+    virtual void ShowHelpContents(Dialog& owner, const std::string& helpFile) = 0;
+    // The toolkit's own handling of the standard help command.
+    virtual void ApplicationHelp(Dialog& owner) = 0;
+};
+
+// A modal dialog built from a template: a routing table from (id, notification) to a
+// handler, and the replaceable initialisation, OK and Cancel.
+class Dialog {
+public:
+    Dialog(Platform& platform, int templateId) : m_platform(platform), m_templateId(templateId) {}
+    virtual ~Dialog() = default;
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+
+    int TemplateId() const { return m_templateId; }
+    Platform& GetPlatform() const { return m_platform; }
+    int DoModal() { return m_platform.RunModal(*this); }
+
+    // Called by the platform.
+    virtual void OnInitDialog() {}
+    virtual void OnOK() { EndDialog(kIdOk); }
+    virtual void OnCancel() { EndDialog(kIdCancel); }
+    virtual void OnSysCommand(unsigned command, long argument) {
+        m_platform.DefaultSystemCommand(*this, command, argument);
+    }
+    virtual void OnPaint() { m_platform.DefaultPaint(*this); }
+    // The image shown while the minimized window is dragged; 0 for the toolkit's own.
+    virtual int OnQueryDragIcon() { return 0; }
+
+    // Delivers one user event. Commands 1 and 2 that have no route of their own go to
+    // OnOK and OnCancel. Returns whether a handler took the event.
+    bool Dispatch(int id, Notification what);
+
+    void EndDialog(int result) { m_platform.EndDialog(*this, result); }
+
+protected:
+    using Handler = std::function<void()>;
+    void Route(int id, Notification what, Handler handler);
+    template <class D> void Route(int id, Notification what, void (D::*member)()) {
+        D* self = static_cast<D*>(this);
+        Route(id, what, [self, member] { (self->*member)(); });
+    }
+
+    // The platform's control operations on this dialog.
+    void ListReset(int id) { m_platform.ListReset(*this, id); }
+    int ListAdd(int id, const std::string& text) { return m_platform.ListAdd(*this, id, text); }
+    int ListInsert(int id, int pos, const std::string& text) {
+        return m_platform.ListInsert(*this, id, pos, text);
+    }
+    void ListDelete(int id, int pos) { m_platform.ListDelete(*this, id, pos); }
+    int ListFindPrefix(int id, int after, const std::string& prefix) {
+        return m_platform.ListFindPrefix(*this, id, after, prefix);
+    }
+    int ListCount(int id) { return m_platform.ListCount(*this, id); }
+    std::string ListText(int id, int pos) { return m_platform.ListText(*this, id, pos); }
+    int ListSelection(int id) { return m_platform.ListSelection(*this, id); }
+    void ListSelect(int id, int pos) { m_platform.ListSelect(*this, id, pos); }
+    void SetText(int id, const std::string& text) { m_platform.SetText(*this, id, text); }
+    std::string Text(int id) { return m_platform.Text(*this, id); }
+    void SetChecked(int id, bool checked) { m_platform.SetChecked(*this, id, checked); }
+    bool IsChecked(int id) { return m_platform.IsChecked(*this, id); }
+    void Show(int id, bool visible) { m_platform.Show(*this, id, visible); }
+    void SetCaption(const std::string& caption) { m_platform.SetCaption(*this, caption); }
+    Answer Message(const std::string& text, Buttons buttons = Buttons::Ok) {
+        return m_platform.MessageBox(text, buttons);
+    }
+
+private:
+    struct Route_ {
+        int id;
+        Notification what;
+        Handler handler;
+    };
+    Platform& m_platform;
+    int m_templateId;
+    std::vector<Route_> m_routes;
+};
+
+} // namespace quillet

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "File.h"
+#include "Unset.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+inline constexpr int kCells = 100;
+inline constexpr std::int32_t kPositive = 3;
+inline constexpr std::int32_t kNegative = 2;
+
+// One cell of an experiment record: the value code of one parameter ("@@@@" for none).
+struct ExperimentCell {
+    char code[4];
+    std::int32_t reserved;
+    std::int32_t assessment;
+};
+static_assert(sizeof(ExperimentCell) == 12);
+static_assert(offsetof(ExperimentCell, code) == 0);
+static_assert(offsetof(ExperimentCell, reserved) == 4);
+static_assert(offsetof(ExperimentCell, assessment) == 8);
+
+// One stored description: cell k belongs to the parameter in slot k.
+struct ExperimentRecord {
+    ExperimentCell cells[kCells];
+};
+static_assert(sizeof(ExperimentRecord) == 1200);
+
+inline constexpr std::int64_t kRecordSize = sizeof(ExperimentRecord);
+
+// The scratch file's name, used bare (the working directory) or after a folder.
+inline constexpr const char* kScratchFileName = "ExperimentSet.tmp";
+
+// The code of a cell as text: up to its zero byte, at most the four bytes of the field.
+std::string CodeText(const ExperimentCell& cell);
+// True when the cell holds the no-value marker "@@@@".
+bool IsEmptyCode(const ExperimentCell& cell);
+// Sets every cell's code to "@@@@".
+void ClearCodes(ExperimentRecord& record);
+
+// Every cell "@@@@", reserved 0, assessment UNSET.
+void ResetExperimentRecord(ExperimentRecord& record);
+
+// Seeks to the end of the open file and returns its number of whole records.
+int CountExperimentRecords(File& stream);
+
+// Reads record i of the open file into record. When record i is not wholly in the
+// file (i negative or past the last whole record), nothing changes. Returns whether
+// it read.
+bool ReadExperimentRecord(File& stream, int i, ExperimentRecord& record);
+
+// Writes record over record i of the file at path (created when missing). Only an
+// existing index is written: anything else would leave a gap in the file.
+IoStatus OverwriteExperimentRecord(const std::string& path, int i, const ExperimentRecord& record);
+
+// Writes record after the end of the file at path (created when missing).
+IoStatus AppendExperimentRecord(const std::string& path, const ExperimentRecord& record);
+
+// Truncates the file at path to no records, creating it when missing.
+IoStatus EmptyExperimentFile(const std::string& path);
+
+struct DeleteResult {
+    enum class Outcome {
+        Deleted,            // the record is gone (or i named no record and nothing changed)
+        ScratchNotOpened,   // the scratch file could not be made; nothing changed
+        ScratchWriteFailed, // the copy into the scratch file was incomplete; nothing changed
+        SourceNotOpened,    // the experiment file could not be read; nothing changed
+        ReplaceFailed,      // the experiment file could not be rewritten; the scratch
+                            // file holds every record but the deleted one
+    };
+    Outcome outcome = Outcome::Deleted;
+    // Texts to show the user, each in a box with OK and Cancel, in this order.
+    std::vector<std::string> messages;
+    bool Done() const { return outcome == Outcome::Deleted; }
+};
+
+// Removes record i of the file at path, keeping the order of the others, by copying
+// them through the scratch file, which is left on disk with the copy. At every moment
+// each record other than i is whole on disk in the experiment file or in the scratch
+// file: the experiment file is replaced only after the copy is complete. Afterwards
+// record holds the last record of the file (unchanged when none is left).
+DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::string& scratchPath,
+                                    ExperimentRecord& record);
+
+} // namespace quillet

@@ -1,0 +1,162 @@
+#include "File.h"
+
+#include <utility>
+
+#if __has_include(<unistd.h>)
+#include <unistd.h>
+#define QUILLET_HAVE_FSYNC 1
+#endif
+
+namespace quillet {
+
+namespace {
+constexpr std::size_t kBufferSize = 1 << 20;
+
+const char* ModeText(OpenMode mode) {
+    switch (mode) {
+    case OpenMode::Read:
+        return "rb";
+    case OpenMode::ReadWrite:
+        return "r+b";
+    case OpenMode::WriteTruncate:
+        return "wb";
+    case OpenMode::ReadWriteTruncate:
+        return "w+b";
+    }
+    return "rb";
+}
+} // namespace
+
+File::File(File&& other) noexcept
+    : m_file(std::exchange(other.m_file, nullptr)), m_position(other.m_position),
+      m_positionKnown(other.m_positionKnown), m_failed(other.m_failed), m_lastOp(other.m_lastOp) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        Close();
+        m_file = std::exchange(other.m_file, nullptr);
+        m_position = other.m_position;
+        m_positionKnown = other.m_positionKnown;
+        m_failed = other.m_failed;
+        m_lastOp = other.m_lastOp;
+    }
+    return *this;
+}
+
+bool File::Open(const std::string& path, OpenMode mode) {
+    Close();
+    if (path.empty())
+        return false;
+    m_file = std::fopen(path.c_str(), ModeText(mode));
+    if (m_file == nullptr)
+        return false;
+    // Large blocks keep sequential reading and copying of big sets cheap.
+    std::setvbuf(m_file, nullptr, _IOFBF, kBufferSize);
+    m_position = 0;
+    m_positionKnown = true;
+    m_failed = false;
+    m_lastOp = LastOp::None;
+    return true;
+}
+
+bool File::Close() {
+    if (m_file == nullptr)
+        return true;
+    const bool flushed = std::fclose(m_file) == 0;
+    m_file = nullptr;
+    const bool ok = flushed && !m_failed;
+    m_failed = false;
+    return ok;
+}
+
+bool File::Seek(std::int64_t offset) {
+    if (m_file == nullptr || offset < 0)
+        return false;
+    if (m_positionKnown && offset == m_position)
+        return true;
+    if (std::fseek(m_file, static_cast<long>(offset), SEEK_SET) != 0) {
+        m_positionKnown = false;
+        return false;
+    }
+    m_position = offset;
+    m_positionKnown = true;
+    m_lastOp = LastOp::None;
+    return true;
+}
+
+bool File::SeekEnd() {
+    if (m_file == nullptr)
+        return false;
+    if (std::fseek(m_file, 0, SEEK_END) != 0) {
+        m_positionKnown = false;
+        return false;
+    }
+    const long end = std::ftell(m_file);
+    if (end < 0) {
+        m_positionKnown = false;
+        return false;
+    }
+    m_position = end;
+    m_positionKnown = true;
+    m_lastOp = LastOp::None;
+    return true;
+}
+
+std::int64_t File::Size() {
+    if (!SeekEnd())
+        return 0;
+    return m_position;
+}
+
+// Standard streams need a seek between reading and writing on one handle.
+bool File::SwitchTo(LastOp op) {
+    if (m_lastOp != LastOp::None && m_lastOp != op) {
+        if (std::fseek(m_file, 0, SEEK_CUR) != 0) {
+            m_positionKnown = false;
+            return false;
+        }
+    }
+    m_lastOp = op;
+    return true;
+}
+
+std::size_t File::Read(void* data, std::size_t size) {
+    if (m_file == nullptr || !m_positionKnown || !SwitchTo(LastOp::Read))
+        return 0;
+    const std::size_t got = std::fread(data, 1, size, m_file);
+    m_position += static_cast<std::int64_t>(got);
+    if (got < size)
+        std::clearerr(m_file);
+    return got;
+}
+
+bool File::Write(const void* data, std::size_t size) {
+    if (m_file == nullptr || !m_positionKnown || !SwitchTo(LastOp::Write))
+        return false;
+    const std::size_t put = std::fwrite(data, 1, size, m_file);
+    m_position += static_cast<std::int64_t>(put);
+    if (put != size) {
+        m_failed = true;
+        return false;
+    }
+    return true;
+}
+
+bool File::Sync() {
+    if (m_file == nullptr)
+        return false;
+    if (std::fflush(m_file) != 0) {
+        m_failed = true;
+        return false;
+    }
+#ifdef QUILLET_HAVE_FSYNC
+    if (::fsync(::fileno(m_file)) != 0) {
+        // Devices and some file systems do not support syncing; only a failed
+        // write-out of data counts.
+        return !m_failed;
+    }
+#endif
+    return !m_failed;
+}
+
+} // namespace quillet

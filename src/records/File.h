@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace quillet {
+
+// The ways the program opens its files.
+enum class OpenMode {
+    Read,              // read only; the file must exist
+    ReadWrite,         // read and write, no truncation; the file must exist
+    WriteTruncate,     // write only, created when missing, truncated
+    ReadWriteTruncate, // read and write, created when missing, truncated
+};
+
+// A file handle that closes itself. One operation opens it, works and lets it go;
+// nothing stays open between the program's commands.
+class File {
+public:
+    File() = default;
+    ~File() { Close(); }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+
+    bool Open(const std::string& path, OpenMode mode);
+    // Closes the file; false when buffered data could not be written out.
+    bool Close();
+    bool IsOpen() const { return m_file != nullptr; }
+
+    bool Seek(std::int64_t offset);
+    bool SeekEnd();
+    std::int64_t Position() const { return m_position; }
+    std::int64_t Size();
+
+    // Reads up to size bytes; returns how many were read.
+    std::size_t Read(void* data, std::size_t size);
+    // Writes all bytes or reports failure.
+    bool Write(const void* data, std::size_t size);
+    // Pushes written data to the disk; false when it could not be stored.
+    bool Sync();
+
+private:
+    std::FILE* m_file = nullptr;
+    std::int64_t m_position = 0;
+    bool m_positionKnown = false;
+    bool m_failed = false;
+    enum class LastOp { None, Read, Write } m_lastOp = LastOp::None;
+    bool SwitchTo(LastOp op);
+};
+
+} // namespace quillet

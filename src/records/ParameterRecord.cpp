@@ -1,0 +1,135 @@
+#include "ParameterRecord.h"
+
+#include "File.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace quillet {
+
+static_assert(std::endian::native == std::endian::little,
+              "the files are little-endian and are read and written whole");
+
+namespace {
+ParameterLabelTable MakeLabels() {
+    ParameterLabelTable labels{};
+    for (int k = 0; k < kParameterSlots; ++k) {
+        auto& text = labels.text[static_cast<std::size_t>(k)];
+        text[0] = static_cast<char>('0' + k / 10);
+        text[1] = static_cast<char>('0' + k % 10);
+        text[2] = '\0';
+    }
+    return labels;
+}
+
+std::int64_t SlotOffset(int k) {
+    return static_cast<std::int64_t>(k) * 288;
+}
+} // namespace
+
+const ParameterLabelTable ParameterLabels = MakeLabels();
+
+std::string NameText(const ParameterRecord& record) {
+    return std::string(record.name, strnlen(record.name, sizeof record.name));
+}
+
+std::string LabelText(const ParameterRecord& record) {
+    return std::string(record.label, strnlen(record.label, sizeof record.label));
+}
+
+void ClearParameterSlot(ParameterRecord& record) {
+    record.lowBoundary = UNSET;
+    record.upperBoundary = UNSET;
+    record.yesNo = UNSET;
+    record.subrangeCount = UNSET;
+    std::memset(record.name, '@', kMaxNameLength);
+}
+
+ParameterRecord FreeSlot(int k) {
+    ParameterRecord record;
+    std::memset(&record, 0, sizeof record);
+    std::memcpy(record.label, ParameterLabels[k], 2);
+    ClearParameterSlot(record);
+    return record;
+}
+
+IoStatus CreateEmptyDescriptionFile(const std::string& dscPath) {
+    std::array<ParameterRecord, kParameterSlots> slots;
+    for (int k = 0; k < kParameterSlots; ++k)
+        slots[static_cast<std::size_t>(k)] = FreeSlot(k);
+    File file;
+    if (!file.Open(dscPath, OpenMode::WriteTruncate))
+        return IoStatus::OpenFailed;
+    const bool written = file.Write(slots.data(), sizeof slots);
+    const bool closed = file.Close();
+    return written && closed ? IoStatus::Ok : IoStatus::WriteFailed;
+}
+
+bool LoadParameterTable(const std::string& dscPath, ParameterTable& parameters) {
+    File file;
+    if (!file.Open(dscPath, OpenMode::Read))
+        return false;
+    ParameterTable loaded;
+    const std::size_t got = file.Read(loaded.data(), sizeof loaded);
+    // Whole slots are taken as stored; a slot cut off by the end of the file is free.
+    const std::size_t whole = got / sizeof(ParameterRecord);
+    for (std::size_t k = whole; k < loaded.size(); ++k)
+        loaded[k] = FreeSlot(static_cast<int>(k));
+    parameters = loaded;
+    return true;
+}
+
+bool IsFreeSlot(const ParameterRecord& record) {
+    return std::all_of(record.name, record.name + 10, [](char c) { return c == '@'; });
+}
+
+StoreResult StoreNewParameter(const std::string& dscPath, const ParameterRecord& record) {
+    if (record.name[0] == ' ')
+        return {StoreResult::Outcome::NameBlank, -1};
+    File file;
+    if (!file.Open(dscPath, OpenMode::ReadWrite))
+        return {StoreResult::Outcome::OpenFailed, -1};
+    for (int k = 0; k < kParameterSlots; ++k) {
+        ParameterRecord slot;
+        if (!file.Seek(SlotOffset(k)) || file.Read(&slot, sizeof slot) != sizeof slot) {
+            // A short file: the slots past its end are free; keep their places.
+            slot = FreeSlot(k);
+        }
+        if (!IsFreeSlot(slot))
+            continue;
+        std::memset(slot.name, ' ', kMaxNameLength);
+        const std::size_t length = std::min<std::size_t>(strnlen(record.name, sizeof record.name),
+                                                         static_cast<std::size_t>(kMaxNameLength));
+        std::memcpy(slot.name, record.name, length);
+        slot.name[length] = '\0';
+        slot.yesNo = record.yesNo;
+        slot.subrangeCount = record.subrangeCount;
+        slot.lowBoundary = record.lowBoundary;
+        slot.upperBoundary = record.upperBoundary;
+        if (file.Size() < SlotOffset(k)) {
+            // Never leave a gap of zero bytes in front of the slot.
+            file.Close();
+            return {StoreResult::Outcome::WriteFailed, -1};
+        }
+        const bool written = file.Seek(SlotOffset(k)) && file.Write(&slot, sizeof slot);
+        const bool closed = file.Close();
+        if (!written || !closed)
+            return {StoreResult::Outcome::WriteFailed, -1};
+        return {StoreResult::Outcome::Stored, k};
+    }
+    return {StoreResult::Outcome::NoFreeSlot, -1};
+}
+
+IoStatus WriteParameterSlot(const std::string& dscPath, int k, const ParameterRecord& record) {
+    if (k < 0 || k >= kParameterSlots)
+        return IoStatus::OpenFailed;
+    File file;
+    if (!file.Open(dscPath, OpenMode::ReadWrite))
+        return IoStatus::OpenFailed;
+    const bool written = file.Seek(SlotOffset(k)) && file.Write(&record, sizeof record);
+    const bool closed = file.Close();
+    return written && closed ? IoStatus::Ok : IoStatus::WriteFailed;
+}
+
+} // namespace quillet

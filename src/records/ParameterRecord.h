@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Unset.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace quillet {
+
+inline constexpr int kParameterSlots = 100;
+inline constexpr int kNameSize = 256;
+inline constexpr int kMaxNameLength = 255;
+
+// One slot of the description file, byte for byte as stored (little-endian).
+struct ParameterRecord {
+    char name[kNameSize];
+    std::int32_t yesNo;
+    char label[8];
+    std::int32_t subrangeCount;
+    double lowBoundary;
+    double upperBoundary;
+};
+
+static_assert(sizeof(ParameterRecord) == 288);
+static_assert(offsetof(ParameterRecord, name) == 0);
+static_assert(offsetof(ParameterRecord, yesNo) == 256);
+static_assert(offsetof(ParameterRecord, label) == 260);
+static_assert(offsetof(ParameterRecord, subrangeCount) == 268);
+static_assert(offsetof(ParameterRecord, lowBoundary) == 272);
+static_assert(offsetof(ParameterRecord, upperBoundary) == 280);
+
+inline constexpr std::int64_t kDescriptionFileSize =
+    static_cast<std::int64_t>(sizeof(ParameterRecord)) * kParameterSlots;
+
+using ParameterTable = std::array<ParameterRecord, kParameterSlots>;
+
+// The two-digit label of slot k, "00" to "99".
+struct ParameterLabelTable {
+    std::array<std::array<char, 3>, kParameterSlots> text;
+    const char* operator[](int k) const { return text[static_cast<std::size_t>(k)].data(); }
+};
+extern const ParameterLabelTable ParameterLabels;
+
+// The name up to its zero byte, never more than the field holds.
+std::string NameText(const ParameterRecord& record);
+// The label up to its zero byte, never more than the field holds.
+std::string LabelText(const ParameterRecord& record);
+
+// A free slot of slot k: "@" names, no values, the slot's label.
+ParameterRecord FreeSlot(int k);
+
+// Writes a description file of 100 free slots at path, replacing what was there.
+IoStatus CreateEmptyDescriptionFile(const std::string& dscPath);
+
+// Reads the 100 slots of the file at path into parameters. Slots past the end of a
+// short file are free. When the file cannot be opened, parameters is left as it was.
+bool LoadParameterTable(const std::string& dscPath, ParameterTable& parameters);
+
+// True when the first ten bytes of the name are all "@".
+bool IsFreeSlot(const ParameterRecord& record);
+
+struct StoreResult {
+    enum class Outcome { Stored, NameBlank, NoFreeSlot, OpenFailed, WriteFailed };
+    Outcome outcome;
+    int slot; // the slot written, or -1
+};
+
+// Stores record into the first free slot of the file; that slot keeps its label.
+// A record whose name begins with a blank is never stored.
+StoreResult StoreNewParameter(const std::string& dscPath, const ParameterRecord& record);
+
+// Turns record into a free slot, keeping its label and the last byte of its name.
+void ClearParameterSlot(ParameterRecord& record);
+
+// Writes record over slot k of an existing file (the file is neither created nor
+// truncated). OpenFailed means nothing was written.
+IoStatus WriteParameterSlot(const std::string& dscPath, int k, const ParameterRecord& record);
+
+} // namespace quillet

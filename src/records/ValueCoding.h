@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ParameterRecord.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+inline constexpr int kValueSymbolCount = 50;
+
+// The 50 value symbols; the index of a symbol is the index of the value it codes.
+extern const std::array<char, kValueSymbolCount> ValueSymbols;
+
+// The fixed value-list entries of a Yes/No parameter.
+inline constexpr const char* kYesEntry = "0    YES";
+inline constexpr const char* kNoEntry = "1    NO";
+
+// Label of slot k followed by the symbol of value v: three characters.
+std::string ValueCode(int k, int v);
+
+// Lower bound of subrange i: i * step + low, step = (upper - low) / count.
+double SubrangeBound(const ParameterRecord& record, int i);
+
+// Symbol i, four blanks, and the number text of bound.
+std::string ValueEntryText(int i, double bound);
+
+// Label, four blanks, name.
+std::string NameEntryText(const ParameterRecord& record);
+
+// The subrange entries of a range parameter, in value order. A count of zero or less
+// gives none; a count above 50 gives at most 50, one per value symbol.
+std::vector<std::string> SubrangeEntries(const ParameterRecord& record);
+
+// The number with a sign character (blank or "-") and two decimals, rounded first to
+// 11 significant digits and then half up to two decimals; all integer digits, never
+// an exponent. Infinite and undefined values read " inf", "-inf" and " nan".
+std::string FormatNumber(double v);
+
+// A number typed into a dialog: leading blanks skipped, an optional sign, the digits
+// up to the first other character; 0 when there are none. Saturates at the limits
+// of a 32-bit integer.
+std::int32_t ParseTypedInteger(const std::string& text);
+
+// The slot index named by the first two characters of a list entry ("00" to "99"),
+// or -1 when they are not two digits.
+int LabelIndex(const std::string& entry);
+
+} // namespace quillet

@@ -1,0 +1,148 @@
+#include "Resources.h"
+
+#include "platform/Platform.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr unsigned kListStyle = kNotify | kVScroll | kBorder | kTabStop;
+constexpr unsigned kFieldStyle = kBorder | kTabStop | kAutoHScroll;
+
+const DialogTemplate kMainForm{
+    kMainFormTemplate,
+    "Quillet",
+    497,
+    338,
+    "MS Sans Serif",
+    8,
+    kMainMenu,
+    true,
+    true,
+    {
+        {2, ControlKind::PushButton, "Close Form", 186, 317, 98, 14, kTabStop},
+        {1001, ControlKind::ListBox, "", 14, 29, 257, 209, kListStyle | kHScroll},
+        {1002, ControlKind::CheckBox, "Training?", 421, 134, 45, 10, kTabStop},
+        {kIdStatic, ControlKind::Static, "Name", 14, 17, 254, 8, kCentred},
+        {1003, ControlKind::Static, "Value", 282, 16, 74, 8, kCentred},
+        {1004, ControlKind::ListBox, "", 279, 29, 79, 209, kListStyle},
+        {1005, ControlKind::PushButton, "Add", 421, 200, 69, 14, kTabStop},
+        {1016, ControlKind::PushButton, "Value Selected", 422, 13, 68, 14, kTabStop},
+        {1017, ControlKind::PushButton, "Complete", 422, 27, 68, 14, kTabStop},
+        {1020, ControlKind::GroupBox, "Parameters", 7, 7, 357, 236, 0},
+        {1018, ControlKind::RadioButton, "Positive", 422, 150, 41, 10, 0},
+        {1019, ControlKind::RadioButton, "Negative", 422, 162, 45, 10, 0},
+        {1021, ControlKind::GroupBox, "", 416, 142, 74, 34, 0},
+        {1007, ControlKind::CheckBox, "Parameterization", 422, 102, 68, 10, kTabStop},
+        {1008, ControlKind::PushButton, "Delete", 421, 214, 69, 14, kTabStop},
+        {1009, ControlKind::PushButton, "Delete All", 421, 228, 69, 14, kTabStop},
+        {1010, ControlKind::PushButton, "Select Line", 422, 41, 68, 14, kTabStop},
+        {1011, ControlKind::ListBox, "", 370, 29, 39, 209, kListStyle | kSorted},
+        {1027, ControlKind::Static, "56466", 366, 16, 48, 8, kCentred},
+        {1028, ControlKind::GroupBox, "Description # ", 363, 7, 54, 236, 0},
+        {1012, ControlKind::PushButton, "Delete Parameter", 422, 56, 68, 14, kTabStop},
+        {1013, ControlKind::PushButton, "Delete All", 422, 84, 68, 14, kTabStop},
+        {1033, ControlKind::Edit, "", 7, 247, 483, 67,
+         kMultiLine | kReadOnly | kVScroll | kHScroll | kAutoHScroll | kAutoVScroll | kBorder |
+             kTabStop},
+        {1014, ControlKind::PushButton, "Delete Line", 422, 70, 68, 14, kTabStop},
+        {1015, ControlKind::CheckBox, "Recognition", 421, 118, 54, 10, kTabStop},
+    }};
+
+// The two parameter dialogs share their controls but for the place of OK and Cancel.
+std::vector<ControlTemplate> ParameterControls(int okX, int cancelX, int buttonY) {
+    return {
+        {kIdOk, ControlKind::DefaultPushButton, "OK", okX, buttonY, 50, 14, kTabStop},
+        {kIdCancel, ControlKind::PushButton, "Cancel", cancelX, buttonY, 50, 14, kTabStop},
+        {1006, ControlKind::Edit, "", 17, 33, 309, 14, kFieldStyle},
+        {kIdStatic, ControlKind::Static, "Name of Parameter", 107, 16, 130, 9, kCentred},
+        {kIdStatic, ControlKind::GroupBox, "Range of Data", 21, 59, 69, 56, 0},
+        {1007, ControlKind::RadioButton, "Yes/No?", 34, 76, 45, 10, 0},
+        {1008, ControlKind::RadioButton, "Range?", 34, 96, 41, 10, 0},
+        {1009, ControlKind::Edit, "", 277, 57, 50, 15, kFieldStyle},
+        {1013, ControlKind::Static, "Quantity of Subranges :", 171, 60, 100, 11, kRightAligned},
+        {1010, ControlKind::Edit, "", 222, 79, 105, 14, kFieldStyle},
+        {1011, ControlKind::Edit, "", 222, 99, 105, 14, kFieldStyle},
+        {1014, ControlKind::Static, "Low Boundary of Range :", 99, 82, 118, 11, kRightAligned},
+        {1015, ControlKind::Static, "Upper Boundary of Range :", 102, 102, 115, 11, kRightAligned},
+    };
+}
+
+const DialogTemplate kNewParameter{kNewParameterTemplate,
+                                   "Enter New Parameter",
+                                   341,
+                                   143,
+                                   "MS Sans Serif",
+                                   8,
+                                   0,
+                                   false,
+                                   false,
+                                   ParameterControls(105, 193, 122)};
+
+const DialogTemplate kParameterEdit{
+    kParameterEditTemplate,         "Parameter Edit", 345, 153, "MS Sans Serif", 8, 0, false, false,
+    ParameterControls(73, 175, 126)};
+
+const DialogTemplate kAboutBox{
+    kAboutBoxTemplate,
+    "About Vormex",
+    235,
+    55,
+    "MS Sans Serif",
+    8,
+    0,
+    false,
+    false,
+    {
+        {kIdStatic, ControlKind::Icon, "128", 11, 17, 20, 20, 0},
+        {kIdStatic, ControlKind::Static, "Vormex Version 1.0.1", 40, 10, 119, 8, kNoPrefix},
+        {kIdStatic, ControlKind::Static, "Coded descriptions of experiments", 40, 25, 119, 8, 0},
+        {kIdOk, ControlKind::DefaultPushButton, "OK", 178, 7, 50, 14, kGroup | kTabStop},
+        {kIdStatic, ControlKind::Static, "quillet.example", 38, 40, 47, 8, 0},
+    }};
+
+const MenuTemplate kMenu{
+    kMainMenu,
+    {
+        {"File", {{"New Descriprion", 32773}, {"Open Description", 57601}, {"Exit", kIdOk}}},
+        {"Help", {{"Contents", 32774}, {"About Quillet", 32775}}},
+    }};
+
+} // namespace
+
+const DialogTemplate* FindDialogTemplate(int id) {
+    for (const DialogTemplate* dialog : {&kMainForm, &kNewParameter, &kParameterEdit, &kAboutBox})
+        if (dialog->id == id)
+            return dialog;
+    return nullptr;
+}
+
+const MenuTemplate* FindMenu(int id) {
+    return id == kMenu.id ? &kMenu : nullptr;
+}
+
+std::string LoadString(int id) {
+    return id == kAboutMenuString ? "&About Vormex..." : std::string();
+}
+
+std::vector<int> RadioGroupOf(const DialogTemplate& dialog, int id) {
+    std::vector<int> run;
+    bool holds = false;
+    for (const auto& control : dialog.controls) {
+        if (control.kind == ControlKind::RadioButton && !(run.size() && (control.style & kGroup))) {
+            run.push_back(control.id);
+            holds = holds || control.id == id;
+            continue;
+        }
+        if (holds)
+            return run;
+        run.clear();
+        if (control.kind == ControlKind::RadioButton) {
+            run.push_back(control.id);
+            holds = control.id == id;
+        }
+    }
+    return holds ? run : std::vector<int>{};
+}
+
+} // namespace quillet

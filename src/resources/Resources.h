@@ -1,0 +1,93 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+// Template, menu, string and icon numbers of the program.
+inline constexpr int kAboutBoxTemplate = 100;
+inline constexpr int kMainFormTemplate = 102;
+inline constexpr int kNewParameterTemplate = 129;
+inline constexpr int kParameterEditTemplate = 130;
+inline constexpr int kMainMenu = 132;
+inline constexpr int kAboutMenuString = 101;
+
+enum class ControlKind {
+    PushButton,
+    DefaultPushButton,
+    CheckBox,    // toggles itself when clicked
+    RadioButton, // checks itself; unchecks the other radio buttons of its run
+    ListBox,
+    Edit,
+    Static,
+    GroupBox,
+    Icon, // a static showing an icon resource; its text is the icon number
+};
+
+// Control styles, combined as bits.
+enum Style : unsigned {
+    kSorted = 1u << 0,
+    kNotify = 1u << 1,
+    kVScroll = 1u << 2,
+    kHScroll = 1u << 3,
+    kBorder = 1u << 4,
+    kMultiLine = 1u << 5,
+    kReadOnly = 1u << 6,
+    kAutoHScroll = 1u << 7,
+    kAutoVScroll = 1u << 8,
+    kTabStop = 1u << 9,
+    kGroup = 1u << 10,
+    kCentred = 1u << 11,
+    kRightAligned = 1u << 12,
+    kNoPrefix = 1u << 13,
+};
+
+// One control; position and size in dialog units.
+struct ControlTemplate {
+    int id; // kIdStatic (-1) for controls without an id
+    ControlKind kind;
+    std::string text;
+    int x, y, width, height;
+    unsigned style;
+};
+
+// One dialog; size in dialog units of its font. Controls in template (= tab) order.
+struct DialogTemplate {
+    int id;
+    std::string caption;
+    int width, height;
+    std::string fontName;
+    int fontPoints;
+    int menuId;       // 0 for none
+    bool contextHelp; // a help button in the title bar
+    bool ownTaskbarEntry;
+    std::vector<ControlTemplate> controls;
+};
+
+struct MenuItem {
+    std::string text;
+    int command;
+};
+
+struct MenuPopup {
+    std::string text;
+    std::vector<MenuItem> items;
+};
+
+struct MenuTemplate {
+    int id;
+    std::vector<MenuPopup> popups;
+};
+
+// The template with the number, or nullptr.
+const DialogTemplate* FindDialogTemplate(int id);
+const MenuTemplate* FindMenu(int id);
+// String resource id; empty when there is none.
+std::string LoadString(int id);
+
+// Radio buttons form groups of consecutive radio buttons in template order.
+// Returns the ids of the group that holds id (empty when id is no radio button).
+std::vector<int> RadioGroupOf(const DialogTemplate& dialog, int id);
+
+} // namespace quillet
