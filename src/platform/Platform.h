@@ -94,6 +94,8 @@ public:
     // Edit boxes: start of the selection (the caret) and the line holding a position.
     virtual int EditSelectionStart(Dialog& dialog, int id) = 0;
     virtual int EditLineFromChar(Dialog& dialog, int id, int pos) = 0;
+    // The most characters the user can enter into an edit field.
+    virtual void LimitText(Dialog& dialog, int id, int maxChars) = 0;
 
     // Check boxes and radio buttons.
     virtual void SetChecked(Dialog& dialog, int id, bool checked) = 0;
@@ -185,6 +187,7 @@ protected:
     void ListSelect(int id, int pos) { m_platform.ListSelect(*this, id, pos); }
     void SetText(int id, const std::string& text) { m_platform.SetText(*this, id, text); }
     std::string Text(int id) { return m_platform.Text(*this, id); }
+    void LimitText(int id, int maxChars) { m_platform.LimitText(*this, id, maxChars); }
     void SetChecked(int id, bool checked) { m_platform.SetChecked(*this, id, checked); }
     bool IsChecked(int id) { return m_platform.IsChecked(*this, id); }
     void Show(int id, bool visible) { m_platform.Show(*this, id, visible); }

@@ -1,0 +1,15 @@
+#include "app/Vormex.h"
+
+#include "forms/VormexDlg.h"
+
+namespace quillet {
+
+bool Vormex::InitInstance() {
+    VormexDlg form(m_platform, m_state);
+    InitialiseAppState(m_state);
+    m_platform.SetMainWindow(form);
+    form.DoModal();
+    return false;
+}
+
+} // namespace quillet

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "platform/Platform.h"
+
+namespace quillet {
+
+// The application object: owns the one AppState and runs the main form.
+class Vormex {
+public:
+    explicit Vormex(Platform& platform) : m_platform(platform) {}
+
+    // Start-up: builds the main form, gives the state its start values and runs the
+    // form modally as the main window. Returns false: the program ends afterwards.
+    bool InitInstance();
+
+    AppState& State() { return m_state; }
+
+private:
+    Platform& m_platform;
+    AppState m_state;
+};
+
+} // namespace quillet

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+// Every text the forms show in a message box.
+namespace quillet::messages {
+
+inline constexpr const char* kNoDescriptionSet =
+    "You did not select file with parameters description.";
+inline constexpr const char* kNoParameterName = "You did not select parameter's name.";
+inline constexpr const char* kNoParameterValue = "You did not select parameter's value.";
+inline constexpr const char* kNoParameterToEdit =
+    "You did not select parameter's name that you want to edit.";
+inline constexpr const char* kDeleteParameterBefore = "You are ready to delete parameter '";
+inline constexpr const char* kDeleteParameterAfter =
+    "'. If you want to delete all descriptions of paramenters click 'OK'. Otherwise - 'CANCEL'.";
+inline constexpr const char* kDeleteAllParameters =
+    "If you want to delete all descriptions of paramenters click 'OK'. Otherwise - 'CANCEL'.";
+inline constexpr const char* kTooManySubranges =
+    "You cannot use quantity of subranges more than 50.";
+inline constexpr const char* kRenameQuestion =
+    "You want to change description of parameter name \t\t\t\twhen you have file with description "
+    "of experiment. If you continue process then your file will be deleted.";
+inline constexpr const char* kAssessmentsInFile =
+    "File with description contains assessments as positive or negative. Please click on 'Train'.";
+inline constexpr const char* kChooseAssessment =
+    "You should select if this description is positive or negative.";
+inline constexpr const char* kNoLineSelected =
+    "You did not select description of experiment that you want to edit.";
+inline constexpr const char* kDeleteLineQuestion =
+    "You want to delete selected line? If so, click 'OK', otherwise - 'CANCEL'.";
+inline constexpr const char* kDeleteAllLinesQuestion =
+    "You want to delete all lines? If so, click 'OK', otherwise - 'CANCEL'.";
+inline constexpr const char* kParameterizationQuestion =
+    "You want to change parameterization when you have file with description of experiment. If "
+    "you continue process then your file will be deleted.";
+
+// Failures the user must hear about: the command could not do its work.
+inline constexpr const char* kAllSlotsUsed =
+    "All 100 parameters are in use. Delete a parameter before you add another one.";
+
+inline std::string CannotWrite(const std::string& path) {
+    return "The file " + path + " could not be written. Nothing in it was changed.";
+}
+inline std::string CannotRead(const std::string& path) {
+    return "The file " + path + " could not be read.";
+}
+inline std::string DeletionNotDone(const std::string& path) {
+    return "The description was not deleted from " + path + ". The file keeps all its records.";
+}
+
+} // namespace quillet::messages

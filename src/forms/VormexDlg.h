@@ -1,0 +1,109 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "platform/Platform.h"
+
+#include <string>
+
+namespace quillet {
+
+// Control and command ids of the main form (template 102, menu 132).
+namespace ids {
+inline constexpr int kCloseForm = 2;
+inline constexpr int kNameList = 1001;
+inline constexpr int kTraining = 1002;
+inline constexpr int kValueList = 1004;
+inline constexpr int kAdd = 1005;
+inline constexpr int kEditCommand = 1006; // command only: no control carries it
+inline constexpr int kParameterization = 1007;
+inline constexpr int kDelete = 1008;
+inline constexpr int kDeleteAll = 1009;
+inline constexpr int kSelectLine = 1010;
+inline constexpr int kDescriptionList = 1011;
+inline constexpr int kDeleteDescriptionParameter = 1012;
+inline constexpr int kDeleteAllLines = 1013;
+inline constexpr int kDeleteLine = 1014;
+inline constexpr int kRecognition = 1015;
+inline constexpr int kValueSelected = 1016;
+inline constexpr int kComplete = 1017;
+inline constexpr int kPositive = 1018;
+inline constexpr int kNegative = 1019;
+inline constexpr int kAssessmentGroup = 1021;
+inline constexpr int kDescriptionNumber = 1027;
+inline constexpr int kListing = 1033;
+inline constexpr int kNewDescription = 32773;
+inline constexpr int kHelpContents = 32774;
+inline constexpr int kAbout = 32775;
+inline constexpr int kOpenDescription = 57601;
+inline constexpr unsigned kAboutSysCommand = 16;
+} // namespace ids
+
+// The main window: the parameters of the open description set, the values of the
+// selected parameter, the description being composed and the listing of the stored
+// descriptions, with the buttons of every command.
+class VormexDlg : public Dialog {
+public:
+    VormexDlg(Platform& platform, AppState& state);
+
+    AppState& State() { return m_state; }
+
+    // The form's own texts, shown only through TransferToControls.
+    std::string valueSelectionText;
+    std::string descriptionSelectionText;
+    std::string listingText;
+    std::string descriptionNumberText;
+
+    void OnInitDialog() override;
+    void OnOK() override;     // command 1: closes at once
+    void OnCancel() override; // command 2: closes the open description, refreshes, closes
+    void OnSysCommand(unsigned command, long argument) override;
+    void OnPaint() override;
+    int OnQueryDragIcon() override;
+
+    // Shows the four texts: the value and description selections, listing, number.
+    void TransferToControls();
+    // Rebuilds the lists, the caption and the listing from the set's files.
+    void RefreshForm();
+
+    // Description sets.
+    void OnNewDescription();
+    void OnOpenDescription();
+    // Parameter list.
+    void OnParameterPicked();
+    void OnValuePicked();
+    void OnDeleteParameter();
+    void OnDeleteAllParameters();
+    void OnAdd();
+    void OnEdit();
+    // Composing a description.
+    void OnValueSelected();
+    void OnPositive();
+    void OnNegative();
+    void OnComplete();
+    // Stored descriptions.
+    void OnSelectLine();
+    void OnDeleteDescriptionParameter();
+    void OnDeleteLine();
+    void OnDeleteAllLines();
+    // Mode switches.
+    void OnTrainingClicked();
+    void OnRecognitionClicked();
+    void OnParameterizationClicked();
+    // Shell.
+    void OnListingFocus();
+    void OnHelpContents();
+    void OnAbout();
+    void OnApplicationHelp();
+
+private:
+    void OpenDescriptionSet(bool create);
+    void ShowParameterButtons(bool visible);
+    void ShowCompositionButtons(bool visible);
+    void ShowAssessmentGroup(bool visible);
+    // Closes a stored description opened with Select Line without storing it.
+    void CloseOpenedDescription();
+
+    AppState& m_state;
+};
+
+} // namespace quillet
