@@ -1,0 +1,131 @@
+// The parameter side of the main form: picking a parameter and a value, deleting one
+// parameter or all of them, and the two parameter dialogs.
+
+#include "Messages.h"
+#include "ParameterEditDlg.h"
+#include "QuilletDlg.h"
+#include "VormexDlg.h"
+#include "records/ParameterRecord.h"
+#include "records/ValueCoding.h"
+
+#include <string>
+
+namespace quillet {
+
+namespace {
+
+constexpr const char* kPositiveWord = "POSITIVE";
+constexpr const char* kNegativeWord = "NEGATIVE";
+
+// The slot of the selected parameter, or -1 when no used slot is selected: nothing
+// picked since start-up or the last Delete, or a slot freed since it was picked.
+int SelectedSlot(const AppState& state) {
+    const std::int32_t slot = state.selectedParameter;
+    if (slot < 0 || slot >= kParameterSlots)
+        return -1;
+    if (IsFreeSlot(state.parameters[static_cast<std::size_t>(slot)]))
+        return -1;
+    return slot;
+}
+
+} // namespace
+
+void VormexDlg::OnParameterPicked() {
+    ListReset(ids::kValueList);
+    m_state.selectedValue = UNSET;
+
+    const int position = ListSelection(ids::kNameList);
+    // The entry's first two characters are its slot; its position in the list is not,
+    // since free slots have no entry.
+    const int slot = position < 0 ? -1 : LabelIndex(ListText(ids::kNameList, position));
+    if (slot < 0) {
+        m_state.selectedParameter = UNSET;
+        return;
+    }
+    m_state.selectedParameter = slot;
+
+    const ParameterRecord& parameter = m_state.parameters[static_cast<std::size_t>(slot)];
+    if (parameter.subrangeCount == UNSET) {
+        ListAdd(ids::kValueList, kYesEntry);
+        ListAdd(ids::kValueList, kNoEntry);
+    } else {
+        for (const std::string& entry : SubrangeEntries(parameter))
+            ListAdd(ids::kValueList, entry);
+    }
+
+    // The description being composed shows its assessment word once, after its codes.
+    const char* word = m_state.assessmentChoice == kPositive   ? kPositiveWord
+                       : m_state.assessmentChoice == kNegative ? kNegativeWord
+                                                               : nullptr;
+    if (word != nullptr && ListFindPrefix(ids::kDescriptionList, -1, word) < 0)
+        ListAdd(ids::kDescriptionList, word);
+}
+
+void VormexDlg::OnValuePicked() {
+    const int position = ListSelection(ids::kValueList);
+    m_state.selectedValue = position < 0 ? UNSET : position;
+}
+
+void VormexDlg::OnDeleteParameter() {
+    if (m_state.expPath.empty()) {
+        Message(messages::kNoDescriptionSet);
+        return;
+    }
+    const int slot = SelectedSlot(m_state);
+    if (slot < 0) {
+        Message(messages::kNoParameterName);
+        return;
+    }
+    ParameterRecord& parameter = m_state.parameters[static_cast<std::size_t>(slot)];
+    const std::string question =
+        messages::kDeleteParameterBefore + NameText(parameter) + messages::kDeleteParameterAfter;
+    if (Message(question, Buttons::OkCancel) != Answer::Ok)
+        return;
+
+    // The table keeps the parameter until its slot is free on disk too.
+    ParameterRecord freed = parameter;
+    ClearParameterSlot(freed);
+    if (WriteParameterSlot(m_state.dscPath, slot, freed) != IoStatus::Ok) {
+        Message(messages::CannotWrite(m_state.dscPath));
+        return;
+    }
+    parameter = freed;
+    m_state.selectedParameter = UNSET;
+    RefreshForm();
+}
+
+void VormexDlg::OnDeleteAllParameters() {
+    if (m_state.expPath.empty()) {
+        Message(messages::kNoDescriptionSet);
+        return;
+    }
+    if (Message(messages::kDeleteAllParameters, Buttons::OkCancel) != Answer::Ok)
+        return;
+    if (CreateEmptyDescriptionFile(m_state.dscPath) != IoStatus::Ok)
+        Message(messages::CannotWrite(m_state.dscPath));
+    // Show what the file holds now, whether or not it could be rewritten.
+    RefreshForm();
+}
+
+void VormexDlg::OnAdd() {
+    if (m_state.expPath.empty()) {
+        Message(messages::kNoDescriptionSet);
+        return;
+    }
+    QuilletDlg dialog(GetPlatform(), m_state);
+    dialog.DoModal();
+    RefreshForm();
+}
+
+void VormexDlg::OnEdit() {
+    const int slot = SelectedSlot(m_state);
+    if (slot < 0) {
+        Message(messages::kNoParameterToEdit);
+        return;
+    }
+    ParameterEditDlg dialog(GetPlatform(), m_state, slot);
+    dialog.DoModal();
+    RefreshForm();
+}
+
+} // namespace quillet

@@ -1,0 +1,122 @@
+#include "QuilletDlg.h"
+
+#include "Messages.h"
+#include "ParameterFields.h"
+#include "records/ParameterRecord.h"
+#include "records/ValueCoding.h"
+#include "resources/Resources.h"
+
+namespace quillet {
+
+using namespace parameter_ids;
+
+QuilletDlg::QuilletDlg(Platform& platform, AppState& state)
+    : Dialog(platform, kNewParameterTemplate), m_state(state) {
+    Route(kYesNo, Notification::Command, &QuilletDlg::OnYesNo);
+    Route(kRange, Notification::Command, &QuilletDlg::OnRange);
+    Route(kName, Notification::EditChanged, &QuilletDlg::OnNameChanged);
+    Route(kSubranges, Notification::EditChanged, &QuilletDlg::OnSubrangesChanged);
+    Route(kLow, Notification::EditChanged, &QuilletDlg::OnLowChanged);
+    Route(kUpper, Notification::EditChanged, &QuilletDlg::OnUpperChanged);
+}
+
+void QuilletDlg::TakeTexts() {
+    nameText = Text(kName);
+    subrangesText = Text(kSubranges);
+    lowText = Text(kLow);
+    upperText = Text(kUpper);
+}
+
+void QuilletDlg::PutTexts() {
+    SetText(kName, nameText);
+    SetText(kSubranges, subrangesText);
+    SetText(kLow, lowText);
+    SetText(kUpper, upperText);
+}
+
+void QuilletDlg::ShowRangeControls(bool visible) {
+    for (int id : kRangeControls)
+        Show(id, visible);
+}
+
+void QuilletDlg::OnInitDialog() {
+    LimitText(kName, kMaxNameLength);
+    ShowRangeControls(false);
+    // A fresh draft: a leading blank marks a name that was never typed, and a draft
+    // stored with it would be refused.
+    ParameterRecord& draft = m_state.newParameter;
+    draft.name[0] = ' ';
+    draft.yesNo = UNSET;
+    draft.subrangeCount = UNSET;
+    draft.lowBoundary = UNSET;
+    draft.upperBoundary = UNSET;
+}
+
+void QuilletDlg::OnYesNo() {
+    ShowRangeControls(false);
+    m_state.newParameter.yesNo = 1;
+}
+
+void QuilletDlg::OnRange() {
+    ShowRangeControls(true);
+    // A range parameter is not a Yes/No parameter, whatever was clicked before.
+    m_state.newParameter.yesNo = UNSET;
+}
+
+void QuilletDlg::OnNameChanged() {
+    TakeTexts();
+    CopyName(m_state.newParameter, nameText);
+    PutTexts();
+}
+
+void QuilletDlg::OnSubrangesChanged() {
+    TakeTexts();
+    const std::int32_t count = ParseTypedInteger(subrangesText);
+    if (count <= kMaxSubranges) {
+        m_state.newParameter.subrangeCount = count;
+    } else {
+        Message(messages::kTooManySubranges);
+        subrangesText = " ";
+    }
+    PutTexts();
+}
+
+void QuilletDlg::OnLowChanged() {
+    TakeTexts();
+    m_state.newParameter.lowBoundary = static_cast<double>(ParseTypedInteger(lowText));
+    PutTexts();
+}
+
+void QuilletDlg::OnUpperChanged() {
+    TakeTexts();
+    m_state.newParameter.upperBoundary = static_cast<double>(ParseTypedInteger(upperText));
+    PutTexts();
+}
+
+void QuilletDlg::OnOK() {
+    if (m_state.expPath.empty()) {
+        Message(messages::kNoDescriptionSet);
+        return;
+    }
+    const StoreResult result = StoreNewParameter(m_state.dscPath, m_state.newParameter);
+    switch (result.outcome) {
+    case StoreResult::Outcome::Stored:
+    case StoreResult::Outcome::NameBlank: // a name never typed, or typed with a leading blank
+        EndDialog(kIdOk);
+        return;
+    case StoreResult::Outcome::NoFreeSlot:
+        // Keep the dialog open so that nothing typed is lost without a word.
+        Message(messages::kAllSlotsUsed);
+        return;
+    case StoreResult::Outcome::OpenFailed:
+    case StoreResult::Outcome::WriteFailed:
+        Message(messages::CannotWrite(m_state.dscPath));
+        return;
+    }
+}
+
+void QuilletDlg::OnCancel() {
+    EndDialog(kIdCancel);
+}
+
+} // namespace quillet
