@@ -81,7 +81,8 @@ bool ReplaceWithScratch(const std::string& path, File& scratch, std::int64_t cou
         if (out.Open(fresh, OpenMode::WriteTruncate)) {
             const bool copied =
                 CopyRecords(scratch, count, -1, out, last, copiedAny) == CopyStatus::Ok;
-            const bool stored = copied && out.Sync() && out.Close();
+            // A file replaced by renaming is whole or absent after a crash.
+            const bool stored = copied && out.Flush() && out.Close();
             if (stored) {
                 const auto perms = fs::status(path, error).permissions();
                 if (!error)
@@ -97,7 +98,9 @@ bool ReplaceWithScratch(const std::string& path, File& scratch, std::int64_t cou
         }
     }
     // The folder takes no new file: write the records over the file from its start,
-    // then cut it. The scratch file holds them all meanwhile.
+    // then cut it. The scratch file holds them all meanwhile, stored durably first.
+    if (!scratch.Sync())
+        return false;
     File in;
     if (!in.Open(path, OpenMode::ReadWrite))
         return false;
@@ -200,7 +203,7 @@ DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::s
         break;
     }
     source.Close();
-    if (!scratch.Sync()) {
+    if (!scratch.Flush()) {
         result.messages.emplace_back(kScratchEndNotFound);
         result.outcome = DeleteResult::Outcome::ScratchWriteFailed;
         return result;

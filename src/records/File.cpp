@@ -142,13 +142,19 @@ bool File::Write(const void* data, std::size_t size) {
     return true;
 }
 
-bool File::Sync() {
+bool File::Flush() {
     if (m_file == nullptr)
         return false;
     if (std::fflush(m_file) != 0) {
         m_failed = true;
         return false;
     }
+    return !m_failed;
+}
+
+bool File::Sync() {
+    if (!Flush())
+        return false;
 #ifdef QUILLET_HAVE_FSYNC
     if (::fsync(::fileno(m_file)) != 0) {
         // Devices and some file systems do not support syncing; only a failed

@@ -39,7 +39,9 @@ public:
     std::size_t Read(void* data, std::size_t size);
     // Writes all bytes or reports failure.
     bool Write(const void* data, std::size_t size);
-    // Pushes written data to the disk; false when it could not be stored.
+    // Hands written data to the operating system; false when it could not be stored.
+    bool Flush();
+    // Flush, then asks the disk to store the data durably.
     bool Sync();
 
 private:

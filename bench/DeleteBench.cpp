@@ -1,0 +1,90 @@
+// Deleting record 0 of a large experiment file, against the floor of copying the
+// same file twice (the deletion copies every record out to the scratch file and
+// back).
+#include "records/ExperimentRecord.h"
+#include "records/ValueCoding.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+using namespace quillet;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+fs::path BenchDir() {
+    fs::path dir = fs::temp_directory_path() / "quillet-bench-delete";
+    fs::create_directories(dir);
+    return dir;
+}
+
+void WriteRecords(const fs::path& path, int count) {
+    ExperimentRecord record;
+    ResetExperimentRecord(record);
+    for (int k = 0; k < 20; ++k) {
+        const std::string code = ValueCode(k, k % 10);
+        std::memcpy(record.cells[k].code, code.c_str(), code.size() + 1);
+    }
+    File file;
+    file.Open(path.string(), OpenMode::WriteTruncate);
+    for (int i = 0; i < count; ++i)
+        file.Write(&record, sizeof record);
+    file.Close();
+}
+
+// A plain copy in large blocks: the least any copy of these bytes costs.
+void PlainCopy(const fs::path& from, const fs::path& to) {
+    std::vector<char> block(1 << 20);
+    File in;
+    File out;
+    in.Open(from.string(), OpenMode::Read);
+    out.Open(to.string(), OpenMode::WriteTruncate);
+    for (std::size_t got; (got = in.Read(block.data(), block.size())) > 0;)
+        out.Write(block.data(), got);
+    out.Close();
+}
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+void BM_DeleteFirstRecord(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const fs::path dir = BenchDir();
+    const fs::path set = dir / "set.exp";
+    const fs::path scratch = dir / kScratchFileName;
+    double floorTotal = 0;
+    double deleteTotal = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        WriteRecords(set, count);
+        state.ResumeTiming();
+
+        auto start = Clock::now();
+        PlainCopy(set, dir / "copy1");
+        PlainCopy(dir / "copy1", dir / "copy2");
+        floorTotal += Seconds(Clock::now() - start);
+
+        ExperimentRecord buffer{};
+        start = Clock::now();
+        const DeleteResult result =
+            DeleteExperimentRecord(set.string(), 0, scratch.string(), buffer);
+        deleteTotal += Seconds(Clock::now() - start);
+        if (!result.Done())
+            state.SkipWithError("the deletion failed");
+    }
+    state.counters["floor_ms"] = 1000 * floorTotal / static_cast<double>(state.iterations());
+    state.counters["delete_ms"] = 1000 * deleteTotal / static_cast<double>(state.iterations());
+    state.counters["ratio"] = deleteTotal / floorTotal;
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_DeleteFirstRecord)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
