@@ -1,0 +1,163 @@
+// Composing a description: Value Selected, Positive, Negative and Complete.
+
+#include "forms/Messages.h"
+#include "forms/StoredRecords.h"
+#include "forms/VormexDlg.h"
+#include "records/ValueCoding.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace quillet {
+
+namespace {
+
+bool IsAssessmentWord(const std::string& text) {
+    return text == stored::kPositiveWord || text == stored::kNegativeWord;
+}
+
+// Copies a code into a cell: at most three characters and the zero byte, the rest
+// of the four bytes zero.
+void PutCode(ExperimentCell& cell, const std::string& code) {
+    std::memset(cell.code, 0, sizeof cell.code);
+    std::memcpy(cell.code, code.data(), std::min(code.size(), sizeof cell.code - 1));
+}
+
+} // namespace
+
+void VormexDlg::OnValueSelected() {
+    const int p = m_state.selectedParameter;
+    if (p < 0 || p >= kParameterSlots) {
+        Message(messages::kNoParameterName);
+        return;
+    }
+    // Only the 50 symbols code a value; a longer list comes from a foreign file.
+    const int v = m_state.selectedValue;
+    if (v < 0 || v >= kValueSymbolCount) {
+        Message(messages::kNoParameterValue);
+        return;
+    }
+    PickCell& cell = m_state.pickTable[static_cast<std::size_t>(p)];
+    const char symbol = ValueSymbols[static_cast<std::size_t>(v)];
+    cell.value[0] = symbol;
+    cell.value[1] = '\0';
+    const std::string label(cell.label, strnlen(cell.label, 2));
+
+    // A parameter has one value in a description: a new pick replaces the old one
+    // where it stands.
+    const int count = ListCount(ids::kDescriptionList);
+    for (int i = 0; i < count; ++i) {
+        descriptionSelectionText = ListText(ids::kDescriptionList, i);
+        if (descriptionSelectionText.compare(0, 2, label) == 0) {
+            ListDelete(ids::kDescriptionList, i);
+            ListInsert(ids::kDescriptionList, i, descriptionSelectionText.substr(0, 2) + symbol);
+            return;
+        }
+    }
+    ListAdd(ids::kDescriptionList, label + symbol);
+}
+
+namespace {
+// Replaces the assessment word of the description list with word: the other word
+// goes first, else an earlier copy of the same word.
+void PutAssessmentWord(Platform& platform, Dialog& form, const char* word, const char* other) {
+    int pos = platform.ListFindPrefix(form, ids::kDescriptionList, -1, other);
+    if (pos < 0)
+        pos = platform.ListFindPrefix(form, ids::kDescriptionList, -1, word);
+    if (pos >= 0)
+        platform.ListDelete(form, ids::kDescriptionList, pos);
+    platform.ListAdd(form, ids::kDescriptionList, word);
+}
+} // namespace
+
+void VormexDlg::OnPositive() {
+    m_state.assessmentChoice = kPositive;
+    PutAssessmentWord(GetPlatform(), *this, stored::kPositiveWord, stored::kNegativeWord);
+    TransferToControls();
+}
+
+void VormexDlg::OnNegative() {
+    m_state.assessmentChoice = kNegative;
+    PutAssessmentWord(GetPlatform(), *this, stored::kNegativeWord, stored::kPositiveWord);
+    TransferToControls();
+}
+
+void VormexDlg::OnComplete() {
+    ExperimentRecord& record = m_state.recordBuffer;
+    // Outside training a record must carry no assessment; one in the last record
+    // listed means the user is working on a training set.
+    if (m_state.trainingMode == 0 && record.cells[0].assessment != UNSET) {
+        Message(messages::kAssessmentsInFile);
+        return;
+    }
+    m_state.selectedParameter = UNSET;
+    m_state.selectedValue = UNSET;
+    const std::int32_t kept = m_state.completedCount;
+    ++m_state.completedCount;
+
+    ClearCodes(record);
+    const int entries = ListCount(ids::kDescriptionList);
+    int taken = 0;
+    for (int i = 0; i < entries; ++i) {
+        const std::string text = ListText(ids::kDescriptionList, i);
+        if (IsAssessmentWord(text))
+            continue;
+        const int k = LabelIndex(text);
+        if (k < 0)
+            continue; // not a code of this program: it names no cell
+        PutCode(record.cells[k], text);
+        ++taken;
+    }
+
+    if (m_state.trainingMode == 1) {
+        if (m_state.assessmentChoice == kPositive || m_state.assessmentChoice == kNegative) {
+            record.cells[0].assessment = m_state.assessmentChoice;
+        } else {
+            Message(messages::kChooseAssessment);
+            return;
+        }
+    }
+    if (taken == 0)
+        --m_state.completedCount;
+
+    // A failed store keeps the description in the list, so the user can try again.
+    const std::string& path = m_state.currentPath;
+    if (m_state.selectedLine == UNSET) {
+        if (m_state.completedCount != kept &&
+            AppendExperimentRecord(path, record) != IoStatus::Ok) {
+            Message(messages::CannotWrite(path));
+            return;
+        }
+    } else if (entries == 0) {
+        // The opened description has been emptied: its stored line goes.
+        const DeleteResult result =
+            DeleteExperimentRecord(path, m_state.selectedLine, kScratchFileName, record);
+        if (!stored::ReportDeletion(GetPlatform(), result, path))
+            return;
+        m_state.selectedLine = UNSET;
+    } else {
+        const std::optional<int> count = stored::CountRecords(m_state.experimentStream, path);
+        if (!count) {
+            Message(messages::CannotRead(path));
+            return;
+        }
+        const int k = m_state.selectedLine;
+        // A line that is no longer in the file (or -1, opened on an empty file) is
+        // stored as a new line: only the record the user opened is ever overwritten.
+        const IoStatus status = k >= 0 && k < *count ? OverwriteExperimentRecord(path, k, record)
+                                                     : AppendExperimentRecord(path, record);
+        if (status != IoStatus::Ok) {
+            Message(messages::CannotWrite(path));
+            return;
+        }
+        m_state.selectedLine = UNSET;
+        descriptionNumberText.clear();
+    }
+
+    ListReset(ids::kDescriptionList);
+    ClearCodes(record);
+    RefreshForm();
+}
+
+} // namespace quillet

@@ -1,0 +1,156 @@
+// Editing stored descriptions: Select Line, Delete Parameter, Delete Line, Delete All.
+
+#include "forms/Messages.h"
+#include "forms/StoredRecords.h"
+#include "forms/VormexDlg.h"
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace quillet {
+
+namespace {
+// Opens the experiment file at path for reading, creating it empty when it does
+// not exist yet. A file that is there but cannot be read is never truncated.
+bool OpenForReading(File& stream, const std::string& path) {
+    if (stream.Open(path, OpenMode::Read))
+        return true;
+    std::error_code error;
+    if (path.empty() || std::filesystem::exists(path, error) || error)
+        return false;
+    return stream.Open(path, OpenMode::ReadWriteTruncate);
+}
+} // namespace
+
+void VormexDlg::OnSelectLine() {
+    if (m_state.currentPath.empty()) {
+        Message(messages::kNoDescriptionSet);
+        return;
+    }
+    if (m_state.listingFocused == 0) {
+        Message(messages::kNoLineSelected);
+        return;
+    }
+    File& stream = m_state.experimentStream;
+    if (!OpenForReading(stream, m_state.currentPath)) {
+        Message(messages::CannotRead(m_state.currentPath));
+        return;
+    }
+
+    descriptionSelectionText.clear();
+    ListReset(ids::kDescriptionList);
+    TransferToControls();
+
+    Platform& platform = GetPlatform();
+    const int caret = platform.EditSelectionStart(*this, ids::kListing);
+    const int line = platform.EditLineFromChar(*this, ids::kListing, caret);
+    const int count = CountExperimentRecords(stream);
+    // The caret on the empty line after the last record opens the last record.
+    m_state.selectedLine = line == count ? count - 1 : line;
+    descriptionNumberText = std::to_string(m_state.selectedLine + 1);
+
+    ExperimentRecord& record = m_state.recordBuffer;
+    ReadExperimentRecord(stream, m_state.selectedLine, record);
+    if (record.cells[0].assessment == kPositive)
+        ListAdd(ids::kDescriptionList, stored::kPositiveWord);
+    else if (record.cells[0].assessment == kNegative)
+        ListAdd(ids::kDescriptionList, stored::kNegativeWord);
+    for (const auto& cell : record.cells) {
+        if (!IsEmptyCode(cell))
+            ListAdd(ids::kDescriptionList, CodeText(cell));
+    }
+    TransferToControls();
+    stream.Close();
+    m_state.listingFocused = 0;
+}
+
+void VormexDlg::OnDeleteDescriptionParameter() {
+    const int i = ListSelection(ids::kDescriptionList);
+    if (i < 0)
+        return;
+    const std::string text = ListText(ids::kDescriptionList, i);
+
+    ExperimentRecord& record = m_state.recordBuffer;
+    const ExperimentRecord before = record;
+    bool anyCode = false;
+    for (auto& cell : record.cells) {
+        if (CodeText(cell) == text)
+            std::memcpy(cell.code, "@@@@", 4);
+        anyCode = anyCode || !IsEmptyCode(cell);
+    }
+
+    // Past the first entry the change goes straight into the opened stored line.
+    if (i >= 1 && m_state.selectedLine != UNSET) {
+        const std::string& path = m_state.currentPath;
+        if (anyCode) {
+            const std::optional<int> count = stored::CountRecords(m_state.experimentStream, path);
+            if (!count) {
+                record = before;
+                Message(messages::CannotRead(path));
+                return;
+            }
+            const int k = m_state.selectedLine;
+            const bool exists = k >= 0 && k < *count;
+            const IoStatus status = exists ? OverwriteExperimentRecord(path, k, record)
+                                           : AppendExperimentRecord(path, record);
+            if (status != IoStatus::Ok) {
+                record = before;
+                Message(messages::CannotWrite(path));
+                return;
+            }
+            if (!exists) {
+                // The description is now the file's last line: later changes go there,
+                // not into another copy.
+                m_state.selectedLine = *count;
+                descriptionNumberText = std::to_string(*count + 1);
+            }
+        } else {
+            const DeleteResult result =
+                DeleteExperimentRecord(path, m_state.selectedLine, m_state.tmpPath, record);
+            if (!stored::ReportDeletion(GetPlatform(), result, path)) {
+                record = before;
+                return;
+            }
+            m_state.selectedLine = UNSET;
+            descriptionNumberText.clear();
+        }
+    }
+    ListDelete(ids::kDescriptionList, i);
+    TransferToControls();
+}
+
+void VormexDlg::OnDeleteLine() {
+    if (m_state.currentPath.empty()) {
+        Message(messages::kNoDescriptionSet);
+        return;
+    }
+    if (m_state.selectedLine == UNSET)
+        return;
+    if (Message(messages::kDeleteLineQuestion, Buttons::OkCancel) == Answer::Ok) {
+        const DeleteResult result = DeleteExperimentRecord(
+            m_state.currentPath, m_state.selectedLine, kScratchFileName, m_state.recordBuffer);
+        if (!stored::ReportDeletion(GetPlatform(), result, m_state.currentPath))
+            return;
+    }
+    m_state.selectedLine = UNSET;
+    RefreshForm();
+}
+
+void VormexDlg::OnDeleteAllLines() {
+    if (m_state.currentPath.empty()) {
+        Message(messages::kNoDescriptionSet);
+        return;
+    }
+    if (Message(messages::kDeleteAllLinesQuestion, Buttons::OkCancel) == Answer::Ok &&
+        EmptyExperimentFile(m_state.currentPath) != IoStatus::Ok) {
+        Message(messages::CannotWrite(m_state.currentPath));
+        return;
+    }
+    m_state.selectedLine = UNSET;
+    RefreshForm();
+}
+
+} // namespace quillet

@@ -1,0 +1,32 @@
+#include "forms/StoredRecords.h"
+
+#include "forms/Messages.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace quillet::stored {
+
+std::optional<int> CountRecords(File& stream, const std::string& path) {
+    if (!stream.Open(path, OpenMode::Read)) {
+        std::error_code error;
+        if (!path.empty() && !std::filesystem::exists(path, error) && !error)
+            return 0;
+        return std::nullopt;
+    }
+    const int count = CountExperimentRecords(stream);
+    stream.Close();
+    return count;
+}
+
+bool ReportDeletion(Platform& platform, const DeleteResult& result, const std::string& path) {
+    for (const auto& text : result.messages)
+        platform.MessageBox(text, Buttons::OkCancel);
+    if (result.Done())
+        return true;
+    if (result.messages.empty())
+        platform.MessageBox(messages::DeletionNotDone(path), Buttons::Ok);
+    return false;
+}
+
+} // namespace quillet::stored
