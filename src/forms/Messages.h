@@ -45,6 +45,10 @@ inline std::string CannotWrite(const std::string& path) {
 inline std::string CannotRead(const std::string& path) {
     return "The file " + path + " could not be read.";
 }
+inline std::string NotADescriptionFile(const std::string& path) {
+    return "The file " + path +
+           " holds descriptions of experiments and cannot hold the description of parameters.";
+}
 inline std::string DeletionNotDone(const std::string& path) {
     return "The description was not deleted from " + path + ". The file keeps all its records.";
 }
