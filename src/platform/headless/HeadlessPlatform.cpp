@@ -1,0 +1,748 @@
+#include "platform/headless/HeadlessPlatform.h"
+
+#include "platform/ListOrder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace quillet {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// System commands the toolkit's default handling carries out itself.
+constexpr unsigned kSysCommandMask = 0xFFF0;
+constexpr unsigned kSysMinimize = 0xF020;
+constexpr unsigned kSysClose = 0xF060;
+constexpr unsigned kSysRestore = 0xF120;
+
+// Client area of a window in pixels: dialog units of a font whose average character
+// is 6 pixels wide and 13 pixels high.
+Size ClientSizeOf(const DialogTemplate& layout) {
+    return {layout.width * 6 / 4, layout.height * 13 / 8};
+}
+
+std::string IdText(int id) {
+    return std::to_string(id);
+}
+
+// Length in bytes of the UTF-8 character that begins at text[pos].
+std::size_t CharLength(const std::string& text, std::size_t pos) {
+    std::size_t end = pos + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        ++end;
+    return end - pos;
+}
+
+// Start of the last UTF-8 character of a non-empty text.
+std::size_t LastCharStart(const std::string& text) {
+    std::size_t pos = text.size() - 1;
+    while (pos > 0 && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80)
+        --pos;
+    return pos;
+}
+
+bool IsButton(ControlKind kind) {
+    return kind == ControlKind::PushButton || kind == ControlKind::DefaultPushButton ||
+           kind == ControlKind::CheckBox || kind == ControlKind::RadioButton;
+}
+
+bool TakesFocus(ControlKind kind) {
+    return kind != ControlKind::Static && kind != ControlKind::GroupBox &&
+           kind != ControlKind::Icon;
+}
+
+std::string ResultText(int result) {
+    if (result == kIdOk)
+        return "OK";
+    if (result == kIdCancel)
+        return "Cancel";
+    return std::to_string(result);
+}
+
+} // namespace
+
+std::string EscapeTranscriptText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Takes a window off the stack when its modal run ends, also when it unwinds.
+class HeadlessPlatform::WindowGuard {
+public:
+    WindowGuard(HeadlessPlatform& platform, const Dialog& dialog)
+        : m_platform(platform), m_dialog(dialog) {}
+    ~WindowGuard() { m_platform.Remove(m_dialog); }
+    WindowGuard(const WindowGuard&) = delete;
+    WindowGuard& operator=(const WindowGuard&) = delete;
+
+private:
+    HeadlessPlatform& m_platform;
+    const Dialog& m_dialog;
+};
+
+class HeadlessPlatform::RecordingPainter : public Painter {
+public:
+    explicit RecordingPainter(std::vector<PaintRecord>& records) : m_records(records) {}
+    void DrawIcon(int iconId, int x, int y) override {
+        m_records.push_back({PaintRecord::Kind::Icon, iconId, x, y});
+    }
+
+private:
+    std::vector<PaintRecord>& m_records;
+};
+
+HeadlessPlatform::HeadlessPlatform() = default;
+HeadlessPlatform::~HeadlessPlatform() = default;
+
+void HeadlessPlatform::Fail(const std::string& what) const {
+    throw ScriptError(what, CurrentLine());
+}
+
+void HeadlessPlatform::Emit(const std::string& line) {
+    m_transcript.push_back(line);
+    if (m_sink)
+        m_sink(line);
+}
+
+// --- Windows ---
+
+HeadlessWindow& HeadlessPlatform::Push(Dialog& dialog, bool modalLoop) {
+    if (Find(dialog))
+        Fail("dialog " + IdText(dialog.TemplateId()) + " is open already");
+    const DialogTemplate* layout = FindDialogTemplate(dialog.TemplateId());
+    if (!layout)
+        Fail("there is no dialog template " + IdText(dialog.TemplateId()));
+    auto window = std::make_unique<HeadlessWindow>();
+    window->dialog = &dialog;
+    window->layout = layout;
+    window->caption = layout->caption;
+    window->clientSize = ClientSizeOf(*layout);
+    window->modalLoop = modalLoop;
+    for (const ControlTemplate& item : layout->controls) {
+        HeadlessControl control;
+        control.id = item.id;
+        control.kind = item.kind;
+        control.style = item.style;
+        if (item.kind != ControlKind::Edit && item.kind != ControlKind::ListBox)
+            control.text = item.text;
+        window->controls.push_back(std::move(control));
+    }
+    m_windows.push_back(std::move(window));
+    return *m_windows.back();
+}
+
+void HeadlessPlatform::Remove(const Dialog& dialog) {
+    auto it = std::find_if(m_windows.begin(), m_windows.end(),
+                           [&](const auto& window) { return window->dialog == &dialog; });
+    if (it != m_windows.end())
+        m_windows.erase(it);
+}
+
+HeadlessWindow* HeadlessPlatform::Find(const Dialog& dialog) const {
+    for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it)
+        if ((*it)->dialog == &dialog)
+            return it->get();
+    return nullptr;
+}
+
+HeadlessWindow& HeadlessPlatform::WindowOf(const Dialog& dialog) const {
+    HeadlessWindow* window = Find(dialog);
+    if (!window)
+        Fail("dialog " + IdText(dialog.TemplateId()) + " is not open");
+    return *window;
+}
+
+HeadlessWindow& HeadlessPlatform::Topmost() const {
+    if (m_windows.empty())
+        Fail("no window is open");
+    return *m_windows.back();
+}
+
+HeadlessControl& HeadlessPlatform::ControlOf(HeadlessWindow& window, int id,
+                                             const char* use) const {
+    if (id != kIdStatic)
+        for (HeadlessControl& control : window.controls)
+            if (control.id == id)
+                return control;
+    Fail(std::string(use) + ": dialog " + IdText(window.layout->id) + " has no control " +
+         IdText(id));
+}
+
+HeadlessControl& HeadlessPlatform::ListOf(Dialog& dialog, int id) {
+    HeadlessControl& control = ControlOf(WindowOf(dialog), id, "list box");
+    if (control.kind != ControlKind::ListBox)
+        Fail("control " + IdText(id) + " is no list box");
+    return control;
+}
+
+HeadlessControl& HeadlessPlatform::EditOf(Dialog& dialog, int id) {
+    HeadlessControl& control = ControlOf(WindowOf(dialog), id, "edit field");
+    if (control.kind != ControlKind::Edit)
+        Fail("control " + IdText(id) + " is no edit field");
+    return control;
+}
+
+HeadlessControl& HeadlessPlatform::UserControl(int id, const char* action) {
+    HeadlessWindow& window = Topmost();
+    if (window.ended)
+        Fail(std::string(action) + ": dialog " + IdText(window.layout->id) + " has closed");
+    HeadlessControl& control = ControlOf(window, id, action);
+    if (!control.visible)
+        Fail(std::string(action) + ": control " + IdText(id) + " is hidden");
+    return control;
+}
+
+HeadlessControl& HeadlessPlatform::UserEdit(int id, const char* action) {
+    HeadlessControl& control = UserControl(id, action);
+    if (control.kind != ControlKind::Edit)
+        Fail(std::string(action) + ": control " + IdText(id) + " is no edit field");
+    return control;
+}
+
+bool HeadlessPlatform::IsOpen(const Dialog& dialog) const {
+    return Find(dialog) != nullptr;
+}
+
+Dialog* HeadlessPlatform::Top() const {
+    return m_windows.empty() ? nullptr : m_windows.back()->dialog;
+}
+
+const HeadlessWindow& HeadlessPlatform::Window(const Dialog& dialog) const {
+    return WindowOf(dialog);
+}
+
+const HeadlessWindow& HeadlessPlatform::TopWindow() const {
+    return Topmost();
+}
+
+const HeadlessControl& HeadlessPlatform::Control(const Dialog& dialog, int id) const {
+    return ControlOf(WindowOf(dialog), id, "control");
+}
+
+const HeadlessControl& HeadlessPlatform::Control(int id) const {
+    return ControlOf(Topmost(), id, "control");
+}
+
+// --- Modal runs ---
+
+int HeadlessPlatform::RunModal(Dialog& dialog) {
+    HeadlessWindow& window = Push(dialog, true);
+    WindowGuard guard(*this, dialog);
+    const bool reported = &dialog != m_mainWindow;
+    const std::string name = "dialog " + IdText(dialog.TemplateId());
+    if (reported)
+        Emit(name + " opened");
+    dialog.OnInitDialog();
+    while (!window.ended) {
+        if (m_steps.empty()) {
+            // Nobody is left to act: the run ends as if the window were closed.
+            window.ended = true;
+            window.result = kIdCancel;
+            break;
+        }
+        Step step = std::move(m_steps.front());
+        m_steps.pop_front();
+        RunStep(std::move(step));
+    }
+    const int result = window.result;
+    if (reported)
+        Emit(name + " closed " + ResultText(result));
+    return result;
+}
+
+void HeadlessPlatform::RunStep(Step step) {
+    m_lines.push_back(step.line);
+    struct Pop {
+        std::vector<int>& lines;
+        ~Pop() { lines.pop_back(); }
+    } pop{m_lines};
+    step.run();
+}
+
+void HeadlessPlatform::EndDialog(Dialog& dialog, int result) {
+    HeadlessWindow& window = WindowOf(dialog);
+    window.ended = true;
+    window.result = result;
+}
+
+void HeadlessPlatform::SetMainWindow(Dialog& dialog) {
+    m_mainWindow = &dialog;
+}
+
+void HeadlessPlatform::Open(Dialog& dialog) {
+    Push(dialog, false);
+    dialog.OnInitDialog();
+}
+
+void HeadlessPlatform::Close(Dialog& dialog) {
+    WindowOf(dialog);
+    Remove(dialog);
+}
+
+// --- Queued input ---
+
+void HeadlessPlatform::Queue(std::function<void()> step, int line) {
+    m_steps.push_back({std::move(step), line});
+}
+
+void HeadlessPlatform::QueueClick(int id) {
+    Queue([this, id] { Click(id); });
+}
+
+void HeadlessPlatform::QueueSelect(int id, int index) {
+    Queue([this, id, index] { Select(id, index); });
+}
+
+void HeadlessPlatform::QueueFocus(int id) {
+    Queue([this, id] { Focus(id); });
+}
+
+void HeadlessPlatform::QueueCaret(int id, int pos) {
+    Queue([this, id, pos] { Caret(id, pos); });
+}
+
+void HeadlessPlatform::QueueType(int id, const std::string& text) {
+    Queue([this, id, text] { Type(id, text); });
+}
+
+void HeadlessPlatform::QueueErase(int id, int count) {
+    Queue([this, id, count] { Erase(id, count); });
+}
+
+void HeadlessPlatform::QueueCommand(int id) {
+    Queue([this, id] { Command(id); });
+}
+
+void HeadlessPlatform::QueueSysCommand(unsigned id) {
+    Queue([this, id] { SysCommand(id); });
+}
+
+void HeadlessPlatform::QueueOk() {
+    Queue([this] { Ok(); });
+}
+
+void HeadlessPlatform::QueueCancel() {
+    Queue([this] { Cancel(); });
+}
+
+void HeadlessPlatform::QueueCheck(std::function<void()> check) {
+    Queue(std::move(check));
+}
+
+void HeadlessPlatform::QueueAnswer(Answer answer) {
+    m_answers.push_back(answer);
+}
+
+void HeadlessPlatform::QueueFileChoice(const std::string& path) {
+    m_fileChoices.push_back({true, path});
+}
+
+void HeadlessPlatform::QueueFileCancel() {
+    m_fileChoices.push_back({false, {}});
+}
+
+// --- User actions ---
+
+void HeadlessPlatform::Click(int id) {
+    HeadlessControl& control = UserControl(id, "click");
+    if (!IsButton(control.kind))
+        Fail("click: control " + IdText(id) + " is no button");
+    HeadlessWindow& window = Topmost();
+    if (control.kind == ControlKind::CheckBox) {
+        control.checked = !control.checked;
+    } else if (control.kind == ControlKind::RadioButton) {
+        for (int other : RadioGroupOf(*window.layout, id))
+            ControlOf(window, other, "click").checked = other == id;
+    }
+    window.dialog->Dispatch(id, Notification::Command);
+}
+
+void HeadlessPlatform::Select(int id, int index) {
+    HeadlessControl& control = UserControl(id, "select");
+    if (control.kind != ControlKind::ListBox)
+        Fail("select: control " + IdText(id) + " is no list box");
+    const int count = static_cast<int>(control.entries.size());
+    if (index < 0 || index >= count)
+        Fail("select: list " + IdText(id) + " has " + std::to_string(count) +
+             (count == 1 ? " entry" : " entries") + ", no entry " + std::to_string(index));
+    control.selection = index;
+    if (control.style & kNotify)
+        Topmost().dialog->Dispatch(id, Notification::SelectionChanged);
+}
+
+void HeadlessPlatform::Focus(int id) {
+    HeadlessControl& control = UserControl(id, "focus");
+    if (!TakesFocus(control.kind))
+        Fail("focus: control " + IdText(id) + " cannot take the input focus");
+    HeadlessWindow& window = Topmost();
+    window.focus = id;
+    window.dialog->Dispatch(id, Notification::FocusReceived);
+}
+
+void HeadlessPlatform::Caret(int id, int pos) {
+    HeadlessControl& control = UserEdit(id, "caret");
+    if (pos < 0 || pos > static_cast<int>(control.text.size()))
+        Fail("caret: edit field " + IdText(id) + " holds " + std::to_string(control.text.size()) +
+             " characters, no position " + std::to_string(pos));
+    control.caret = pos;
+}
+
+void HeadlessPlatform::Type(int id, const std::string& text) {
+    HeadlessControl& control = UserEdit(id, "type");
+    if (control.style & kReadOnly)
+        Fail("type: edit field " + IdText(id) + " is read-only");
+    HeadlessWindow& window = Topmost();
+    for (std::size_t pos = 0; pos < text.size() && !window.ended;) {
+        const std::size_t length = CharLength(text, pos);
+        const bool fits = control.textLimit <= 0 || control.text.size() + length <=
+                                                        static_cast<std::size_t>(control.textLimit);
+        if (fits) {
+            control.text.append(text, pos, length);
+            control.caret = static_cast<int>(control.text.size());
+            window.dialog->Dispatch(id, Notification::EditChanged);
+        }
+        pos += length;
+    }
+}
+
+void HeadlessPlatform::Erase(int id, int count) {
+    HeadlessControl& control = UserEdit(id, "erase");
+    if (control.style & kReadOnly)
+        Fail("erase: edit field " + IdText(id) + " is read-only");
+    std::size_t chars = 0;
+    for (std::size_t pos = 0; pos < control.text.size(); pos += CharLength(control.text, pos))
+        ++chars;
+    if (count < 0 || static_cast<std::size_t>(count) > chars)
+        Fail("erase: edit field " + IdText(id) + " holds " + std::to_string(chars) +
+             " characters, cannot remove " + std::to_string(count));
+    HeadlessWindow& window = Topmost();
+    for (int i = 0; i < count && !window.ended && !control.text.empty(); ++i) {
+        control.text.erase(LastCharStart(control.text));
+        control.caret = static_cast<int>(control.text.size());
+        window.dialog->Dispatch(id, Notification::EditChanged);
+    }
+}
+
+void HeadlessPlatform::Command(int id) {
+    HeadlessWindow& window = Topmost();
+    if (window.ended)
+        Fail("command: dialog " + IdText(window.layout->id) + " has closed");
+    window.dialog->Dispatch(id, Notification::Command);
+}
+
+void HeadlessPlatform::SysCommand(unsigned id) {
+    HeadlessWindow& window = Topmost();
+    if (window.ended)
+        Fail("syscommand: dialog " + IdText(window.layout->id) + " has closed");
+    window.dialog->OnSysCommand(id, 0);
+}
+
+void HeadlessPlatform::Ok() {
+    HeadlessWindow& window = Topmost();
+    if (window.dialog == m_mainWindow || window.ended)
+        Fail("ok: no dialog is open");
+    window.dialog->Dispatch(kIdOk, Notification::Command);
+}
+
+void HeadlessPlatform::Cancel() {
+    HeadlessWindow& window = Topmost();
+    if (window.dialog == m_mainWindow || window.ended)
+        Fail("cancel: no dialog is open");
+    window.dialog->Dispatch(kIdCancel, Notification::Command);
+}
+
+void HeadlessPlatform::Paint() {
+    Topmost().dialog->OnPaint();
+}
+
+int HeadlessPlatform::QueryDragIcon() {
+    return Topmost().dialog->OnQueryDragIcon();
+}
+
+// --- List boxes ---
+
+void HeadlessPlatform::ListReset(Dialog& dialog, int id) {
+    HeadlessControl& list = ListOf(dialog, id);
+    list.entries.clear();
+    list.selection = -1;
+}
+
+int HeadlessPlatform::ListAdd(Dialog& dialog, int id, const std::string& text) {
+    HeadlessControl& list = ListOf(dialog, id);
+    const int pos = (list.style & kSorted) ? SortedInsertPosition(list.entries, text)
+                                           : static_cast<int>(list.entries.size());
+    return ListInsert(dialog, id, pos, text);
+}
+
+int HeadlessPlatform::ListInsert(Dialog& dialog, int id, int pos, const std::string& text) {
+    HeadlessControl& list = ListOf(dialog, id);
+    const int count = static_cast<int>(list.entries.size());
+    if (pos == -1)
+        pos = count;
+    if (pos < 0 || pos > count)
+        return -1; // the toolkit refuses a position outside the list
+    list.entries.insert(list.entries.begin() + pos, text);
+    if (list.selection >= pos)
+        ++list.selection;
+    return pos;
+}
+
+void HeadlessPlatform::ListDelete(Dialog& dialog, int id, int pos) {
+    HeadlessControl& list = ListOf(dialog, id);
+    if (pos < 0 || pos >= static_cast<int>(list.entries.size()))
+        return;
+    list.entries.erase(list.entries.begin() + pos);
+    if (list.selection == pos)
+        list.selection = -1;
+    else if (list.selection > pos)
+        --list.selection;
+}
+
+int HeadlessPlatform::ListFindPrefix(Dialog& dialog, int id, int after, const std::string& prefix) {
+    return FindListPrefix(ListOf(dialog, id).entries, after, prefix);
+}
+
+int HeadlessPlatform::ListCount(Dialog& dialog, int id) {
+    return static_cast<int>(ListOf(dialog, id).entries.size());
+}
+
+std::string HeadlessPlatform::ListText(Dialog& dialog, int id, int pos) {
+    const HeadlessControl& list = ListOf(dialog, id);
+    if (pos < 0 || pos >= static_cast<int>(list.entries.size()))
+        return {};
+    return list.entries[static_cast<std::size_t>(pos)];
+}
+
+int HeadlessPlatform::ListSelection(Dialog& dialog, int id) {
+    return ListOf(dialog, id).selection;
+}
+
+void HeadlessPlatform::ListSelect(Dialog& dialog, int id, int pos) {
+    HeadlessControl& list = ListOf(dialog, id);
+    list.selection = pos >= 0 && pos < static_cast<int>(list.entries.size()) ? pos : -1;
+}
+
+// --- Texts and edit fields ---
+
+void HeadlessPlatform::SetText(Dialog& dialog, int id, const std::string& text) {
+    HeadlessControl& control = ControlOf(WindowOf(dialog), id, "set text");
+    if (control.kind == ControlKind::ListBox)
+        Fail("set text: control " + IdText(id) + " is a list box");
+    control.text = text;
+    control.caret = 0;
+}
+
+std::string HeadlessPlatform::Text(Dialog& dialog, int id) {
+    const HeadlessControl& control = ControlOf(WindowOf(dialog), id, "text");
+    if (control.kind == ControlKind::ListBox)
+        Fail("text: control " + IdText(id) + " is a list box");
+    return control.text;
+}
+
+int HeadlessPlatform::EditSelectionStart(Dialog& dialog, int id) {
+    return EditOf(dialog, id).caret;
+}
+
+int HeadlessPlatform::EditLineFromChar(Dialog& dialog, int id, int pos) {
+    const HeadlessControl& edit = EditOf(dialog, id);
+    // -1 asks for the line of the caret.
+    std::size_t end =
+        pos < 0 ? static_cast<std::size_t>(edit.caret) : static_cast<std::size_t>(pos);
+    end = std::min(end, edit.text.size());
+    int line = 0;
+    for (std::size_t found = edit.text.find("\r\n"); found != std::string::npos && found + 2 <= end;
+         found = edit.text.find("\r\n", found + 2))
+        ++line;
+    return line;
+}
+
+void HeadlessPlatform::LimitText(Dialog& dialog, int id, int maxChars) {
+    EditOf(dialog, id).textLimit = maxChars > 0 ? maxChars : 0;
+}
+
+// --- Buttons and visibility ---
+
+void HeadlessPlatform::SetChecked(Dialog& dialog, int id, bool checked) {
+    HeadlessControl& control = ControlOf(WindowOf(dialog), id, "set check");
+    if (control.kind != ControlKind::CheckBox && control.kind != ControlKind::RadioButton)
+        Fail("set check: control " + IdText(id) + " is no check box or radio button");
+    control.checked = checked;
+}
+
+bool HeadlessPlatform::IsChecked(Dialog& dialog, int id) {
+    const HeadlessControl& control = ControlOf(WindowOf(dialog), id, "check state");
+    if (control.kind != ControlKind::CheckBox && control.kind != ControlKind::RadioButton)
+        Fail("check state: control " + IdText(id) + " is no check box or radio button");
+    return control.checked;
+}
+
+void HeadlessPlatform::Show(Dialog& dialog, int id, bool visible) {
+    ControlOf(WindowOf(dialog), id, "show").visible = visible;
+}
+
+bool HeadlessPlatform::IsShown(Dialog& dialog, int id) {
+    return ControlOf(WindowOf(dialog), id, "shown").visible;
+}
+
+// --- Window chrome and painting ---
+
+void HeadlessPlatform::SetCaption(Dialog& dialog, const std::string& caption) {
+    WindowOf(dialog).caption = caption;
+}
+
+void HeadlessPlatform::SetIcon(Dialog& dialog, int iconId) {
+    WindowOf(dialog).icons.push_back(iconId);
+}
+
+void HeadlessPlatform::AppendSystemMenuItem(Dialog& dialog, int command, const std::string& text) {
+    WindowOf(dialog).systemMenu.push_back({command, text});
+}
+
+void HeadlessPlatform::DefaultSystemCommand(Dialog& dialog, unsigned command, long argument) {
+    HeadlessWindow& window = WindowOf(dialog);
+    m_defaultSystemCommands.push_back({command, argument});
+    switch (command & kSysCommandMask) {
+    case kSysClose: // the close box: the dialog's Cancel
+        dialog.Dispatch(kIdCancel, Notification::Command);
+        break;
+    case kSysMinimize:
+        window.minimized = true;
+        break;
+    case kSysRestore:
+        window.minimized = false;
+        break;
+    default:
+        break;
+    }
+}
+
+bool HeadlessPlatform::IsMinimized(Dialog& dialog) {
+    return WindowOf(dialog).minimized;
+}
+
+void HeadlessPlatform::DefaultPaint(Dialog& dialog) {
+    WindowOf(dialog);
+    m_paintRecords.push_back({PaintRecord::Kind::Default});
+}
+
+Size HeadlessPlatform::SystemIconSize() {
+    return {32, 32};
+}
+
+Size HeadlessPlatform::ClientSize(Dialog& dialog) {
+    return WindowOf(dialog).clientSize;
+}
+
+void HeadlessPlatform::PaintMinimized(Dialog& dialog, const std::function<void(Painter&)>& draw) {
+    WindowOf(dialog);
+    m_paintRecords.push_back({PaintRecord::Kind::EraseBackground});
+    RecordingPainter painter(m_paintRecords);
+    draw(painter);
+}
+
+void HeadlessPlatform::SetMinimized(const Dialog& dialog, bool minimized) {
+    WindowOf(dialog).minimized = minimized;
+}
+
+void HeadlessPlatform::SetClientSize(const Dialog& dialog, Size size) {
+    WindowOf(dialog).clientSize = size;
+}
+
+// --- Message boxes, file dialogs, profile, help ---
+
+Answer HeadlessPlatform::MessageBox(const std::string& text, Buttons buttons) {
+    Answer answer = Answer::Ok;
+    if (buttons == Buttons::OkCancel) {
+        if (m_answers.empty())
+            Fail("a message box with OK and Cancel and no queued answer: " +
+                 EscapeTranscriptText(text));
+        answer = m_answers.front();
+        m_answers.pop_front();
+    }
+    m_messages.push_back({text, buttons, answer});
+    std::string line = "message: " + EscapeTranscriptText(text);
+    if (buttons == Buttons::Ok)
+        line += " [OK]";
+    else
+        line += std::string(" [OK Cancel] -> ") + (answer == Answer::Ok ? "OK" : "Cancel");
+    Emit(line);
+    return answer;
+}
+
+FileChoice HeadlessPlatform::ChooseFile(Dialog& owner, const FileDialogOptions& options) {
+    WindowOf(owner);
+    const std::string kind = options.save ? "save" : "open";
+    if (m_fileChoices.empty())
+        Fail("a file dialog with no queued choice: " + kind + " \"" + options.title + "\"");
+    const FileOutcome outcome = m_fileChoices.front();
+    m_fileChoices.pop_front();
+
+    FileChoice choice;
+    if (outcome.confirmed) {
+        std::error_code error;
+        const fs::path path = fs::absolute(fs::path(outcome.path), error).lexically_normal();
+        if (error || outcome.path.empty() || !path.has_filename())
+            Fail("choose: " + outcome.path + " names no file");
+        if (fs::is_directory(path, error))
+            Fail("choose: " + path.string() + " is a folder");
+        const fs::path folder = path.parent_path();
+        if (!fs::is_directory(folder, error))
+            Fail("choose: the folder " + folder.string() + " does not exist");
+        // The chosen folder becomes the working directory, as with the desktop's dialog.
+        fs::current_path(folder, error);
+        if (error)
+            Fail("choose: cannot enter the folder " + folder.string());
+        choice.confirmed = true;
+        choice.path = path.string();
+        choice.fileName = path.filename().string();
+    }
+    m_fileDialogs.push_back({options, choice});
+    Emit("file dialog: " + kind + " \"" + options.title + "\" -> " +
+         (choice.confirmed ? choice.path : std::string("cancel")));
+    return choice;
+}
+
+std::string HeadlessPlatform::ProfileString(const std::string& section, const std::string& entry,
+                                            const std::string& fallback) {
+    auto it = m_profile.find({section, entry});
+    return it == m_profile.end() ? fallback : it->second;
+}
+
+void HeadlessPlatform::SetProfileString(const std::string& section, const std::string& entry,
+                                        const std::string& value) {
+    m_profile[{section, entry}] = value;
+}
+
+void HeadlessPlatform::ShowHelpContents(Dialog& owner, const std::string& helpFile) {
+    WindowOf(owner);
+    m_helpRequests.push_back(helpFile);
+    Emit("help: " + helpFile);
+}
+
+void HeadlessPlatform::ApplicationHelp(Dialog& owner) {
+    ShowHelpContents(owner, m_defaultHelpFile);
+}
+
+} // namespace quillet

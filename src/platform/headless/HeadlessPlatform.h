@@ -1,0 +1,273 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "resources/Resources.h"
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quillet {
+
+// A scripted step that cannot be carried out: an action the open windows cannot take,
+// a message box or file dialog with nothing queued for it, a control the program
+// addresses but its window lacks. It unwinds to the driver or fails the test; the
+// program itself never catches it. line is the script line of the step (0 for none).
+class ScriptError : public std::runtime_error {
+public:
+    explicit ScriptError(const std::string& what, int line = 0)
+        : std::runtime_error(what), m_line(line) {}
+    int Line() const { return m_line; }
+
+private:
+    int m_line;
+};
+
+// The state of one control of an open window.
+struct HeadlessControl {
+    int id = kIdStatic;
+    ControlKind kind = ControlKind::Static;
+    unsigned style = 0;
+    std::string text; // edit fields, statics and buttons
+    bool visible = true;
+    bool checked = false;             // check boxes and radio buttons
+    std::vector<std::string> entries; // list boxes
+    int selection = -1;               // list boxes; -1 for none
+    int caret = 0;                    // edit fields
+    int textLimit = 0;                // edit fields: most characters a user enters; 0 for none
+};
+
+struct SystemMenuItem {
+    int command;
+    std::string text;
+};
+
+// One open window: the dialog, its template and the state of its controls.
+struct HeadlessWindow {
+    Dialog* dialog = nullptr;
+    const DialogTemplate* layout = nullptr;
+    std::string caption;
+    std::vector<HeadlessControl> controls; // in template order
+    std::vector<SystemMenuItem> systemMenu;
+    std::vector<int> icons; // every icon set, in order
+    int focus = 0;          // the control that last received the focus by the user
+    bool minimized = false;
+    Size clientSize;
+    bool ended = false; // EndDialog was called
+    int result = 0;
+    bool modalLoop = false; // run by RunModal rather than opened by a test
+};
+
+struct MessageRecord {
+    std::string text;
+    Buttons buttons;
+    Answer answer;
+};
+
+struct FileDialogRecord {
+    FileDialogOptions options;
+    FileChoice choice;
+};
+
+struct PaintRecord {
+    enum class Kind { Default, EraseBackground, Icon };
+    Kind kind;
+    int icon = 0;
+    int x = 0;
+    int y = 0;
+};
+
+struct SystemCommandRecord {
+    unsigned command;
+    long argument;
+};
+
+// Writes text on one line of a transcript: tab, carriage return, line feed and
+// backslash become \t, \r, \n and \\.
+std::string EscapeTranscriptText(const std::string& text);
+
+// The platform kept in memory. Controls are built from the same templates as on the
+// desktop; user actions come from a queue that a test or the driver fills, or are
+// injected one at a time; message boxes and file dialogs are answered from queues.
+// Only user actions reach a dialog's routing table: every change by program is silent.
+class HeadlessPlatform : public Platform {
+public:
+    HeadlessPlatform();
+    ~HeadlessPlatform() override;
+
+    // --- What the forms use ---
+    int RunModal(Dialog& dialog) override;
+    void EndDialog(Dialog& dialog, int result) override;
+    void SetMainWindow(Dialog& dialog) override;
+
+    void ListReset(Dialog& dialog, int id) override;
+    int ListAdd(Dialog& dialog, int id, const std::string& text) override;
+    int ListInsert(Dialog& dialog, int id, int pos, const std::string& text) override;
+    void ListDelete(Dialog& dialog, int id, int pos) override;
+    int ListFindPrefix(Dialog& dialog, int id, int after, const std::string& prefix) override;
+    int ListCount(Dialog& dialog, int id) override;
+    std::string ListText(Dialog& dialog, int id, int pos) override;
+    int ListSelection(Dialog& dialog, int id) override;
+    void ListSelect(Dialog& dialog, int id, int pos) override;
+
+    void SetText(Dialog& dialog, int id, const std::string& text) override;
+    std::string Text(Dialog& dialog, int id) override;
+    int EditSelectionStart(Dialog& dialog, int id) override;
+    int EditLineFromChar(Dialog& dialog, int id, int pos) override;
+    void LimitText(Dialog& dialog, int id, int maxChars) override;
+
+    void SetChecked(Dialog& dialog, int id, bool checked) override;
+    bool IsChecked(Dialog& dialog, int id) override;
+    void Show(Dialog& dialog, int id, bool visible) override;
+    bool IsShown(Dialog& dialog, int id) override;
+
+    void SetCaption(Dialog& dialog, const std::string& caption) override;
+    void SetIcon(Dialog& dialog, int iconId) override;
+    void AppendSystemMenuItem(Dialog& dialog, int command, const std::string& text) override;
+    void DefaultSystemCommand(Dialog& dialog, unsigned command, long argument) override;
+
+    bool IsMinimized(Dialog& dialog) override;
+    void DefaultPaint(Dialog& dialog) override;
+    Size SystemIconSize() override;
+    Size ClientSize(Dialog& dialog) override;
+    void PaintMinimized(Dialog& dialog, const std::function<void(Painter&)>& draw) override;
+
+    Answer MessageBox(const std::string& text, Buttons buttons) override;
+    FileChoice ChooseFile(Dialog& owner, const FileDialogOptions& options) override;
+    std::string ProfileString(const std::string& section, const std::string& entry,
+                              const std::string& fallback) override;
+    void ShowHelpContents(Dialog& owner, const std::string& helpFile) override;
+    void ApplicationHelp(Dialog& owner) override;
+
+    // --- Queued input ---
+    // A step that a modal run pulls when it waits for the user: a user action or a
+    // check. line names the step in errors (0 for none).
+    void Queue(std::function<void()> step, int line = 0);
+    void QueueClick(int id);
+    void QueueSelect(int id, int index);
+    void QueueFocus(int id);
+    void QueueCaret(int id, int pos);
+    void QueueType(int id, const std::string& text);
+    void QueueErase(int id, int count);
+    void QueueCommand(int id);
+    void QueueSysCommand(unsigned id);
+    void QueueOk();
+    void QueueCancel();
+    // A check run when the modal runs reach it among the actions.
+    void QueueCheck(std::function<void()> check);
+    // The answer to the next message box with OK and Cancel (first in, first out).
+    void QueueAnswer(Answer answer);
+    // The outcome of the next file dialog: confirmed with path, or cancelled.
+    void QueueFileChoice(const std::string& path);
+    void QueueFileCancel();
+    std::size_t PendingSteps() const { return m_steps.size(); }
+    std::size_t PendingAnswers() const { return m_answers.size(); }
+    std::size_t PendingFileChoices() const { return m_fileChoices.size(); }
+
+    // --- User actions, carried out at once on the topmost window ---
+    void Click(int id);                         // toggles, checks or presses
+    void Select(int id, int index);             // a list entry chosen by the user
+    void Focus(int id);                         // the input focus moves to the control
+    void Caret(int id, int pos);                // moves the caret only
+    void Type(int id, const std::string& text); // one change per character
+    void Erase(int id, int count);              // removes the last characters, one at a time
+    void Command(int id);                       // a menu or key command
+    void SysCommand(unsigned id);               // a command of the window menu
+    void Ok();                                  // OK of an open dialog (not the main window)
+    void Cancel();                              // Cancel of an open dialog (not the main window)
+    // Window messages.
+    void Paint();
+    int QueryDragIcon();
+
+    // Opens the dialog without waiting for the user: builds its controls and calls its
+    // initialisation. It stays open, also after it ended, until Close.
+    void Open(Dialog& dialog);
+    void Close(Dialog& dialog);
+
+    // --- Settings ---
+    void SetProfileString(const std::string& section, const std::string& entry,
+                          const std::string& value);
+    // The help file that the toolkit's own help command shows.
+    void SetDefaultHelpFile(const std::string& path) { m_defaultHelpFile = path; }
+    void SetMinimized(const Dialog& dialog, bool minimized);
+    void SetClientSize(const Dialog& dialog, Size size);
+    // Receives every transcript line as it happens.
+    void SetTranscriptSink(std::function<void(const std::string&)> sink) {
+        m_sink = std::move(sink);
+    }
+
+    // --- Queries ---
+    bool IsOpen(const Dialog& dialog) const;
+    Dialog* Top() const;
+    Dialog* MainWindow() const { return m_mainWindow; }
+    const HeadlessWindow& Window(const Dialog& dialog) const;
+    const HeadlessWindow& TopWindow() const;
+    const HeadlessControl& Control(const Dialog& dialog, int id) const;
+    const HeadlessControl& Control(int id) const; // of the topmost window
+    const std::vector<MessageRecord>& Messages() const { return m_messages; }
+    const std::vector<FileDialogRecord>& FileDialogs() const { return m_fileDialogs; }
+    const std::vector<std::string>& HelpRequests() const { return m_helpRequests; }
+    const std::vector<SystemCommandRecord>& DefaultSystemCommands() const {
+        return m_defaultSystemCommands;
+    }
+    const std::vector<PaintRecord>& PaintRecords() const { return m_paintRecords; }
+    // Every transcript line so far: message boxes, file dialogs, dialogs opened and
+    // closed, help requests.
+    const std::vector<std::string>& Transcript() const { return m_transcript; }
+
+    // The script line of the step being carried out (innermost), 0 for none.
+    int CurrentLine() const { return m_lines.empty() ? 0 : m_lines.back(); }
+    // Throws a ScriptError for the current step.
+    [[noreturn]] void Fail(const std::string& what) const;
+    // Writes a line to the transcript.
+    void Emit(const std::string& line);
+
+private:
+    struct Step {
+        std::function<void()> run;
+        int line;
+    };
+    struct FileOutcome {
+        bool confirmed;
+        std::string path;
+    };
+    class WindowGuard;
+    class RecordingPainter;
+
+    HeadlessWindow& Push(Dialog& dialog, bool modalLoop);
+    void Remove(const Dialog& dialog);
+    void RunStep(Step step);
+    HeadlessWindow* Find(const Dialog& dialog) const;
+    HeadlessWindow& WindowOf(const Dialog& dialog) const;
+    HeadlessWindow& Topmost() const;
+    HeadlessControl& ControlOf(HeadlessWindow& window, int id, const char* use) const;
+    HeadlessControl& ListOf(Dialog& dialog, int id);
+    HeadlessControl& EditOf(Dialog& dialog, int id);
+    // A control of the topmost window that the user can reach.
+    HeadlessControl& UserControl(int id, const char* action);
+    HeadlessControl& UserEdit(int id, const char* action);
+
+    std::vector<std::unique_ptr<HeadlessWindow>> m_windows; // bottom to top
+    Dialog* m_mainWindow = nullptr;
+    std::deque<Step> m_steps;
+    std::deque<Answer> m_answers;
+    std::deque<FileOutcome> m_fileChoices;
+    std::vector<int> m_lines;
+    std::map<std::pair<std::string, std::string>, std::string> m_profile;
+    std::string m_defaultHelpFile = "QUILLETHELPFILE.HLP";
+    std::function<void(const std::string&)> m_sink;
+    std::vector<MessageRecord> m_messages;
+    std::vector<FileDialogRecord> m_fileDialogs;
+    std::vector<std::string> m_helpRequests;
+    std::vector<SystemCommandRecord> m_defaultSystemCommands;
+    std::vector<PaintRecord> m_paintRecords;
+    std::vector<std::string> m_transcript;
+};
+
+} // namespace quillet
