@@ -1,0 +1,138 @@
+#include "forms/DescriptionSet.h"
+
+#include "forms/Messages.h"
+#include "forms/VormexDlg.h"
+#include "records/ExperimentRecord.h"
+#include "records/ParameterRecord.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace quillet {
+
+namespace {
+
+constexpr const char* kNewDialogTitle = "Name file that will contain description of parameters";
+constexpr const char* kOpenDialogTitle = "Select file with description of parameters";
+
+bool Exists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+// Leaves the file at path as it is when it can be read; otherwise creates it empty,
+// unless something is already there that merely refuses reading.
+void MakeExperimentFilePresent(File& probe, const std::string& path) {
+    if (probe.Open(path, OpenMode::Read)) {
+        probe.Close();
+        return;
+    }
+    if (!Exists(path) && probe.Open(path, OpenMode::WriteTruncate))
+        probe.Close();
+}
+
+void MakeDescriptionFilePresent(File& probe, const std::string& path) {
+    if (probe.Open(path, OpenMode::Read)) {
+        probe.Close();
+        return;
+    }
+    if (!Exists(path))
+        CreateEmptyDescriptionFile(path);
+}
+
+} // namespace
+
+DescriptionSet DeriveSetPaths(const std::string& path, const std::string& fileName) {
+    const std::size_t nameLength = std::min(fileName.size(), path.size());
+    const std::string folder = path.substr(0, path.size() - nameLength);
+    const std::size_t dot = fileName.find('.');
+
+    DescriptionSet set;
+    if (dot == std::string::npos) {
+        set.dscPath = path + ".dsc";
+        set.expPath = folder + fileName + ".exp";
+        set.trnPath = folder + fileName + ".trn";
+    } else if (dot + 1 == fileName.size()) {
+        // The name ends with its only dot: it keeps the dot in every file of the set.
+        set.dscPath = path + "dsc";
+        set.expPath = folder + fileName + ".exp";
+        set.trnPath = folder + fileName + ".trn";
+    } else {
+        const std::string base = fileName.substr(0, dot);
+        set.dscPath = path;
+        set.expPath = folder + base + ".exp";
+        set.trnPath = folder + base + ".trn";
+    }
+    set.tmpPath = folder + kScratchFileName;
+    return set;
+}
+
+std::string DescriptionSetTitle(bool created, const std::string& chosenPath,
+                                const DescriptionSet& set) {
+    return kTitlePrefix + (created ? set.dscPath : chosenPath);
+}
+
+bool OverlapsOwnFiles(const DescriptionSet& set) {
+    return set.dscPath == set.expPath || set.dscPath == set.trnPath || set.dscPath == set.tmpPath;
+}
+
+bool OpenOrCreateExperimentFile(File& stream, const std::string& path) {
+    if (stream.Open(path, OpenMode::Read))
+        return true;
+    if (Exists(path))
+        return false;
+    return stream.Open(path, OpenMode::ReadWriteTruncate);
+}
+
+void VormexDlg::OnNewDescription() {
+    OpenDescriptionSet(true);
+}
+
+void VormexDlg::OnOpenDescription() {
+    OpenDescriptionSet(false);
+}
+
+void VormexDlg::OpenDescriptionSet(bool create) {
+    FileDialogOptions options;
+    options.save = create;
+    options.title = create ? kNewDialogTitle : kOpenDialogTitle;
+    options.filters = {{"Description Files(*.dsc)", "*.dsc"}, {"All files(*.*)", "*.*"}};
+    options.confirmReplace = true;
+    options.hideReadOnly = true;
+    const FileChoice choice = GetPlatform().ChooseFile(*this, options);
+
+    // A confirmation without a file name chooses nothing.
+    if (choice.confirmed && !choice.fileName.empty()) {
+        const DescriptionSet set = DeriveSetPaths(choice.path, choice.fileName);
+        if (OverlapsOwnFiles(set)) {
+            Message(messages::NotADescriptionFile(set.dscPath));
+        } else {
+            m_state.dscPath = set.dscPath;
+            m_state.expPath = set.expPath;
+            m_state.trnPath = set.trnPath;
+            m_state.tmpPath = set.tmpPath;
+
+            // Files that exist are opened only to see that they are there: never rewritten.
+            MakeExperimentFilePresent(m_state.probeStream, m_state.expPath);
+            MakeExperimentFilePresent(m_state.probeStream, m_state.trnPath);
+            MakeDescriptionFilePresent(m_state.probeStream, m_state.dscPath);
+
+            m_state.parameterizationMode = 0;
+            m_state.trainingMode = 0;
+            m_state.currentPath = m_state.expPath;
+            m_state.completedCount = 0;
+            CloseOpenedDescription();
+            listingText.clear();
+            m_state.title = DescriptionSetTitle(create, choice.path, set);
+            SetCaption(m_state.title);
+            TransferToControls();
+        }
+    }
+
+    RefreshForm();
+    listingText = " ";
+    TransferToControls();
+}
+
+} // namespace quillet

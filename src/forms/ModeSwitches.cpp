@@ -1,0 +1,169 @@
+#include "forms/DescriptionSet.h"
+#include "forms/Messages.h"
+#include "forms/VormexDlg.h"
+#include "records/ExperimentRecord.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace quillet {
+
+namespace {
+
+// True when the file at path can be emptied: an existing file opens for writing, a
+// missing one can be created (empty, so creating it loses nothing).
+bool CanBeEmptied(File& probe, const std::string& path) {
+    if (probe.Open(path, OpenMode::ReadWrite)) {
+        probe.Close();
+        return true;
+    }
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+        return false;
+    if (!probe.Open(path, OpenMode::WriteTruncate))
+        return false;
+    probe.Close();
+    return true;
+}
+
+} // namespace
+
+void VormexDlg::OnTrainingClicked() {
+    const bool checked = IsChecked(ids::kTraining);
+    m_state.trainingMode = checked ? 1 : 0;
+    if (!checked) {
+        ShowCompositionButtons(false);
+        ShowAssessmentGroup(false);
+        m_state.completedCount = 0;
+        listingText.clear();
+        SetCaption(m_state.title);
+        TransferToControls();
+        return;
+    }
+
+    m_state.parameterizationMode = 0;
+    m_state.recognitionMode = 0;
+    ShowCompositionButtons(true);
+    ShowAssessmentGroup(true);
+    if (IsChecked(ids::kParameterization) || IsChecked(ids::kRecognition)) {
+        ShowParameterButtons(false);
+        SetChecked(ids::kParameterization, false);
+        SetChecked(ids::kRecognition, false);
+    }
+    if (m_state.dscPath.empty()) {
+        Message(messages::kNoDescriptionSet);
+        return;
+    }
+    m_state.currentPath = m_state.trnPath;
+    // The refresh below drops the description list and its number: a stored description
+    // that was open must not stay open unseen, to be overwritten by the next Complete.
+    CloseOpenedDescription();
+    listingText.clear();
+    TransferToControls();
+    RefreshForm();
+}
+
+void VormexDlg::OnRecognitionClicked() {
+    const bool checked = IsChecked(ids::kRecognition);
+    m_state.recognitionMode = checked ? 1 : 0;
+    if (!checked) {
+        ShowCompositionButtons(false);
+        m_state.completedCount = 0;
+        listingText.clear();
+        SetCaption(m_state.title);
+        TransferToControls();
+        return;
+    }
+
+    m_state.parameterizationMode = 0;
+    m_state.trainingMode = 0;
+    ShowCompositionButtons(true);
+    if (IsChecked(ids::kParameterization) || IsChecked(ids::kTraining)) {
+        ShowParameterButtons(false);
+        ShowAssessmentGroup(false);
+        SetChecked(ids::kParameterization, false);
+        SetChecked(ids::kTraining, false);
+    }
+    if (m_state.dscPath.empty()) {
+        Message(messages::kNoDescriptionSet);
+        return;
+    }
+    m_state.currentPath = m_state.expPath;
+    CloseOpenedDescription();
+    m_state.completedCount = 0;
+    listingText.clear();
+    TransferToControls();
+    RefreshForm();
+}
+
+void VormexDlg::OnParameterizationClicked() {
+    const bool checked = IsChecked(ids::kParameterization);
+    m_state.parameterizationMode = checked ? 1 : 0;
+    if (!checked) {
+        ShowParameterButtons(false);
+        SetCaption(m_state.title);
+        TransferToControls();
+        return;
+    }
+
+    m_state.recognitionMode = 0;
+    m_state.trainingMode = 0;
+    if (m_state.dscPath.empty()) {
+        Message(messages::kNoDescriptionSet);
+        return;
+    }
+
+    int count = 0;
+    if (OpenOrCreateExperimentFile(m_state.experimentStream, m_state.currentPath)) {
+        count = CountExperimentRecords(m_state.experimentStream);
+        m_state.experimentStream.Close();
+    }
+
+    if (count >= 1) {
+        if (Message(messages::kParameterizationQuestion, Buttons::OkCancel) != Answer::Ok) {
+            SetChecked(ids::kParameterization, false);
+            return;
+        }
+        // Both files must be writable before either is emptied: a set is never left
+        // with one file emptied and the other keeping its records.
+        for (const std::string* path : {&m_state.trnPath, &m_state.expPath}) {
+            if (!CanBeEmptied(m_state.probeStream, *path)) {
+                Message(messages::CannotWrite(*path));
+                SetChecked(ids::kParameterization, false);
+                return;
+            }
+        }
+        for (const std::string* path : {&m_state.trnPath, &m_state.expPath}) {
+            if (EmptyExperimentFile(*path) != IoStatus::Ok) {
+                Message(messages::CannotWrite(*path));
+                SetChecked(ids::kParameterization, false);
+                return;
+            }
+        }
+        m_state.completedCount = 0;
+        // The record that Select Line opened is gone with the rest.
+        CloseOpenedDescription();
+        listingText.clear();
+        TransferToControls();
+    }
+
+    ShowParameterButtons(true);
+    ShowCompositionButtons(false);
+    ShowAssessmentGroup(false);
+    SetChecked(ids::kTraining, false);
+    SetChecked(ids::kRecognition, false);
+    SetCaption(m_state.title);
+    TransferToControls();
+}
+
+void VormexDlg::OnOK() {
+    EndDialog(kIdOk);
+}
+
+void VormexDlg::OnCancel() {
+    CloseOpenedDescription();
+    RefreshForm();
+    EndDialog(kIdCancel);
+}
+
+} // namespace quillet

@@ -1,0 +1,258 @@
+#include "forms/VormexDlg.h"
+
+#include "forms/AboutBox.h"
+#include "forms/DescriptionSet.h"
+#include "records/ExperimentRecord.h"
+#include "records/ValueCoding.h"
+#include "resources/Resources.h"
+
+#include <string>
+
+namespace quillet {
+
+namespace {
+
+constexpr const char* kHelpSection = "InstallSettings";
+constexpr const char* kHelpEntry = "InstallPath";
+constexpr const char* kHelpFileName = "/QUILLETHELPFILE.HLP";
+
+// The system keeps the low four bits of a system command for its own use.
+constexpr unsigned kSystemCommandMask = ~0xFu;
+
+// Room for the number, the codes of a typical record and the line's fixed parts.
+constexpr std::size_t kTypicalLineLength = 64;
+
+// One line of the listing: the record's number, its codes each followed by a comma,
+// its assessment word, and a line break.
+void AppendListingLine(std::string& text, int number, const ExperimentRecord& record) {
+    text += std::to_string(number);
+    text += ")   ";
+    for (const ExperimentCell& cell : record.cells) {
+        if (IsEmptyCode(cell))
+            continue;
+        text += CodeText(cell);
+        text += ',';
+    }
+    if (record.cells[0].assessment == kPositive)
+        text += "  POSITIVE";
+    else if (record.cells[0].assessment == kNegative)
+        text += "  NEGATIVE";
+    text += "\r\n";
+}
+
+} // namespace
+
+VormexDlg::VormexDlg(Platform& platform, AppState& state)
+    : Dialog(platform, kMainFormTemplate), m_state(state) {
+    constexpr auto kCommand = Notification::Command;
+    Route(kIdOk, kCommand, &VormexDlg::OnOK);
+    Route(ids::kCloseForm, kCommand, &VormexDlg::OnCancel);
+
+    Route(ids::kNewDescription, kCommand, &VormexDlg::OnNewDescription);
+    Route(ids::kOpenDescription, kCommand, &VormexDlg::OnOpenDescription);
+    Route(ids::kHelpContents, kCommand, &VormexDlg::OnHelpContents);
+    Route(ids::kAbout, kCommand, &VormexDlg::OnAbout);
+    Route(kCommandHelp, kCommand, &VormexDlg::OnApplicationHelp);
+
+    Route(ids::kNameList, Notification::SelectionChanged, &VormexDlg::OnParameterPicked);
+    Route(ids::kValueList, Notification::SelectionChanged, &VormexDlg::OnValuePicked);
+    Route(ids::kAdd, kCommand, &VormexDlg::OnAdd);
+    Route(ids::kDelete, kCommand, &VormexDlg::OnDeleteParameter);
+    Route(ids::kDeleteAll, kCommand, &VormexDlg::OnDeleteAllParameters);
+    Route(ids::kEditCommand, kCommand, &VormexDlg::OnEdit);
+
+    Route(ids::kParameterization, kCommand, &VormexDlg::OnParameterizationClicked);
+    Route(ids::kTraining, kCommand, &VormexDlg::OnTrainingClicked);
+    Route(ids::kRecognition, kCommand, &VormexDlg::OnRecognitionClicked);
+
+    Route(ids::kValueSelected, kCommand, &VormexDlg::OnValueSelected);
+    Route(ids::kComplete, kCommand, &VormexDlg::OnComplete);
+    Route(ids::kPositive, kCommand, &VormexDlg::OnPositive);
+    Route(ids::kNegative, kCommand, &VormexDlg::OnNegative);
+
+    Route(ids::kSelectLine, kCommand, &VormexDlg::OnSelectLine);
+    Route(ids::kDeleteDescriptionParameter, kCommand, &VormexDlg::OnDeleteDescriptionParameter);
+    Route(ids::kDeleteLine, kCommand, &VormexDlg::OnDeleteLine);
+    Route(ids::kDeleteAllLines, kCommand, &VormexDlg::OnDeleteAllLines);
+
+    Route(ids::kListing, Notification::FocusReceived, &VormexDlg::OnListingFocus);
+}
+
+void VormexDlg::OnInitDialog() {
+    TransferToControls();
+
+    const std::string aboutItem = LoadString(kAboutMenuString);
+    if (!aboutItem.empty())
+        GetPlatform().AppendSystemMenuItem(*this, static_cast<int>(ids::kAboutSysCommand),
+                                           aboutItem);
+    GetPlatform().SetIcon(*this, kApplicationIcon);
+
+    m_state.selectedLine = UNSET;
+    m_state.currentPath.clear();
+
+    SetChecked(ids::kParameterization, m_state.parameterizationMode != 0);
+    SetChecked(ids::kRecognition, m_state.recognitionMode != 0);
+    SetChecked(ids::kTraining, m_state.trainingMode != 0);
+
+    if (m_state.parameterizationMode == 0 && m_state.trainingMode == 0 &&
+        m_state.recognitionMode == 0)
+        m_state.assessmentChoice = UNSET;
+    ShowParameterButtons(false);
+    ShowCompositionButtons(false);
+    ShowAssessmentGroup(false);
+}
+
+void VormexDlg::TransferToControls() {
+    if (!valueSelectionText.empty()) {
+        const int pos = ListFindPrefix(ids::kValueList, -1, valueSelectionText);
+        if (pos >= 0)
+            ListSelect(ids::kValueList, pos);
+    }
+    if (!descriptionSelectionText.empty()) {
+        const int pos = ListFindPrefix(ids::kDescriptionList, -1, descriptionSelectionText);
+        if (pos >= 0)
+            ListSelect(ids::kDescriptionList, pos);
+    }
+    SetText(ids::kListing, listingText);
+    SetText(ids::kDescriptionNumber, descriptionNumberText);
+}
+
+void VormexDlg::RefreshForm() {
+    ListReset(ids::kValueList);
+    ListReset(ids::kNameList);
+    ListReset(ids::kDescriptionList);
+    listingText.clear();
+    descriptionNumberText.clear();
+    TransferToControls();
+    ResetExperimentRecord(m_state.recordBuffer);
+
+    // The parameter lists are built only from a table that was read just now: a
+    // description file that cannot be read leaves them empty rather than stale.
+    bool tableRead = false;
+    int selectedEntry = -1;
+    if (!m_state.dscPath.empty()) {
+        ClearPickedValues(m_state.pickTable);
+        tableRead = LoadParameterTable(m_state.dscPath, m_state.parameters);
+        if (tableRead) {
+            for (int k = 0; k < kParameterSlots; ++k) {
+                const ParameterRecord& record = m_state.parameters[static_cast<std::size_t>(k)];
+                if (IsFreeSlot(record))
+                    continue;
+                const int pos = ListAdd(ids::kNameList, NameEntryText(record));
+                if (k == m_state.selectedParameter)
+                    selectedEntry = pos;
+            }
+        }
+    }
+
+    const int slot = m_state.selectedParameter;
+    if (tableRead && slot >= 0 && slot < kParameterSlots) {
+        const ParameterRecord& record = m_state.parameters[static_cast<std::size_t>(slot)];
+        if (selectedEntry >= 0)
+            ListSelect(ids::kNameList, selectedEntry);
+        bool valuesListed = false;
+        if (record.subrangeCount != UNSET) {
+            for (const std::string& entry : SubrangeEntries(record))
+                ListAdd(ids::kValueList, entry);
+            valuesListed = true;
+        }
+        if (record.yesNo != UNSET) {
+            ListAdd(ids::kValueList, kYesEntry);
+            ListAdd(ids::kValueList, kNoEntry);
+            valuesListed = true;
+        }
+        if (valuesListed && m_state.selectedValue != UNSET && m_state.selectedValue >= 0)
+            ListSelect(ids::kValueList, m_state.selectedValue);
+    }
+
+    if (m_state.currentPath.empty())
+        return;
+
+    std::string caption = kTitlePrefix + m_state.currentPath;
+    if (m_state.parameterizationMode != 0)
+        caption.replace(caption.size() - 3, 3, "dsc");
+    SetCaption(caption);
+
+    File& stream = m_state.experimentStream;
+    if (!OpenOrCreateExperimentFile(stream, m_state.currentPath))
+        return;
+    const int count = CountExperimentRecords(stream);
+    listingText.reserve(static_cast<std::size_t>(count) * kTypicalLineLength);
+    for (int k = 0; k < count; ++k) {
+        if (!ReadExperimentRecord(stream, k, m_state.recordBuffer))
+            break;
+        AppendListingLine(listingText, k + 1, m_state.recordBuffer);
+    }
+    stream.Close();
+    // Nothing repaints inside a handler, so one transfer shows what one per line would.
+    TransferToControls();
+}
+
+void VormexDlg::ShowParameterButtons(bool visible) {
+    for (int id : {ids::kAdd, ids::kDelete, ids::kDeleteAll})
+        Show(id, visible);
+}
+
+void VormexDlg::ShowCompositionButtons(bool visible) {
+    for (int id : {ids::kValueSelected, ids::kComplete, ids::kSelectLine,
+                   ids::kDeleteDescriptionParameter, ids::kDeleteLine, ids::kDeleteAllLines})
+        Show(id, visible);
+}
+
+void VormexDlg::ShowAssessmentGroup(bool visible) {
+    for (int id : {ids::kPositive, ids::kNegative, ids::kAssessmentGroup})
+        Show(id, visible);
+}
+
+void VormexDlg::CloseOpenedDescription() {
+    m_state.selectedLine = UNSET;
+    descriptionNumberText.clear();
+}
+
+void VormexDlg::OnListingFocus() {
+    m_state.listingFocused = 1;
+}
+
+void VormexDlg::OnHelpContents() {
+    const std::string folder = GetPlatform().ProfileString(kHelpSection, kHelpEntry, "");
+    GetPlatform().ShowHelpContents(*this, folder + kHelpFileName);
+}
+
+void VormexDlg::OnAbout() {
+    AboutBox about(GetPlatform());
+    about.DoModal();
+}
+
+void VormexDlg::OnApplicationHelp() {
+    GetPlatform().ApplicationHelp(*this);
+}
+
+void VormexDlg::OnSysCommand(unsigned command, long argument) {
+    if ((command & kSystemCommandMask) == ids::kAboutSysCommand) {
+        AboutBox about(GetPlatform());
+        about.DoModal();
+        return;
+    }
+    GetPlatform().DefaultSystemCommand(*this, command, argument);
+}
+
+void VormexDlg::OnPaint() {
+    if (!GetPlatform().IsMinimized(*this)) {
+        GetPlatform().DefaultPaint(*this);
+        return;
+    }
+    GetPlatform().PaintMinimized(*this, [this](Painter& painter) {
+        const Size icon = GetPlatform().SystemIconSize();
+        const Size client = GetPlatform().ClientSize(*this);
+        // Integer division cuts toward zero, also for a client smaller than the icon.
+        const int x = (client.width - icon.width + 1) / 2;
+        const int y = (client.height - icon.height + 1) / 2;
+        painter.DrawIcon(kApplicationIcon, x, y);
+    });
+}
+
+int VormexDlg::OnQueryDragIcon() {
+    return kApplicationIcon;
+}
+
+} // namespace quillet
