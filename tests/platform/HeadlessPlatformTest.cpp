@@ -1,0 +1,503 @@
+#include "platform/headless/HeadlessPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace quillet {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A dialog that routes every notification of every control of its template to a log,
+// and runs an extra reaction where a test asks for one.
+class ProbeDialog : public Dialog {
+public:
+    ProbeDialog(Platform& platform, int templateId) : Dialog(platform, templateId) {
+        for (const ControlTemplate& control : FindDialogTemplate(templateId)->controls) {
+            if (control.id == kIdStatic || control.id == kIdOk || control.id == kIdCancel)
+                continue;
+            const std::string id = std::to_string(control.id);
+            Route(control.id, Notification::Command, [this, id] { Log("command " + id); });
+            Route(control.id, Notification::SelectionChanged,
+                  [this, id] { Log("selection " + id); });
+            Route(control.id, Notification::EditChanged,
+                  [this, id] { Log("edit " + id + " " + Text(std::stoi(id))); });
+            Route(control.id, Notification::FocusReceived, [this, id] { Log("focus " + id); });
+        }
+        Route(777, Notification::Command, [this] { Log("command 777"); });
+    }
+
+    void OnInitDialog() override { Log("init"); }
+    void OnOK() override {
+        Log("ok");
+        Dialog::OnOK();
+    }
+    void OnCancel() override {
+        Log("cancel");
+        Dialog::OnCancel();
+    }
+
+    void Log(const std::string& event) {
+        log.push_back(event);
+        auto it = reactions.find(event);
+        if (it != reactions.end())
+            it->second();
+    }
+
+    std::vector<std::string> log;
+    std::map<std::string, std::function<void()>> reactions;
+
+    using Dialog::IsChecked;
+    using Dialog::LimitText;
+    using Dialog::ListAdd;
+    using Dialog::ListCount;
+    using Dialog::ListDelete;
+    using Dialog::ListFindPrefix;
+    using Dialog::ListInsert;
+    using Dialog::ListReset;
+    using Dialog::ListSelect;
+    using Dialog::ListSelection;
+    using Dialog::ListText;
+    using Dialog::Message;
+    using Dialog::SetCaption;
+    using Dialog::SetChecked;
+    using Dialog::SetText;
+    using Dialog::Show;
+    using Dialog::Text;
+};
+
+std::vector<std::string> Entries(HeadlessPlatform& platform, const Dialog& dialog, int id) {
+    return platform.Control(dialog, id).entries;
+}
+
+class HeadlessPlatformTest : public ::testing::Test {
+protected:
+    HeadlessPlatform platform;
+    ProbeDialog form{platform, kMainFormTemplate};
+    ProbeDialog dialog{platform, kNewParameterTemplate};
+};
+
+TEST_F(HeadlessPlatformTest, BuildsControlsFromTheTemplate) {
+    platform.Open(form);
+    EXPECT_EQ(form.log, std::vector<std::string>{"init"});
+    EXPECT_EQ(platform.Window(form).caption, "Quillet");
+    EXPECT_EQ(platform.Control(2).text, "Close Form");
+    EXPECT_EQ(platform.Control(1027).text, "56466");
+    EXPECT_TRUE(platform.Control(1005).visible);
+    EXPECT_FALSE(platform.Control(1002).checked);
+    EXPECT_EQ(platform.Control(1011).selection, -1);
+
+    platform.Open(dialog);
+    EXPECT_EQ(platform.Top(), &dialog);
+    EXPECT_EQ(platform.Window(dialog).caption, "Enter New Parameter");
+    EXPECT_EQ(platform.Control(1006).text, "") << "edit fields start empty";
+    EXPECT_EQ(platform.Control(1013).text, "Quantity of Subranges :");
+}
+
+TEST_F(HeadlessPlatformTest, ListBoxesByProgram) {
+    platform.Open(form);
+    // The sorted description list ignores case; equal texts keep their order of adding.
+    EXPECT_EQ(form.ListAdd(1011, "b"), 0);
+    EXPECT_EQ(form.ListAdd(1011, "POSITIVE"), 1);
+    EXPECT_EQ(form.ListAdd(1011, "A"), 0);
+    EXPECT_EQ(form.ListAdd(1011, "B"), 2);
+    EXPECT_EQ(Entries(platform, form, 1011), (std::vector<std::string>{"A", "b", "B", "POSITIVE"}));
+    // The name list keeps the order of adding.
+    form.ListAdd(1001, "b");
+    form.ListAdd(1001, "A");
+    EXPECT_EQ(Entries(platform, form, 1001), (std::vector<std::string>{"b", "A"}));
+
+    EXPECT_EQ(form.ListFindPrefix(1011, -1, "pos"), 3);
+    EXPECT_EQ(form.ListFindPrefix(1011, 1, "b"), 2);
+    EXPECT_EQ(form.ListFindPrefix(1011, 2, "b"), 1) << "wraps round";
+    EXPECT_EQ(form.ListFindPrefix(1011, -1, "NEG"), -1);
+    EXPECT_EQ(form.ListText(1011, 3), "POSITIVE");
+    EXPECT_EQ(form.ListText(1011, 4), "");
+
+    // Selection follows its entry through insertions and deletions.
+    form.ListSelect(1011, 1);
+    EXPECT_EQ(form.ListInsert(1011, 0, "zz"), 0) << "insertion never sorts";
+    EXPECT_EQ(form.ListSelection(1011), 2);
+    EXPECT_EQ(form.ListInsert(1011, 9, "out"), -1);
+    EXPECT_EQ(form.ListInsert(1011, -1, "end"), 5);
+    form.ListDelete(1011, 0);
+    EXPECT_EQ(form.ListSelection(1011), 1);
+    form.ListDelete(1011, 3);
+    EXPECT_EQ(form.ListSelection(1011), 1);
+    form.ListDelete(1011, 42);
+    EXPECT_EQ(form.ListCount(1011), 4);
+    form.ListDelete(1011, 1);
+    EXPECT_EQ(form.ListSelection(1011), -1) << "deleting the selected entry clears it";
+
+    form.ListSelect(1011, 0);
+    form.ListSelect(1011, 4);
+    EXPECT_EQ(form.ListSelection(1011), -1) << "past the end selects nothing";
+    form.ListSelect(1011, 0);
+    form.ListSelect(1011, -1);
+    EXPECT_EQ(form.ListSelection(1011), -1);
+    form.ListSelect(1011, 0);
+    form.ListReset(1011);
+    EXPECT_EQ(form.ListCount(1011), 0);
+    EXPECT_EQ(form.ListSelection(1011), -1);
+
+    EXPECT_EQ(form.log, std::vector<std::string>{"init"}) << "no change by program is reported";
+}
+
+TEST_F(HeadlessPlatformTest, UserSelectsListEntries) {
+    platform.Open(form);
+    form.ListAdd(1001, "00 Temperature");
+    form.ListAdd(1001, "01 Pressure");
+    form.reactions["selection 1001"] = [&] {
+        form.Log("sees " + std::to_string(form.ListSelection(1001)));
+    };
+    platform.Select(1001, 1);
+    EXPECT_EQ(form.log, (std::vector<std::string>{"init", "selection 1001", "sees 1"}));
+    EXPECT_THROW(platform.Select(1001, 2), ScriptError);
+    EXPECT_THROW(platform.Select(1001, -1), ScriptError);
+    EXPECT_THROW(platform.Select(1004, 0), ScriptError) << "an empty list has no entry 0";
+    EXPECT_THROW(platform.Select(1033, 0), ScriptError) << "an edit box is no list";
+    EXPECT_EQ(platform.Control(1001).selection, 1);
+}
+
+TEST_F(HeadlessPlatformTest, EditFields) {
+    platform.Open(dialog);
+    dialog.LimitText(1006, 3);
+    platform.Type(1006, "abcd");
+    EXPECT_EQ(platform.Control(1006).text, "abc") << "a character past the limit is refused";
+    EXPECT_EQ(dialog.log,
+              (std::vector<std::string>{"init", "edit 1006 a", "edit 1006 ab", "edit 1006 abc"}));
+    EXPECT_EQ(platform.Control(1006).caret, 3);
+
+    dialog.log.clear();
+    platform.Erase(1006, 2);
+    EXPECT_EQ(dialog.log, (std::vector<std::string>{"edit 1006 ab", "edit 1006 a"}));
+    EXPECT_THROW(platform.Erase(1006, 2), ScriptError);
+    EXPECT_EQ(platform.Control(1006).text, "a") << "a refused erase changes nothing";
+
+    dialog.log.clear();
+    dialog.SetText(1006, "longer than the limit");
+    EXPECT_EQ(dialog.Text(1006), "longer than the limit") << "the limit binds the user only";
+    EXPECT_EQ(platform.Control(1006).caret, 0);
+    EXPECT_TRUE(dialog.log.empty());
+
+    platform.Type(1009, "4\xC3\xA9"); // a two-byte character is one change
+    EXPECT_EQ(dialog.log, (std::vector<std::string>{"edit 1009 4", "edit 1009 4\xC3\xA9"}));
+    platform.Erase(1009, 1);
+    EXPECT_EQ(dialog.Text(1009), "4");
+    EXPECT_THROW(platform.Type(1013, "x"), ScriptError) << "a static is no edit field";
+}
+
+TEST_F(HeadlessPlatformTest, MultiLineListing) {
+    platform.Open(form);
+    form.SetText(1033, "1) 00a\r\n2) 01b\r\n");
+    struct Case {
+        int pos;
+        int line;
+    };
+    const Case cases[] = {{0, 0}, {6, 0}, {7, 0}, {8, 1}, {15, 1}, {16, 2}, {99, 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(platform.EditLineFromChar(form, 1033, c.pos), c.line) << "position " << c.pos;
+
+    platform.Caret(1033, 9);
+    EXPECT_EQ(platform.EditSelectionStart(form, 1033), 9);
+    EXPECT_EQ(platform.EditLineFromChar(form, 1033, -1), 1) << "-1: the line of the caret";
+    EXPECT_THROW(platform.Caret(1033, 17), ScriptError);
+    EXPECT_THROW(platform.Type(1033, "x"), ScriptError) << "the listing is read-only";
+    platform.Focus(1033);
+    platform.Focus(1033);
+    EXPECT_EQ(form.log, (std::vector<std::string>{"init", "focus 1033", "focus 1033"}));
+    EXPECT_THROW(platform.Focus(1020), ScriptError) << "a group box takes no focus";
+}
+
+TEST_F(HeadlessPlatformTest, CheckBoxesAndRadioButtons) {
+    platform.Open(form);
+    form.reactions["command 1002"] = [&] { form.Log(form.IsChecked(1002) ? "on" : "off"); };
+    platform.Click(1002);
+    platform.Click(1002);
+    EXPECT_EQ(form.log,
+              (std::vector<std::string>{"init", "command 1002", "on", "command 1002", "off"}))
+        << "a check box toggles before its click is reported";
+
+    form.log.clear();
+    form.SetChecked(1002, true);
+    form.SetChecked(1018, true);
+    form.SetChecked(1019, true);
+    EXPECT_TRUE(form.log.empty()) << "setting by program runs no handler";
+    EXPECT_TRUE(platform.Control(1018).checked) << "a radio set by program leaves the others";
+
+    platform.Click(1019);
+    EXPECT_FALSE(platform.Control(1018).checked);
+    EXPECT_TRUE(platform.Control(1019).checked);
+    platform.Click(1018);
+    EXPECT_TRUE(platform.Control(1018).checked);
+    EXPECT_FALSE(platform.Control(1019).checked);
+    platform.Click(1018);
+    EXPECT_TRUE(platform.Control(1018).checked) << "clicking a checked radio keeps it checked";
+    EXPECT_EQ(form.log, (std::vector<std::string>{"command 1019", "command 1018", "command 1018"}));
+    EXPECT_THROW(platform.Click(1001), ScriptError) << "a list box is no button";
+    EXPECT_THROW(form.SetChecked(1001, true), ScriptError);
+
+    platform.Open(dialog);
+    platform.Click(1007);
+    platform.Click(1008);
+    EXPECT_FALSE(platform.Control(1007).checked);
+    EXPECT_TRUE(platform.Control(1008).checked);
+}
+
+TEST_F(HeadlessPlatformTest, HiddenAndMissingControlsRefuseTheUser) {
+    platform.Open(form);
+    form.ListAdd(1004, "0    YES");
+    for (int id : {1005, 1004, 1033, 1018})
+        form.Show(id, false);
+    EXPECT_FALSE(platform.IsShown(form, 1005));
+    EXPECT_THROW(platform.Click(1005), ScriptError);
+    EXPECT_THROW(platform.Click(1018), ScriptError);
+    EXPECT_THROW(platform.Select(1004, 0), ScriptError);
+    EXPECT_THROW(platform.Focus(1033), ScriptError);
+    EXPECT_THROW(platform.Caret(1033, 0), ScriptError);
+    EXPECT_THROW(platform.Click(4242), ScriptError);
+    EXPECT_EQ(form.log, std::vector<std::string>{"init"});
+    form.Show(1005, true);
+    platform.Click(1005);
+    EXPECT_EQ(form.log.back(), "command 1005");
+
+    platform.Open(dialog);
+    dialog.Show(1006, false);
+    EXPECT_THROW(platform.Type(1006, "x"), ScriptError);
+    EXPECT_THROW(platform.Erase(1006, 0), ScriptError);
+    // The program addressing a control its window lacks is a fault too.
+    EXPECT_THROW(dialog.SetText(1001, "x"), ScriptError);
+    EXPECT_THROW(dialog.ListAdd(1006, "x"), ScriptError);
+    EXPECT_THROW(form.ListAdd(1033, "x"), ScriptError);
+}
+
+TEST_F(HeadlessPlatformTest, ModalRunsPullQueuedActions) {
+    platform.SetMainWindow(form);
+    form.reactions["command 1005"] = [&] {
+        form.Log("dialog " + std::to_string(dialog.DoModal()));
+    };
+    platform.QueueClick(1005);
+    platform.QueueType(1006, "Temp");
+    platform.QueueCheck([&] {
+        EXPECT_EQ(platform.Top(), &dialog);
+        EXPECT_EQ(platform.Control(1006).text, "Temp");
+    });
+    platform.QueueOk();
+    platform.QueueCheck([&] { EXPECT_EQ(platform.Top(), &form); });
+    platform.QueueClick(2);
+
+    EXPECT_EQ(platform.RunModal(form), kIdCancel);
+    EXPECT_EQ(form.log, (std::vector<std::string>{"init", "command 1005", "dialog 1", "cancel"}));
+    EXPECT_EQ(dialog.log, (std::vector<std::string>{"init", "edit 1006 T", "edit 1006 Te",
+                                                    "edit 1006 Tem", "edit 1006 Temp", "ok"}));
+    EXPECT_EQ(platform.Transcript(),
+              (std::vector<std::string>{"dialog 129 opened", "dialog 129 closed OK"}))
+        << "the main window is not reported";
+    EXPECT_EQ(platform.PendingSteps(), 0u);
+    EXPECT_FALSE(platform.IsOpen(form));
+}
+
+TEST_F(HeadlessPlatformTest, EndDialogTakesEffectWhenTheHandlerReturns) {
+    dialog.reactions["command 1007"] = [&] {
+        dialog.EndDialog(kIdOk);
+        dialog.SetText(1006, "still open");
+        dialog.Log(dialog.Text(1006));
+    };
+    platform.QueueClick(1007);
+    platform.QueueCheck([] { ADD_FAILURE() << "the ended run pulls no further action"; });
+    EXPECT_EQ(platform.RunModal(dialog), kIdOk);
+    EXPECT_EQ(dialog.log, (std::vector<std::string>{"init", "command 1007", "still open"}));
+    EXPECT_EQ(platform.PendingSteps(), 1u);
+}
+
+TEST_F(HeadlessPlatformTest, ARunWithNothingQueuedEndsAsCancelWithoutAHandler) {
+    platform.SetMainWindow(form);
+    form.reactions["command 1005"] = [&] {
+        form.Log("dialog " + std::to_string(dialog.DoModal()));
+    };
+    platform.QueueClick(1005);
+    EXPECT_EQ(platform.RunModal(form), kIdCancel);
+    EXPECT_EQ(form.log, (std::vector<std::string>{"init", "command 1005", "dialog 2"}));
+    EXPECT_EQ(dialog.log, std::vector<std::string>{"init"});
+    EXPECT_EQ(platform.Transcript(),
+              (std::vector<std::string>{"dialog 129 opened", "dialog 129 closed Cancel"}));
+}
+
+TEST_F(HeadlessPlatformTest, OkAndCancelNeedAnOpenDialog) {
+    platform.SetMainWindow(form);
+    platform.Open(form);
+    EXPECT_THROW(platform.Ok(), ScriptError);
+    EXPECT_THROW(platform.Cancel(), ScriptError);
+    platform.Command(kIdOk);
+    EXPECT_EQ(form.log, (std::vector<std::string>{"init", "ok"}));
+    EXPECT_TRUE(platform.Window(form).ended);
+    EXPECT_EQ(platform.Window(form).result, kIdOk);
+    EXPECT_THROW(platform.Click(1002), ScriptError) << "the form has closed";
+
+    platform.Open(dialog);
+    platform.Cancel();
+    EXPECT_EQ(dialog.log, (std::vector<std::string>{"init", "cancel"}));
+    platform.Close(dialog);
+    EXPECT_FALSE(platform.IsOpen(dialog));
+}
+
+TEST_F(HeadlessPlatformTest, ErrorsNameTheLineOfTheInnermostStep) {
+    platform.SetMainWindow(form);
+    form.reactions["command 1005"] = [&] { dialog.DoModal(); };
+    platform.Queue([&] { platform.Click(1005); }, 3);
+    platform.Queue([&] { platform.Click(1001); }, 4);
+    try {
+        platform.RunModal(form);
+        FAIL() << "no error";
+    } catch (const ScriptError& error) {
+        EXPECT_EQ(error.Line(), 4);
+        EXPECT_STREQ(error.what(), "click: dialog 129 has no control 1001");
+    }
+    EXPECT_EQ(platform.Top(), nullptr) << "the windows are closed on the way out";
+}
+
+TEST_F(HeadlessPlatformTest, MessageBoxes) {
+    EXPECT_EQ(form.Message("Plain\ttab\\back\r\nline"), Answer::Ok);
+    platform.QueueAnswer(Answer::Cancel);
+    platform.QueueAnswer(Answer::Ok);
+    EXPECT_EQ(form.Message("First?", Buttons::OkCancel), Answer::Cancel);
+    EXPECT_EQ(form.Message("Second?", Buttons::OkCancel), Answer::Ok);
+    try {
+        form.Message("Third?", Buttons::OkCancel);
+        FAIL() << "no error";
+    } catch (const ScriptError& error) {
+        EXPECT_NE(std::string(error.what()).find("Third?"), std::string::npos);
+    }
+    EXPECT_EQ(platform.Transcript(), (std::vector<std::string>{
+                                         "message: Plain\\ttab\\\\back\\r\\nline [OK]",
+                                         "message: First? [OK Cancel] -> Cancel",
+                                         "message: Second? [OK Cancel] -> OK",
+                                     }));
+    ASSERT_EQ(platform.Messages().size(), 3u);
+    EXPECT_EQ(platform.Messages()[0].text, "Plain\ttab\\back\r\nline");
+    EXPECT_EQ(platform.Messages()[1].buttons, Buttons::OkCancel);
+}
+
+class FileDialogTest : public HeadlessPlatformTest {
+protected:
+    void SetUp() override {
+        m_saved = fs::current_path();
+        m_root = fs::temp_directory_path() /
+                 ("quillet-platform-" +
+                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root / "data");
+        fs::current_path(m_root);
+        platform.Open(form);
+    }
+    void TearDown() override {
+        fs::current_path(m_saved);
+        fs::remove_all(m_root);
+    }
+    fs::path m_root;
+
+private:
+    fs::path m_saved;
+};
+
+TEST_F(FileDialogTest, GivesFullPathsAndEntersTheFolder) {
+    FileDialogOptions save{true, "Name file", {{"Description Files(*.dsc)", "*.dsc"}}};
+    FileDialogOptions open{false, "Select file", {}};
+    platform.QueueFileChoice("data/run1.dsc");
+    platform.QueueFileCancel();
+    platform.QueueFileChoice("../data/./a.b.dsc");
+
+    const FileChoice first = platform.ChooseFile(form, save);
+    const fs::path data = fs::canonical(m_root / "data");
+    EXPECT_TRUE(first.confirmed);
+    EXPECT_EQ(fs::path(first.path), fs::absolute(m_root / "data" / "run1.dsc"));
+    EXPECT_EQ(first.fileName, "run1.dsc");
+    EXPECT_EQ(fs::canonical(fs::current_path()), data) << "the chosen folder is the working one";
+
+    const FileChoice cancelled = platform.ChooseFile(form, open);
+    EXPECT_FALSE(cancelled.confirmed);
+    EXPECT_EQ(fs::canonical(fs::current_path()), data);
+
+    const FileChoice third = platform.ChooseFile(form, open);
+    EXPECT_EQ(third.fileName, "a.b.dsc");
+    EXPECT_EQ(fs::path(third.path).parent_path().filename(), "data");
+
+    EXPECT_EQ(platform.Transcript(), (std::vector<std::string>{
+                                         "file dialog: save \"Name file\" -> " + first.path,
+                                         "file dialog: open \"Select file\" -> cancel",
+                                         "file dialog: open \"Select file\" -> " + third.path,
+                                     }));
+    ASSERT_EQ(platform.FileDialogs().size(), 3u);
+    EXPECT_EQ(platform.FileDialogs()[0].options.filters.size(), 1u);
+    EXPECT_THROW(platform.ChooseFile(form, open), ScriptError) << "nothing queued";
+}
+
+TEST_F(FileDialogTest, RefusesWhatNoFileDialogGives) {
+    FileDialogOptions open{false, "Select file", {}};
+    for (const char* path : {"missing/run1.dsc", "data", ""}) {
+        platform.QueueFileChoice(path);
+        EXPECT_THROW(platform.ChooseFile(form, open), ScriptError) << path;
+    }
+    EXPECT_EQ(fs::current_path(), m_root);
+}
+
+TEST_F(HeadlessPlatformTest, ProfileHelpAndChrome) {
+    platform.Open(form);
+    EXPECT_EQ(platform.ProfileString("InstallSettings", "InstallPath", "fallback"), "fallback");
+    platform.SetProfileString("InstallSettings", "InstallPath", "/opt/q");
+    EXPECT_EQ(platform.ProfileString("InstallSettings", "InstallPath", ""), "/opt/q");
+
+    platform.ShowHelpContents(form, "/opt/q\\QUILLETHELPFILE.HLP");
+    platform.ApplicationHelp(form);
+    platform.SetDefaultHelpFile("/usr/share/q/help.hlp");
+    platform.ApplicationHelp(form);
+    EXPECT_EQ(platform.Transcript(), (std::vector<std::string>{
+                                         "help: /opt/q\\QUILLETHELPFILE.HLP",
+                                         "help: QUILLETHELPFILE.HLP",
+                                         "help: /usr/share/q/help.hlp",
+                                     }));
+
+    form.SetCaption("Quillet / run1.dsc");
+    platform.SetIcon(form, kApplicationIcon);
+    platform.AppendSystemMenuItem(form, 16, "&About Vormex...");
+    EXPECT_EQ(platform.Window(form).caption, "Quillet / run1.dsc");
+    EXPECT_EQ(platform.Window(form).icons, std::vector<int>{kApplicationIcon});
+    ASSERT_EQ(platform.Window(form).systemMenu.size(), 1u);
+    EXPECT_EQ(platform.Window(form).systemMenu[0].command, 16);
+
+    // The base dialog passes system commands on; the close box ends in Cancel.
+    platform.SysCommand(0xF010);
+    platform.SysCommand(0xF020);
+    EXPECT_TRUE(platform.IsMinimized(form));
+    platform.SysCommand(0xF060);
+    ASSERT_EQ(platform.DefaultSystemCommands().size(), 3u);
+    EXPECT_EQ(platform.DefaultSystemCommands()[0].command, 0xF010u);
+    EXPECT_EQ(form.log, (std::vector<std::string>{"init", "cancel"}));
+}
+
+TEST_F(HeadlessPlatformTest, PaintingRecordsTheIcon) {
+    platform.Open(form);
+    EXPECT_EQ(platform.SystemIconSize().width, 32);
+    platform.SetClientSize(form, {33, 40});
+    EXPECT_EQ(platform.ClientSize(form).width, 33);
+    platform.Paint();
+    platform.PaintMinimized(form, [](Painter& painter) { painter.DrawIcon(128, 1, 4); });
+    const auto& records = platform.PaintRecords();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].kind, PaintRecord::Kind::Default);
+    EXPECT_EQ(records[1].kind, PaintRecord::Kind::EraseBackground);
+    EXPECT_EQ(records[2].kind, PaintRecord::Kind::Icon);
+    EXPECT_EQ(records[2].icon, 128);
+    EXPECT_EQ(records[2].x, 1);
+    EXPECT_EQ(records[2].y, 4);
+}
+
+} // namespace
+} // namespace quillet
