@@ -40,13 +40,15 @@ void VormexDlg::OnSelectLine() {
         return;
     }
 
+    // The line under the caret as the user left it, before the listing is put back.
+    Platform& platform = GetPlatform();
+    const int caret = platform.EditSelectionStart(*this, ids::kListing);
+    const int line = platform.EditLineFromChar(*this, ids::kListing, caret);
+
     descriptionSelectionText.clear();
     ListReset(ids::kDescriptionList);
     TransferToControls();
 
-    Platform& platform = GetPlatform();
-    const int caret = platform.EditSelectionStart(*this, ids::kListing);
-    const int line = platform.EditLineFromChar(*this, ids::kListing, caret);
     const int count = CountExperimentRecords(stream);
     // The caret on the empty line after the last record opens the last record.
     m_state.selectedLine = line == count ? count - 1 : line;

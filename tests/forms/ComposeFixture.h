@@ -1,0 +1,184 @@
+#pragma once
+
+// A main form on the headless platform with a description set of three parameters
+// in a folder of its own, which is also the working directory while a test runs.
+
+#include "app/AppState.h"
+#include "forms/VormexDlg.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "records/ExperimentRecord.h"
+#include "records/ParameterRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace quillet::testing {
+
+namespace fs = std::filesystem;
+
+// Slots of the set: 00 Colour (Yes/No), 01 Size (0..100 in 4), 02 Temperature (0..50 in
+// 25, so value 18 is coded "02j").
+inline ParameterRecord YesNoParameter(const char* name) {
+    ParameterRecord record = FreeSlot(0);
+    std::memset(record.name, 0, sizeof record.name);
+    std::strncpy(record.name, name, kMaxNameLength);
+    record.yesNo = 1;
+    return record;
+}
+
+inline ParameterRecord RangeParameter(const char* name, double low, double upper, int count) {
+    ParameterRecord record = FreeSlot(0);
+    std::memset(record.name, 0, sizeof record.name);
+    std::strncpy(record.name, name, kMaxNameLength);
+    record.subrangeCount = count;
+    record.lowBoundary = low;
+    record.upperBoundary = upper;
+    return record;
+}
+
+// A record as this program stores it, with the given codes and cell 0 assessment.
+inline ExperimentRecord MakeRecord(std::initializer_list<const char*> codes,
+                                   std::int32_t assessment = UNSET) {
+    ExperimentRecord record;
+    ResetExperimentRecord(record);
+    for (const char* code : codes) {
+        const int k = (code[0] - '0') * 10 + (code[1] - '0');
+        std::memset(record.cells[k].code, 0, 4);
+        std::memcpy(record.cells[k].code, code, 3);
+    }
+    record.cells[0].assessment = assessment;
+    return record;
+}
+
+inline std::string FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::vector<ExperimentRecord> ReadRecords(const fs::path& path) {
+    const std::string bytes = FileBytes(path);
+    std::vector<ExperimentRecord> records(bytes.size() / sizeof(ExperimentRecord));
+    if (!records.empty())
+        std::memcpy(records.data(), bytes.data(), records.size() * sizeof(ExperimentRecord));
+    return records;
+}
+
+inline void WriteRecords(const fs::path& path, const std::vector<ExperimentRecord>& records) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const auto& record : records)
+        out.write(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+// The codes of a record in cell order, "@@@@" cells left out.
+inline std::vector<std::string> Codes(const ExperimentRecord& record) {
+    std::vector<std::string> codes;
+    for (const auto& cell : record.cells) {
+        if (!IsEmptyCode(cell))
+            codes.push_back(CodeText(cell));
+    }
+    return codes;
+}
+
+// Checks the bytes of a stored record: each cell holds its code and a zero byte or
+// "@@@@", reserved 0, cell 0 the assessment and every other cell UNSET.
+inline void ExpectStored(const ExperimentRecord& record, std::initializer_list<const char*> codes,
+                         std::int32_t assessment) {
+    const ExperimentRecord expected = MakeRecord(codes, assessment);
+    for (int k = 0; k < kCells; ++k) {
+        SCOPED_TRACE("cell " + std::to_string(k));
+        EXPECT_EQ(std::string(record.cells[k].code, 4), std::string(expected.cells[k].code, 4));
+        EXPECT_EQ(record.cells[k].reserved, 0);
+        EXPECT_EQ(record.cells[k].assessment, expected.cells[k].assessment);
+    }
+}
+
+class ComposeFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() /
+              ("quillet-" + std::string(info->test_suite_name()) + "-" + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        previousDir = fs::current_path();
+        fs::current_path(dir);
+
+        dsc = dir / "run1.dsc";
+        exp = dir / "run1.exp";
+        trn = dir / "run1.trn";
+        ASSERT_EQ(CreateEmptyDescriptionFile(dsc.string()), IoStatus::Ok);
+        for (const auto& parameter : {YesNoParameter("Colour"), RangeParameter("Size", 0, 100, 4),
+                                      RangeParameter("Temperature", 0, 50, 25)}) {
+            ASSERT_EQ(StoreNewParameter(dsc.string(), parameter).outcome,
+                      StoreResult::Outcome::Stored);
+        }
+
+        InitialiseAppState(state);
+        platform.SetMainWindow(form);
+        platform.Open(form);
+    }
+
+    void TearDown() override {
+        platform.Close(form);
+        fs::current_path(previousDir);
+        std::error_code error;
+        fs::remove_all(dir, error);
+    }
+
+    // File, Open Description, run1.dsc.
+    void OpenSet() {
+        platform.QueueFileChoice(dsc.string());
+        platform.Command(ids::kOpenDescription);
+    }
+    void OpenSetIn(int modeBox) {
+        OpenSet();
+        platform.Click(modeBox);
+    }
+
+    // Picks the parameter at position pos of the name list, then value v, then Value
+    // Selected.
+    void Pick(int pos, int v) {
+        platform.Select(ids::kNameList, pos);
+        platform.Select(ids::kValueList, v);
+        platform.Click(ids::kValueSelected);
+    }
+
+    // Puts the caret at the start of listing line line and clicks Select Line.
+    void SelectLine(int line) {
+        const std::string text = platform.Control(form, ids::kListing).text;
+        std::size_t pos = 0;
+        for (int l = 0; l < line; ++l)
+            pos = text.find('\n', pos) + 1;
+        platform.Focus(ids::kListing);
+        platform.Caret(ids::kListing, static_cast<int>(pos));
+        platform.Click(ids::kSelectLine);
+    }
+
+    std::vector<std::string> Entries(int id) const { return platform.Control(form, id).entries; }
+    std::string Listing() const { return platform.Control(form, ids::kListing).text; }
+    std::string Number() const { return platform.Control(form, ids::kDescriptionNumber).text; }
+
+    // The texts of the message boxes shown since the last call.
+    std::vector<std::string> NewMessages() {
+        std::vector<std::string> texts;
+        const auto& all = platform.Messages();
+        for (; seenMessages < all.size(); ++seenMessages)
+            texts.push_back(all[seenMessages].text);
+        return texts;
+    }
+
+    fs::path dir, previousDir, dsc, exp, trn;
+    HeadlessPlatform platform;
+    AppState state;
+    VormexDlg form{platform, state};
+    std::size_t seenMessages = 0;
+};
+
+} // namespace quillet::testing

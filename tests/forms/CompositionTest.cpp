@@ -1,0 +1,212 @@
+// Value Selected, Positive, Negative and Complete on the main form.
+
+#include "ComposeFixture.h"
+
+#include "forms/Messages.h"
+
+namespace quillet::testing {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class Composition : public ComposeFixture {};
+
+TEST_F(Composition, TrainingDescriptionIsAppendedAndListed) {
+    OpenSetIn(ids::kTraining);
+    Pick(2, 18);
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{"02j"});
+    Pick(0, 1);
+    platform.Click(ids::kPositive);
+    EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"001", "02j", "POSITIVE"}));
+
+    platform.Click(ids::kComplete);
+
+    EXPECT_EQ(NewMessages(), Strings{});
+    const auto records = ReadRecords(trn);
+    ASSERT_EQ(records.size(), 1u);
+    ExpectStored(records[0], {"001", "02j"}, kPositive);
+    EXPECT_EQ(fs::file_size(trn), 1200u);
+    EXPECT_EQ(fs::file_size(exp), 0u);
+    EXPECT_EQ(Listing(), "1)   001,02j,  POSITIVE\r\n");
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{});
+    EXPECT_EQ(state.selectedParameter, UNSET);
+    EXPECT_EQ(state.selectedValue, UNSET);
+    EXPECT_EQ(platform.Control(form, ids::kNameList).selection, -1);
+    EXPECT_EQ(Entries(ids::kValueList), Strings{});
+
+    // The choice stays for the next description; a second Complete appends after it.
+    Pick(1, 3);
+    platform.Click(ids::kComplete);
+    const auto after = ReadRecords(trn);
+    ASSERT_EQ(after.size(), 2u);
+    ExpectStored(after[0], {"001", "02j"}, kPositive);
+    ExpectStored(after[1], {"013"}, kPositive);
+    EXPECT_EQ(Listing(), "1)   001,02j,  POSITIVE\r\n2)   013,  POSITIVE\r\n");
+}
+
+TEST_F(Composition, RecognitionDescriptionCarriesNoAssessment) {
+    OpenSetIn(ids::kRecognition);
+    Pick(1, 0);
+    Pick(2, 24); // the last subrange: symbol "o"
+    platform.Click(ids::kComplete);
+
+    const auto records = ReadRecords(exp);
+    ASSERT_EQ(records.size(), 1u);
+    ExpectStored(records[0], {"010", "02o"}, UNSET);
+    EXPECT_FALSE(fs::exists(trn) && fs::file_size(trn) != 0);
+    EXPECT_EQ(Listing(), "1)   010,02o,\r\n");
+}
+
+TEST_F(Composition, NewValueReplacesTheParametersCodeInPlace) {
+    OpenSetIn(ids::kRecognition);
+    Pick(0, 0);
+    Pick(1, 2);
+    Pick(2, 5);
+    Pick(1, 3);
+    EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"000", "013", "025"}));
+    EXPECT_EQ(state.pickTable[1].value[0], '3');
+    EXPECT_EQ(state.pickTable[1].value[1], '\0');
+    Pick(0, 1);
+    EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"001", "013", "025"}));
+    EXPECT_EQ(state.selectedParameter, 0);
+    EXPECT_EQ(state.selectedValue, 1);
+}
+
+TEST_F(Composition, ValueSelectedNeedsAParameterAndACodableValue) {
+    OpenSetIn(ids::kRecognition);
+    Pick(0, 0);
+    struct Case {
+        std::int32_t parameter;
+        std::int32_t value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {UNSET, 0, messages::kNoParameterName}, {-1, 0, messages::kNoParameterName},
+        {100, 0, messages::kNoParameterName},   {1, UNSET, messages::kNoParameterValue},
+        {1, 50, messages::kNoParameterValue},   {1, -1, messages::kNoParameterValue},
+    };
+    NewMessages();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.parameter) + "/" + std::to_string(c.value));
+        state.selectedParameter = c.parameter;
+        state.selectedValue = c.value;
+        platform.Click(ids::kValueSelected);
+        EXPECT_EQ(NewMessages(), Strings{c.message});
+        EXPECT_EQ(Entries(ids::kDescriptionList), Strings{"000"});
+        EXPECT_EQ(state.pickTable[1].value[0], ' ');
+    }
+}
+
+TEST_F(Composition, AssessmentWordIsReplacedAndOnlyTheChoiceIsStored) {
+    OpenSetIn(ids::kTraining);
+    Pick(1, 1);
+    platform.Click(ids::kPositive);
+    platform.Click(ids::kNegative);
+    EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"011", "NEGATIVE"}));
+    EXPECT_EQ(state.assessmentChoice, kNegative);
+    platform.Click(ids::kPositive);
+    EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"011", "POSITIVE"}));
+    platform.Click(ids::kNegative);
+
+    platform.Click(ids::kComplete);
+    const auto records = ReadRecords(trn);
+    ASSERT_EQ(records.size(), 1u);
+    ExpectStored(records[0], {"011"}, kNegative);
+    EXPECT_EQ(Listing(), "1)   011,  NEGATIVE\r\n");
+}
+
+TEST_F(Composition, TrainingCompleteWithoutAssessmentKeepsTheDescription) {
+    OpenSetIn(ids::kTraining);
+    ASSERT_EQ(state.assessmentChoice, UNSET);
+    Pick(0, 0);
+    Pick(2, 18);
+    NewMessages();
+    platform.Click(ids::kComplete);
+
+    EXPECT_EQ(NewMessages(), Strings{messages::kChooseAssessment});
+    EXPECT_EQ(fs::file_size(trn), 0u);
+    EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"000", "02j"}));
+    EXPECT_EQ(state.selectedParameter, UNSET);
+
+    platform.Click(ids::kPositive);
+    platform.Click(ids::kComplete);
+    const auto records = ReadRecords(trn);
+    ASSERT_EQ(records.size(), 1u);
+    ExpectStored(records[0], {"000", "02j"}, kPositive);
+}
+
+TEST_F(Composition, CompleteWithoutCodesStoresNothing) {
+    OpenSetIn(ids::kTraining);
+    platform.Click(ids::kPositive);
+    platform.Click(ids::kComplete);
+    EXPECT_EQ(fs::file_size(trn), 0u);
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{});
+
+    platform.Click(ids::kRecognition);
+    platform.Click(ids::kComplete);
+    EXPECT_EQ(fs::file_size(exp), 0u);
+    EXPECT_EQ(NewMessages(), Strings{});
+}
+
+TEST_F(Composition, AssessedLastRecordStopsCompleteOutsideTraining) {
+    // A recognition set whose last record carries an assessment: the user is on the
+    // wrong file, and nothing may be stored in it.
+    WriteRecords(exp, {MakeRecord({"000"}), MakeRecord({"011"}, kPositive)});
+    const std::string before = FileBytes(exp);
+    OpenSetIn(ids::kRecognition);
+    Pick(2, 3);
+    NewMessages();
+
+    platform.Click(ids::kComplete);
+
+    EXPECT_EQ(NewMessages(), Strings{messages::kAssessmentsInFile});
+    EXPECT_EQ(FileBytes(exp), before);
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{"023"});
+    EXPECT_EQ(state.selectedParameter, 2);
+}
+
+TEST_F(Composition, CompleteBeforeAnyRefreshIsRefused) {
+    // Recognition switched on with no set open: the record buffer is still all zero.
+    platform.Click(ids::kRecognition);
+    NewMessages();
+    platform.Click(ids::kComplete);
+    EXPECT_EQ(NewMessages(), Strings{messages::kAssessmentsInFile});
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(Composition, ForeignEntriesNeverLeaveTheRecord) {
+    OpenSetIn(ids::kRecognition);
+    Pick(1, 2);
+    // Entries that the program's own commands never make: no label, and a code longer
+    // than a cell holds.
+    platform.ListAdd(form, ids::kDescriptionList, "x5");
+    platform.ListAdd(form, ids::kDescriptionList, "02abcdef");
+    platform.Click(ids::kComplete);
+
+    const auto records = ReadRecords(exp);
+    ASSERT_EQ(records.size(), 1u);
+    ExpectStored(records[0], {"012", "02a"}, UNSET);
+}
+
+TEST_F(Composition, FailedAppendKeepsTheDescription) {
+    fs::create_symlink("/dev/full", trn);
+    OpenSetIn(ids::kTraining);
+    Pick(0, 1);
+    platform.Click(ids::kPositive);
+    NewMessages();
+
+    platform.Click(ids::kComplete);
+
+    EXPECT_EQ(NewMessages(), Strings{messages::CannotWrite(state.currentPath)});
+    EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"001", "POSITIVE"}));
+
+    // Once the file can be written, the same description is stored.
+    fs::remove(trn);
+    platform.Click(ids::kComplete);
+    const auto records = ReadRecords(trn);
+    ASSERT_EQ(records.size(), 1u);
+    ExpectStored(records[0], {"001"}, kPositive);
+}
+
+} // namespace
+} // namespace quillet::testing

@@ -1,0 +1,366 @@
+// Select Line, Delete Parameter, Delete Line and Delete All on the main form.
+
+#include "ComposeFixture.h"
+
+#include "forms/Messages.h"
+#include "forms/StoredRecords.h"
+
+namespace quillet::testing {
+namespace {
+
+using Strings = std::vector<std::string>;
+using Records = std::vector<ExperimentRecord>;
+
+constexpr const char* kScratchEndNotFound = "The end of file ExperimentSet.tmp was not found.";
+
+class StoredDescriptions : public ComposeFixture {
+protected:
+    // A recognition set of three lines, opened in Recognition mode.
+    void OpenRecognitionSet(const Records& records) {
+        WriteRecords(exp, records);
+        OpenSetIn(ids::kRecognition);
+    }
+};
+
+bool SameBytes(const ExperimentRecord& a, const ExperimentRecord& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST_F(StoredDescriptions, SelectLineOpensTheLineUnderTheCaret) {
+    OpenRecognitionSet({MakeRecord({"000"}), MakeRecord({"011", "02j"}), MakeRecord({"001"})});
+    struct Case {
+        int line;
+        int opened;
+        Strings entries;
+    };
+    const Case cases[] = {
+        {1, 1, {"011", "02j"}},
+        {0, 0, {"000"}},
+        {3, 2, {"001"}}, // the empty line after the last record
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        SelectLine(c.line);
+        EXPECT_EQ(state.selectedLine, c.opened);
+        EXPECT_EQ(Number(), std::to_string(c.opened + 1));
+        EXPECT_EQ(Entries(ids::kDescriptionList), c.entries);
+        EXPECT_EQ(state.listingFocused, 0);
+    }
+    EXPECT_EQ(NewMessages(), Strings{});
+
+    // The focus is used up: without a new one Select Line refuses and changes nothing.
+    platform.Click(ids::kSelectLine);
+    EXPECT_EQ(NewMessages(), Strings{messages::kNoLineSelected});
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{"001"});
+    EXPECT_EQ(state.selectedLine, 2);
+}
+
+TEST_F(StoredDescriptions, ChangedTrainingLineIsOverwrittenInPlace) {
+    const Records records = {MakeRecord({"000", "011"}, kPositive),
+                             MakeRecord({"013", "02j"}, kNegative), MakeRecord({"001"}, kPositive)};
+    WriteRecords(trn, records);
+    OpenSetIn(ids::kTraining);
+    SelectLine(1);
+    EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"013", "02j", "NEGATIVE"}));
+    EXPECT_EQ(Number(), "2");
+
+    Pick(1, 1);
+    Pick(0, 0);
+    platform.Click(ids::kPositive);
+    EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"000", "011", "02j", "POSITIVE"}));
+    platform.Click(ids::kComplete);
+
+    const auto after = ReadRecords(trn);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_TRUE(SameBytes(after[0], records[0]));
+    ExpectStored(after[1], {"000", "011", "02j"}, kPositive);
+    EXPECT_TRUE(SameBytes(after[2], records[2]));
+    EXPECT_EQ(state.selectedLine, UNSET);
+    EXPECT_EQ(Number(), "");
+    EXPECT_EQ(Listing(), "1)   000,011,  POSITIVE\r\n2)   000,011,02j,  POSITIVE\r\n"
+                         "3)   001,  POSITIVE\r\n");
+}
+
+TEST_F(StoredDescriptions, LineOpenedOnAnEmptyFileBecomesItsFirstRecord) {
+    OpenSetIn(ids::kRecognition);
+    SelectLine(0);
+    EXPECT_EQ(state.selectedLine, -1);
+    EXPECT_EQ(Number(), "0");
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{});
+
+    Pick(2, 18);
+    platform.Click(ids::kComplete);
+    const auto records = ReadRecords(exp);
+    ASSERT_EQ(records.size(), 1u);
+    ExpectStored(records[0], {"02j"}, UNSET);
+    EXPECT_EQ(state.selectedLine, UNSET);
+    EXPECT_EQ(Listing(), "1)   02j,\r\n");
+}
+
+TEST_F(StoredDescriptions, EmptiedLineIsDeletedByComplete) {
+    const Records records = {MakeRecord({"000"}), MakeRecord({"011", "025"}), MakeRecord({"001"})};
+    OpenRecognitionSet(records);
+    SelectLine(1);
+    // Removing the first entry changes only the list until Complete.
+    for (int i = 0; i < 2; ++i) {
+        platform.Select(ids::kDescriptionList, 0);
+        platform.Click(ids::kDeleteDescriptionParameter);
+        EXPECT_EQ(ReadRecords(exp).size(), 3u);
+    }
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{});
+    platform.Click(ids::kComplete);
+
+    const auto after = ReadRecords(exp);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_TRUE(SameBytes(after[0], records[0]));
+    EXPECT_TRUE(SameBytes(after[1], records[2]));
+    EXPECT_EQ(ReadRecords(dir / kScratchFileName).size(), 2u);
+    EXPECT_EQ(state.selectedLine, UNSET);
+    EXPECT_EQ(Listing(), "1)   000,\r\n2)   001,\r\n");
+    EXPECT_EQ(NewMessages(), Strings{});
+}
+
+TEST_F(StoredDescriptions, DeleteParameterPastTheFirstEntryWritesTheLine) {
+    const Records records = {MakeRecord({"000", "011", "025"}), MakeRecord({"001"})};
+    OpenRecognitionSet(records);
+    SelectLine(0);
+
+    platform.Select(ids::kDescriptionList, 0);
+    platform.Click(ids::kDeleteDescriptionParameter);
+    EXPECT_TRUE(SameBytes(ReadRecords(exp)[0], records[0]));
+    EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"011", "025"}));
+
+    // The second removal writes the record as it now stands: both codes are gone.
+    platform.Select(ids::kDescriptionList, 1);
+    platform.Click(ids::kDeleteDescriptionParameter);
+    const auto after = ReadRecords(exp);
+    ASSERT_EQ(after.size(), 2u);
+    ExpectStored(after[0], {"011"}, UNSET);
+    EXPECT_TRUE(SameBytes(after[1], records[1]));
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{"011"});
+    EXPECT_EQ(state.selectedLine, 0);
+    EXPECT_EQ(Number(), "1");
+
+    // With no entry selected nothing happens.
+    platform.Click(ids::kDeleteDescriptionParameter);
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{"011"});
+}
+
+TEST_F(StoredDescriptions, RemovingTheAssessmentWordKeepsTheStoredAssessment) {
+    const Records records = {MakeRecord({"000", "011"}, kNegative)};
+    WriteRecords(trn, records);
+    OpenSetIn(ids::kTraining);
+    SelectLine(0);
+    platform.Select(ids::kDescriptionList, 2);
+    platform.Click(ids::kDeleteDescriptionParameter);
+    EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"000", "011"}));
+    const auto after = ReadRecords(trn);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_TRUE(SameBytes(after[0], records[0]));
+}
+
+TEST_F(StoredDescriptions, RemovingTheLastStoredCodeDeletesTheLineThroughTheSetsScratchFile) {
+    const Records records = {MakeRecord({"001"}), MakeRecord({"02j"}), MakeRecord({"010"})};
+    OpenRecognitionSet(records);
+    SelectLine(1);
+    Pick(1, 3); // a new code, in the list only
+    EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"013", "02j"}));
+    // The scratch file of this deletion lies beside the description file, wherever
+    // the working directory is.
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directory(elsewhere);
+    fs::current_path(elsewhere);
+
+    platform.Select(ids::kDescriptionList, 1);
+    platform.Click(ids::kDeleteDescriptionParameter);
+
+    const auto after = ReadRecords(exp);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_TRUE(SameBytes(after[0], records[0]));
+    EXPECT_TRUE(SameBytes(after[1], records[2]));
+    EXPECT_EQ(ReadRecords(state.tmpPath).size(), 2u);
+    EXPECT_EQ(fs::path(state.tmpPath).parent_path(), dir);
+    EXPECT_FALSE(fs::exists(elsewhere / kScratchFileName));
+    EXPECT_EQ(state.selectedLine, UNSET);
+    EXPECT_EQ(Number(), "");
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{"013"});
+
+    // What is left is a new description.
+    platform.Click(ids::kComplete);
+    const auto stored = ReadRecords(exp);
+    ASSERT_EQ(stored.size(), 3u);
+    ExpectStored(stored[2], {"013"}, UNSET);
+}
+
+TEST_F(StoredDescriptions, DeleteLineAsksAndAlwaysClosesTheLine) {
+    const Records records = {MakeRecord({"000"}), MakeRecord({"011"}), MakeRecord({"001"})};
+    OpenRecognitionSet(records);
+    // No line open: no question, nothing changes.
+    platform.Click(ids::kDeleteLine);
+    EXPECT_EQ(NewMessages(), Strings{});
+
+    struct Case {
+        Answer answer;
+        Records left;
+    };
+    const Case cases[] = {
+        {Answer::Cancel, records},
+        {Answer::Ok, {records[0], records[2]}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer == Answer::Ok ? "OK" : "Cancel");
+        SelectLine(1);
+        Pick(2, 0);
+        platform.QueueAnswer(c.answer);
+        platform.Click(ids::kDeleteLine);
+        EXPECT_EQ(NewMessages(), Strings{messages::kDeleteLineQuestion});
+        const auto after = ReadRecords(exp);
+        ASSERT_EQ(after.size(), c.left.size());
+        for (std::size_t i = 0; i < after.size(); ++i)
+            EXPECT_TRUE(SameBytes(after[i], c.left[i]));
+        EXPECT_EQ(state.selectedLine, UNSET);
+        EXPECT_EQ(Entries(ids::kDescriptionList), Strings{});
+        EXPECT_EQ(Number(), "");
+    }
+}
+
+TEST_F(StoredDescriptions, DeleteAllEmptiesOnlyTheCurrentFile) {
+    const Records training = {MakeRecord({"000"}, kPositive), MakeRecord({"011"}, kNegative)};
+    const Records recognition = {MakeRecord({"001"}), MakeRecord({"010"})};
+    WriteRecords(trn, training);
+    WriteRecords(exp, recognition);
+    const std::string recognitionBytes = FileBytes(exp);
+    OpenSetIn(ids::kTraining);
+
+    platform.QueueAnswer(Answer::Cancel);
+    platform.Click(ids::kDeleteAllLines);
+    EXPECT_EQ(ReadRecords(trn).size(), 2u);
+
+    SelectLine(0);
+    platform.QueueAnswer(Answer::Ok);
+    platform.Click(ids::kDeleteAllLines);
+    EXPECT_EQ(NewMessages(),
+              (Strings{messages::kDeleteAllLinesQuestion, messages::kDeleteAllLinesQuestion}));
+    EXPECT_EQ(fs::file_size(trn), 0u);
+    EXPECT_EQ(FileBytes(exp), recognitionBytes);
+    EXPECT_EQ(Listing(), "");
+    EXPECT_EQ(state.selectedLine, UNSET);
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{});
+}
+
+TEST_F(StoredDescriptions, CommandsWithoutADescriptionSetTouchNoFile) {
+    platform.Click(ids::kTraining); // shows the buttons, but opens no file
+    platform.Focus(ids::kListing);
+    NewMessages();
+    for (int id : {ids::kSelectLine, ids::kDeleteLine, ids::kDeleteAllLines}) {
+        SCOPED_TRACE(id);
+        platform.Click(id);
+        EXPECT_EQ(NewMessages(), Strings{messages::kNoDescriptionSet});
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(StoredDescriptions, FailedDeletionKeepsEveryRecordAndTheOpenedLine) {
+    // A scratch file that takes no bytes: the copy cannot be made.
+    const Records records = {MakeRecord({"001"}), MakeRecord({"02j"}), MakeRecord({"010"})};
+    struct Case {
+        const char* name;
+        int firstEntryRemovals; // Delete Parameter on entry 0 before the command
+        int command;
+        int selected; // the description list entry selected for the command, or -1
+        Strings questions;
+        Strings entries; // the description list afterwards
+    };
+    const Case cases[] = {
+        {"Delete Line", 0, ids::kDeleteLine, -1, {messages::kDeleteLineQuestion}, {"000", "02j"}},
+        {"Complete", 2, ids::kComplete, -1, {}, {}},
+        {"Delete Parameter", 0, ids::kDeleteDescriptionParameter, 1, {}, {"000", "02j"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir / kScratchFileName);
+        WriteRecords(exp, records);
+        OpenSetIn(ids::kRecognition);
+        SelectLine(1);
+        Pick(0, 0);
+        for (int i = 0; i < c.firstEntryRemovals; ++i) {
+            platform.Select(ids::kDescriptionList, 0);
+            platform.Click(ids::kDeleteDescriptionParameter);
+        }
+        if (c.selected >= 0)
+            platform.Select(ids::kDescriptionList, c.selected);
+        fs::create_symlink("/dev/full", dir / kScratchFileName);
+        NewMessages();
+
+        for (std::size_t i = 0; i < c.questions.size(); ++i)
+            platform.QueueAnswer(Answer::Ok);
+        platform.QueueAnswer(Answer::Cancel); // to the scratch-file message
+        platform.Click(c.command);
+
+        Strings expected = c.questions;
+        expected.push_back(kScratchEndNotFound);
+        EXPECT_EQ(NewMessages(), expected);
+        const auto after = ReadRecords(exp);
+        ASSERT_EQ(after.size(), 3u);
+        for (std::size_t i = 0; i < after.size(); ++i)
+            EXPECT_TRUE(SameBytes(after[i], records[i]));
+        EXPECT_EQ(state.selectedLine, 1);
+        EXPECT_EQ(Number(), "2");
+        EXPECT_EQ(Entries(ids::kDescriptionList), c.entries);
+        platform.Click(ids::kRecognition); // leaves the mode for the next case
+    }
+}
+
+TEST_F(StoredDescriptions, DeletionFailureIsToldOnceAndPlainly) {
+    struct Case {
+        DeleteResult::Outcome outcome;
+        Strings scratchMessages;
+        bool done;
+        Strings shown;
+    };
+    const std::string path = "/sets/run1.exp";
+    const Case cases[] = {
+        {DeleteResult::Outcome::Deleted, {}, true, {}},
+        {DeleteResult::Outcome::ReplaceFailed, {}, false, {messages::DeletionNotDone(path)}},
+        {DeleteResult::Outcome::SourceNotOpened, {}, false, {messages::DeletionNotDone(path)}},
+        {DeleteResult::Outcome::ScratchNotOpened,
+         {"The file ExperimentSet.tmp was not opened."},
+         false,
+         {"The file ExperimentSet.tmp was not opened."}},
+    };
+    for (const auto& c : cases) {
+        HeadlessPlatform headless;
+        DeleteResult result;
+        result.outcome = c.outcome;
+        result.messages = c.scratchMessages;
+        for (std::size_t i = 0; i < c.scratchMessages.size(); ++i)
+            headless.QueueAnswer(Answer::Ok);
+        EXPECT_EQ(stored::ReportDeletion(headless, result, path), c.done);
+        Strings shown;
+        for (const auto& message : headless.Messages())
+            shown.push_back(message.text);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST_F(StoredDescriptions, FailedEmptyingKeepsTheDescription) {
+    WriteRecords(trn, {MakeRecord({"000"}, kPositive)});
+    OpenSetIn(ids::kTraining);
+    SelectLine(0);
+    Pick(1, 2);
+    // The training set's folder disappears behind a link: it cannot be truncated.
+    fs::remove(trn);
+    fs::create_symlink(dir / "gone" / "run1.trn", trn);
+    NewMessages();
+
+    platform.QueueAnswer(Answer::Ok);
+    platform.Click(ids::kDeleteAllLines);
+
+    EXPECT_EQ(NewMessages(), (Strings{messages::kDeleteAllLinesQuestion,
+                                      messages::CannotWrite(state.currentPath)}));
+    EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"000", "012", "POSITIVE"}));
+    EXPECT_EQ(state.selectedLine, 0);
+}
+
+} // namespace
+} // namespace quillet::testing
