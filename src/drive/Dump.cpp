@@ -1,0 +1,103 @@
+#include "drive/Dump.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+namespace {
+
+constexpr int kNameList = 1001;
+constexpr int kValueList = 1004;
+constexpr int kDescriptionList = 1011;
+constexpr int kListing = 1033;
+constexpr int kDescriptionNumber = 1027;
+
+void IdLine(std::ostream& out, const char* name, std::vector<int> ids) {
+    std::sort(ids.begin(), ids.end());
+    out << name << ':';
+    if (ids.empty())
+        out << " -";
+    for (int id : ids)
+        out << ' ' << id;
+    out << '\n';
+}
+
+const HeadlessControl* Find(const HeadlessWindow& window, int id) {
+    for (const HeadlessControl& control : window.controls)
+        if (control.id == id)
+            return &control;
+    return nullptr;
+}
+
+std::string TextOf(const HeadlessWindow& window, int id) {
+    const HeadlessControl* control = Find(window, id);
+    return control ? control->text : std::string();
+}
+
+} // namespace
+
+void DumpWindow(const HeadlessPlatform& platform, std::ostream& out) {
+    const HeadlessWindow& window = platform.TopWindow();
+    out << "caption: " << EscapeTranscriptText(window.caption) << '\n';
+    std::vector<int> checked;
+    std::vector<int> hidden;
+    for (const HeadlessControl& control : window.controls) {
+        if (control.checked)
+            checked.push_back(control.id);
+        if (!control.visible && control.id != kIdStatic)
+            hidden.push_back(control.id);
+    }
+    IdLine(out, "checked", checked);
+    IdLine(out, "hidden", hidden);
+
+    if (window.dialog != platform.MainWindow()) {
+        std::vector<const HeadlessControl*> fields;
+        for (const HeadlessControl& control : window.controls)
+            if (control.kind == ControlKind::Edit && control.id != kIdStatic)
+                fields.push_back(&control);
+        std::sort(fields.begin(), fields.end(),
+                  [](const HeadlessControl* a, const HeadlessControl* b) { return a->id < b->id; });
+        for (const HeadlessControl* field : fields)
+            out << "field " << field->id << ": " << EscapeTranscriptText(field->text) << '\n';
+        return;
+    }
+
+    for (int id : {kNameList, kValueList, kDescriptionList}) {
+        const HeadlessControl* list = Find(window, id);
+        if (!list)
+            continue;
+        out << "list " << id << ": " << list->entries.size() << '\n';
+        for (std::size_t i = 0; i < list->entries.size(); ++i)
+            out << (static_cast<int>(i) == list->selection ? "* " : "  ")
+                << EscapeTranscriptText(list->entries[i]) << '\n';
+    }
+    out << "listing: " << EscapeTranscriptText(TextOf(window, kListing)) << '\n';
+    out << "number: " << EscapeTranscriptText(TextOf(window, kDescriptionNumber)) << '\n';
+}
+
+void DumpState(const AppState& state, std::ostream& out) {
+    const std::pair<const char*, std::int32_t> numbers[] = {
+        {"selectedParameter", state.selectedParameter},
+        {"selectedValue", state.selectedValue},
+        {"selectedLine", state.selectedLine},
+        {"assessmentChoice", state.assessmentChoice},
+        {"completedCount", state.completedCount},
+        {"trainingMode", state.trainingMode},
+        {"parameterizationMode", state.parameterizationMode},
+        {"recognitionMode", state.recognitionMode},
+        {"listingFocused", state.listingFocused},
+    };
+    for (const auto& [name, value] : numbers)
+        out << name << ": " << value << '\n';
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"dscPath", &state.dscPath},         {"expPath", &state.expPath},
+        {"trnPath", &state.trnPath},         {"tmpPath", &state.tmpPath},
+        {"currentPath", &state.currentPath}, {"title", &state.title},
+    };
+    for (const auto& [name, value] : texts)
+        out << name << ": " << *value << '\n';
+}
+
+} // namespace quillet

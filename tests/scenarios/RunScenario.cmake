@@ -1,0 +1,53 @@
+# Runs one quillet-drive scenario and compares its transcript with the expected one.
+#   cmake -DDRIVER=... -DSCRIPT=NAME.qdrive -DEXPECTED=NAME.expected -DFILES=NAME.files
+#         -DWORK=folder [-DSTDIN=ON] -P RunScenario.cmake
+# The working folder is emptied first and receives the files of NAME.files/. Standard
+# output and standard error are compared together; a run that fails ends with the line
+# "[exit N]". The working folder is written as $DIR.
+foreach(var DRIVER SCRIPT EXPECTED WORK)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "RunScenario.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+if(IS_DIRECTORY ${FILES})
+  file(GLOB fixtures LIST_DIRECTORIES true ${FILES}/*)
+  if(fixtures)
+    file(COPY ${fixtures} DESTINATION ${WORK})
+  endif()
+endif()
+
+if(STDIN)
+  execute_process(COMMAND ${DRIVER} -
+    INPUT_FILE ${SCRIPT}
+    WORKING_DIRECTORY ${WORK}
+    OUTPUT_VARIABLE actual ERROR_VARIABLE actual
+    RESULT_VARIABLE status)
+else()
+  execute_process(COMMAND ${DRIVER} ${SCRIPT}
+    WORKING_DIRECTORY ${WORK}
+    OUTPUT_VARIABLE actual ERROR_VARIABLE actual
+    RESULT_VARIABLE status)
+endif()
+if(NOT status STREQUAL "0")
+  string(APPEND actual "[exit ${status}]\n")
+endif()
+
+# The driver may see the folder under its resolved name: replace both spellings.
+file(REAL_PATH ${WORK} real_work)
+string(REPLACE "${real_work}" "$DIR" actual "${actual}")
+string(REPLACE "${WORK}" "$DIR" actual "${actual}")
+
+if(NOT EXISTS ${EXPECTED})
+  file(WRITE ${WORK}.actual "${actual}")
+  message(FATAL_ERROR "No expected transcript ${EXPECTED}; this run wrote ${WORK}.actual:\n${actual}")
+endif()
+file(READ ${EXPECTED} expected)
+if(NOT actual STREQUAL expected)
+  file(WRITE ${WORK}.actual "${actual}")
+  message("The transcript differs from ${EXPECTED} (- expected, + this run):")
+  execute_process(COMMAND diff -u --label expected --label actual ${EXPECTED} ${WORK}.actual)
+  message(FATAL_ERROR "The run's transcript is in ${WORK}.actual")
+endif()
