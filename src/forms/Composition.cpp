@@ -59,27 +59,26 @@ void VormexDlg::OnValueSelected() {
 }
 
 namespace {
-// Replaces the assessment word of the description list with word: the other word
-// goes first, else an earlier copy of the same word.
-void PutAssessmentWord(Platform& platform, Dialog& form, const char* word, const char* other) {
-    int pos = platform.ListFindPrefix(form, ids::kDescriptionList, -1, other);
-    if (pos < 0)
-        pos = platform.ListFindPrefix(form, ids::kDescriptionList, -1, word);
-    if (pos >= 0)
-        platform.ListDelete(form, ids::kDescriptionList, pos);
+// Makes word the description list's one assessment word. Every word goes first:
+// picking a parameter may have added the chosen word next to a reopened line's other.
+void PutAssessmentWord(Platform& platform, Dialog& form, const char* word) {
+    for (const char* any : {stored::kNegativeWord, stored::kPositiveWord}) {
+        for (int pos; (pos = platform.ListFindPrefix(form, ids::kDescriptionList, -1, any)) >= 0;)
+            platform.ListDelete(form, ids::kDescriptionList, pos);
+    }
     platform.ListAdd(form, ids::kDescriptionList, word);
 }
 } // namespace
 
 void VormexDlg::OnPositive() {
     m_state.assessmentChoice = kPositive;
-    PutAssessmentWord(GetPlatform(), *this, stored::kPositiveWord, stored::kNegativeWord);
+    PutAssessmentWord(GetPlatform(), *this, stored::kPositiveWord);
     TransferToControls();
 }
 
 void VormexDlg::OnNegative() {
     m_state.assessmentChoice = kNegative;
-    PutAssessmentWord(GetPlatform(), *this, stored::kNegativeWord, stored::kPositiveWord);
+    PutAssessmentWord(GetPlatform(), *this, stored::kNegativeWord);
     TransferToControls();
 }
 

@@ -60,12 +60,17 @@ TEST_F(StoredDescriptions, ChangedTrainingLineIsOverwrittenInPlace) {
                              MakeRecord({"013", "02j"}, kNegative), MakeRecord({"001"}, kPositive)};
     WriteRecords(trn, records);
     OpenSetIn(ids::kTraining);
+    platform.Click(ids::kPositive); // the choice left from an earlier description
     SelectLine(1);
     EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"013", "02j", "NEGATIVE"}));
     EXPECT_EQ(Number(), "2");
 
     Pick(1, 1);
     Pick(0, 0);
+    // Picking a parameter shows the chosen word beside the stored one; Positive leaves
+    // one word.
+    EXPECT_EQ(Entries(ids::kDescriptionList),
+              (Strings{"000", "011", "02j", "NEGATIVE", "POSITIVE"}));
     platform.Click(ids::kPositive);
     EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"000", "011", "02j", "POSITIVE"}));
     platform.Click(ids::kComplete);
