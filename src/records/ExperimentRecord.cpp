@@ -73,6 +73,10 @@ CopyStatus CopyRecords(File& from, std::int64_t count, std::int64_t skip, File& 
 bool ReplaceWithScratch(const std::string& path, File& scratch, std::int64_t count,
                         ExperimentRecord& last, bool& copiedAny) {
     namespace fs = std::filesystem;
+    // A file that refuses writing keeps its records: renaming a new file over it
+    // would get round the protection its owner gave it.
+    if (File probe; !probe.Open(path, OpenMode::ReadWrite))
+        return false;
     std::error_code error;
     const bool isLink = fs::is_symlink(path, error);
     if (!isLink) {

@@ -3,8 +3,9 @@
 #include <utility>
 
 #if __has_include(<unistd.h>)
+#include <sys/stat.h>
 #include <unistd.h>
-#define QUILLET_HAVE_FSYNC 1
+#define QUILLET_HAVE_POSIX 1
 #endif
 
 namespace quillet {
@@ -50,6 +51,16 @@ bool File::Open(const std::string& path, OpenMode mode) {
     m_file = std::fopen(path.c_str(), ModeText(mode));
     if (m_file == nullptr)
         return false;
+#ifdef QUILLET_HAVE_POSIX
+    // A folder opens for reading like a file, reads nothing and reports a size of its
+    // own: it is never taken for a file of records.
+    struct stat info;
+    if (::fstat(::fileno(m_file), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::fclose(m_file);
+        m_file = nullptr;
+        return false;
+    }
+#endif
     // Large blocks keep sequential reading and copying of big sets cheap.
     std::setvbuf(m_file, nullptr, _IOFBF, kBufferSize);
     m_position = 0;
@@ -155,7 +166,7 @@ bool File::Flush() {
 bool File::Sync() {
     if (!Flush())
         return false;
-#ifdef QUILLET_HAVE_FSYNC
+#ifdef QUILLET_HAVE_POSIX
     if (::fsync(::fileno(m_file)) != 0) {
         // Devices and some file systems do not support syncing; only a failed
         // write-out of data counts.
