@@ -1,0 +1,533 @@
+// Every command that writes, run against set files and a scratch file that refuse to
+// be written: a read-only file, a read-only folder, a full disk, a folder where a
+// file should be, and a file removed after the set was opened. Whatever happens, the
+// program does not crash, every record and parameter stored before is still stored,
+// and a command that could not do its work says so.
+
+#include "FaultSupport.h"
+
+#include "app/AppState.h"
+#include "forms/Messages.h"
+#include "forms/VormexDlg.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <sstream>
+
+namespace quillet::faults {
+namespace {
+
+enum class Role { Description, Recognition, Training, Scratch };
+enum class Fault { ReadOnlyFile, ReadOnlyFolder, FullDisk, Folder, Removed };
+
+const char* RoleName(Role role) {
+    switch (role) {
+    case Role::Description:
+        return "description file";
+    case Role::Recognition:
+        return "recognition set";
+    case Role::Training:
+        return "training set";
+    case Role::Scratch:
+        return "scratch file";
+    }
+    return "?";
+}
+
+const char* FaultName(Fault fault) {
+    switch (fault) {
+    case Fault::ReadOnlyFile:
+        return "read-only";
+    case Fault::ReadOnlyFolder:
+        return "read-only folder";
+    case Fault::FullDisk:
+        return "full disk";
+    case Fault::Folder:
+        return "a folder";
+    case Fault::Removed:
+        return "removed";
+    }
+    return "?";
+}
+
+// The stored set: three parameters, three recognition lines, three training lines.
+const std::vector<ExperimentRecord> kRecognitionLines = {
+    MakeRecord({"000"}), MakeRecord({"011", "02j"}), MakeRecord({"023"})};
+const std::vector<ExperimentRecord> kTrainingLines = {MakeRecord({"000", "011"}, kPositive),
+                                                      MakeRecord({"013", "02j"}, kNegative),
+                                                      MakeRecord({"001"}, kPositive)};
+
+std::string DescriptionBytes() {
+    std::string bytes = EmptyDescriptionBytes();
+    const ParameterRecord used[] = {StoredParameter(0, "Colour", 1, UNSET, UNSET, UNSET),
+                                    StoredParameter(1, "Size", UNSET, 4, 0, 100),
+                                    StoredParameter(2, "Temperature", UNSET, 25, 0, 50)};
+    for (int k = 0; k < 3; ++k)
+        bytes.replace(static_cast<std::size_t>(k) * sizeof(ParameterRecord),
+                      sizeof(ParameterRecord), BytesOf(used[k]));
+    return bytes;
+}
+
+// The main form on the headless platform, working in the case folder.
+struct Session {
+    explicit Session(const fs::path& folder) : dir(folder) {
+        InitialiseAppState(state);
+        platform.SetMainWindow(form);
+        platform.Open(form);
+    }
+    ~Session() { platform.Close(form); }
+
+    void Choose(int command, const std::string& name) {
+        platform.QueueFileChoice((dir / name).string());
+        platform.Command(command);
+    }
+    void OpenSet() { Choose(ids::kOpenDescription, "run1.dsc"); }
+    void OpenSetIn(int modeBox) {
+        OpenSet();
+        platform.QueueAnswer(Answer::Ok); // the parameterization question, when asked
+        platform.Click(modeBox);
+    }
+    // Picks the parameter at name-list position pos, its value v, then Value Selected.
+    void Pick(int pos, int v) {
+        platform.Select(ids::kNameList, pos);
+        platform.Select(ids::kValueList, v);
+        platform.Click(ids::kValueSelected);
+    }
+    // Opens the stored line with the caret at the start of listing line line.
+    void SelectLine(int line) {
+        const std::string text = platform.Control(form, ids::kListing).text;
+        std::size_t pos = 0;
+        for (int l = 0; l < line; ++l)
+            pos = text.find('\n', pos) + 1;
+        platform.Focus(ids::kListing);
+        platform.Caret(ids::kListing, static_cast<int>(pos));
+        platform.Click(ids::kSelectLine);
+    }
+    void RemoveDescriptionEntry(int pos) {
+        platform.Select(ids::kDescriptionList, pos);
+        platform.Click(ids::kDeleteDescriptionParameter);
+    }
+
+    fs::path dir;
+    HeadlessPlatform platform;
+    AppState state;
+    VormexDlg form{platform, state};
+};
+
+// What a command means to do to one file, given what the file is: its new state, or
+// nullopt when no program could do it (the file must then stay as it was and the
+// user must hear of it).
+using Effect = std::function<std::optional<Entry>(const Entry&)>;
+
+bool IsRegular(const Entry& entry) {
+    return entry.kind == Entry::Kind::Regular;
+}
+bool IsMissing(const Entry& entry) {
+    return entry.kind == Entry::Kind::Missing;
+}
+
+Effect Append(const ExperimentRecord& record) {
+    return [record](const Entry& file) -> std::optional<Entry> {
+        if (IsMissing(file))
+            return RegularEntry(BytesOf(record));
+        if (IsRegular(file))
+            return RegularEntry(file.bytes + BytesOf(record));
+        return std::nullopt;
+    };
+}
+
+Effect Overwrite(int i, const ExperimentRecord& record) {
+    return [i, record](const Entry& file) -> std::optional<Entry> {
+        if (IsMissing(file))
+            return RegularEntry(BytesOf(record)); // the line is gone: stored as a new one
+        if (!IsRegular(file))
+            return std::nullopt;
+        std::string bytes = file.bytes;
+        bytes.replace(static_cast<std::size_t>(i) * sizeof record, sizeof record, BytesOf(record));
+        return RegularEntry(bytes);
+    };
+}
+
+Effect DeleteLine(int i) {
+    return [i](const Entry& file) -> std::optional<Entry> {
+        if (file.kind == Entry::Kind::Folder)
+            return std::nullopt;
+        if (!IsRegular(file))
+            return file; // no line to delete
+        std::string bytes = file.bytes;
+        bytes.erase(static_cast<std::size_t>(i) * sizeof(ExperimentRecord),
+                    sizeof(ExperimentRecord));
+        return RegularEntry(bytes);
+    };
+}
+
+Effect EmptyFile() {
+    return [](const Entry& file) -> std::optional<Entry> {
+        if (file.kind == Entry::Kind::Folder)
+            return std::nullopt;
+        if (file.kind == Entry::Kind::Link)
+            return file; // a device keeps nothing to empty
+        return RegularEntry({});
+    };
+}
+
+// Slot k of an existing description file takes record.
+Effect WriteSlot(int k, const std::function<ParameterRecord(const ParameterRecord&)>& change) {
+    return [k, change](const Entry& file) -> std::optional<Entry> {
+        const std::size_t at = static_cast<std::size_t>(k) * sizeof(ParameterRecord);
+        if (!IsRegular(file) || file.bytes.size() < at + sizeof(ParameterRecord))
+            return std::nullopt;
+        ParameterRecord slot;
+        std::memcpy(&slot, file.bytes.data() + at, sizeof slot);
+        std::string bytes = file.bytes;
+        bytes.replace(at, sizeof slot, BytesOf(change(slot)));
+        return RegularEntry(bytes);
+    };
+}
+
+Effect RecreateDescriptionFile() {
+    return [](const Entry& file) -> std::optional<Entry> {
+        if (IsRegular(file) || IsMissing(file))
+            return RegularEntry(EmptyDescriptionBytes());
+        return std::nullopt;
+    };
+}
+
+Effect CreateIfMissing(std::string bytes) {
+    return [bytes](const Entry& file) -> std::optional<Entry> {
+        return IsMissing(file) ? RegularEntry(bytes) : file;
+    };
+}
+
+struct Command {
+    const char* name;
+    // The set that the faults meet: "run1", or the new set "run2".
+    const char* set;
+    // Neither New nor Open ever shows a message: a file they cannot create stays
+    // absent, and nothing stored is lost by that.
+    bool silentByDesign;
+    std::function<void(Session&)> setup;
+    std::function<void(Session&)> act;
+    // The intended change of each file, by name, from the files before the command.
+    std::function<std::map<std::string, Effect>(const Snapshot&)> effects;
+};
+
+std::string Name(const Command& command, Role role) {
+    const std::string set = command.set;
+    switch (role) {
+    case Role::Description:
+        return set + ".dsc";
+    case Role::Recognition:
+        return set + ".exp";
+    case Role::Training:
+        return set + ".trn";
+    case Role::Scratch:
+        return kScratchFileName;
+    }
+    return {};
+}
+
+// The texts that tell the user a command could not do its work.
+bool IsFailureReport(const std::string& text) {
+    for (const char* start : {"The file ", "The end of file ", "The description was not deleted"})
+        if (text.rfind(start, 0) == 0)
+            return true;
+    return text == messages::kAllSlotsUsed;
+}
+
+bool IsQuestion(const std::string& text) {
+    return text == messages::kDeleteLineQuestion || text == messages::kDeleteAllLinesQuestion ||
+           text == messages::kParameterizationQuestion || text == messages::kDeleteAllParameters ||
+           text.rfind(messages::kDeleteParameterBefore, 0) == 0;
+}
+
+void MakeSet(const fs::path& dir) {
+    WriteAll(dir / "run1.dsc", DescriptionBytes());
+    WriteAll(dir / "run1.exp", RecordsBytes(kRecognitionLines));
+    WriteAll(dir / "run1.trn", RecordsBytes(kTrainingLines));
+    WriteAll(dir / kScratchFileName, RecordsBytes({kRecognitionLines[0]}));
+}
+
+std::string ApplyFault(const fs::path& dir, const std::string& name, Fault fault) {
+    const fs::path path = dir / name;
+    std::error_code error;
+    switch (fault) {
+    case Fault::ReadOnlyFile:
+        if (!fs::exists(path))
+            WriteAll(path, {});
+        fs::permissions(
+            path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, error);
+        break;
+    case Fault::ReadOnlyFolder:
+        fs::permissions(dir,
+                        fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                        error);
+        break;
+    case Fault::FullDisk:
+        fs::remove(path, error);
+        fs::create_symlink("/dev/full", path, error);
+        break;
+    case Fault::Folder:
+        fs::remove(path, error);
+        fs::create_directory(path, error);
+        break;
+    case Fault::Removed:
+        fs::remove(path, error);
+        break;
+    }
+    return error ? "cannot apply the fault: " + error.message() : std::string();
+}
+
+// Carries out one case in the case folder and returns what went wrong.
+std::string RunCase(const Command& command, Role role, Fault fault, const fs::path& dir) {
+    std::ostringstream report;
+    std::error_code error;
+    fs::current_path(dir, error);
+    if (error)
+        return "cannot enter the case folder: " + error.message();
+    MakeSet(dir);
+
+    Session session(dir);
+    command.setup(session);
+    const std::size_t messagesBefore = session.platform.Messages().size();
+    const std::string target = Name(command, role);
+    if (std::string why = ApplyFault(dir, target, fault); !why.empty())
+        return why;
+
+    const Snapshot before = TakeSnapshot(dir);
+    for (int i = 0; i < 4; ++i)
+        session.platform.QueueAnswer(Answer::Ok);
+    command.act(session);
+    const Snapshot after = TakeSnapshot(dir);
+
+    bool told = false;
+    const auto& shown = session.platform.Messages();
+    for (std::size_t i = messagesBefore; i < shown.size(); ++i) {
+        if (IsFailureReport(shown[i].text))
+            told = true;
+        else if (!IsQuestion(shown[i].text))
+            report << "unexpected message: " << shown[i].text << '\n';
+    }
+
+    std::map<std::string, Effect> effects = command.effects(before);
+    std::set<std::string> names;
+    for (const auto* snapshot : {&before, &after})
+        for (const auto& [name, entry] : *snapshot)
+            names.insert(name);
+    for (const auto& [name, effect] : effects)
+        names.insert(name);
+
+    bool notDone = false;
+    for (const std::string& name : names) {
+        if (name == kScratchFileName)
+            continue; // scratch: its contents are the program's own business
+        const Entry was = Lookup(before, name);
+        const Entry now = Lookup(after, name);
+        std::optional<Entry> wanted = was;
+        if (const auto it = effects.find(name); it != effects.end()) {
+            wanted = it->second(was);
+            // A file the user made read-only keeps its bytes, whoever could replace it.
+            if (fault == Fault::ReadOnlyFile && name == target && wanted != was)
+                wanted = std::nullopt;
+        }
+        // The refresh after a command makes a missing current set present again,
+        // empty: nothing stored is lost by that.
+        const bool recreated = IsMissing(was) && now == RegularEntry({}) &&
+                               (name.ends_with(".exp") || name.ends_with(".trn"));
+        if (wanted && (now == *wanted || (recreated && *wanted == was)))
+            continue;
+        if (now == was || recreated) {
+            notDone = true;
+            continue;
+        }
+        report << name << " was " << Describe(was) << ", is now " << Describe(now)
+               << (wanted ? ", meant to be " + Describe(*wanted) : std::string(", meant to stay"))
+               << ": stored data changed in a way the command does not intend\n";
+    }
+    if (notDone && !told && !command.silentByDesign)
+        report << "the command could not do its work and said nothing\n";
+    return report.str();
+}
+
+const Command kCommands[] = {
+    {"Complete (new description)", "run1", false,
+     [](Session& s) {
+         s.OpenSetIn(ids::kRecognition);
+         s.Pick(0, 0);
+     },
+     [](Session& s) { s.platform.Click(ids::kComplete); },
+     [](const Snapshot&) {
+         return std::map<std::string, Effect>{{"run1.exp", Append(MakeRecord({"000"}))}};
+     }},
+    {"Complete (reopened description)", "run1", false,
+     [](Session& s) {
+         s.OpenSetIn(ids::kRecognition);
+         s.SelectLine(1);
+         s.Pick(0, 0);
+     },
+     [](Session& s) { s.platform.Click(ids::kComplete); },
+     [](const Snapshot&) {
+         return std::map<std::string, Effect>{
+             {"run1.exp", Overwrite(1, MakeRecord({"000", "011", "02j"}))}};
+     }},
+    {"Complete (emptied description)", "run1", false,
+     [](Session& s) {
+         s.OpenSetIn(ids::kRecognition);
+         s.SelectLine(1);
+         s.RemoveDescriptionEntry(0);
+         s.RemoveDescriptionEntry(0);
+     },
+     [](Session& s) { s.platform.Click(ids::kComplete); },
+     [](const Snapshot&) {
+         return std::map<std::string, Effect>{{"run1.exp", DeleteLine(1)}};
+     }},
+    {"Delete Line", "run1", false,
+     [](Session& s) {
+         s.OpenSetIn(ids::kRecognition);
+         s.SelectLine(1);
+     },
+     [](Session& s) { s.platform.Click(ids::kDeleteLine); },
+     [](const Snapshot&) {
+         return std::map<std::string, Effect>{{"run1.exp", DeleteLine(1)}};
+     }},
+    {"Delete All lines", "run1", false, [](Session& s) { s.OpenSetIn(ids::kTraining); },
+     [](Session& s) { s.platform.Click(ids::kDeleteAllLines); },
+     [](const Snapshot&) {
+         return std::map<std::string, Effect>{{"run1.trn", EmptyFile()}};
+     }},
+    {"Delete Parameter (line rewritten)", "run1", false,
+     [](Session& s) {
+         s.OpenSetIn(ids::kRecognition);
+         s.SelectLine(1);
+         s.platform.Select(ids::kDescriptionList, 1);
+     },
+     [](Session& s) { s.platform.Click(ids::kDeleteDescriptionParameter); },
+     [](const Snapshot&) {
+         return std::map<std::string, Effect>{{"run1.exp", Overwrite(1, MakeRecord({"011"}))}};
+     }},
+    {"Delete Parameter (line emptied)", "run1", false,
+     [](Session& s) {
+         s.OpenSetIn(ids::kRecognition);
+         s.SelectLine(2);
+         s.Pick(0, 0); // a code the stored line does not hold, before its only code
+         s.platform.Select(ids::kDescriptionList, 1);
+     },
+     [](Session& s) { s.platform.Click(ids::kDeleteDescriptionParameter); },
+     [](const Snapshot&) {
+         return std::map<std::string, Effect>{{"run1.exp", DeleteLine(2)}};
+     }},
+    {"Parameterization question", "run1", false, [](Session& s) { s.OpenSetIn(ids::kRecognition); },
+     [](Session& s) { s.platform.Click(ids::kParameterization); },
+     [](const Snapshot& before) {
+         // The question comes only while the current set holds a whole record.
+         const Entry current = Lookup(before, "run1.exp");
+         if (!IsRegular(current) || current.bytes.size() < sizeof(ExperimentRecord))
+             return std::map<std::string, Effect>{};
+         return std::map<std::string, Effect>{{"run1.trn", EmptyFile()}, {"run1.exp", EmptyFile()}};
+     }},
+    {"Add", "run1", false, [](Session& s) { s.OpenSetIn(ids::kParameterization); },
+     [](Session& s) {
+         s.platform.QueueType(1006, "Pressure");
+         s.platform.QueueClick(1007);
+         s.platform.QueueOk();
+         s.platform.Click(ids::kAdd);
+     },
+     [](const Snapshot&) {
+         return std::map<std::string, Effect>{{"run1.dsc", WriteSlot(3, [](const ParameterRecord&) {
+                                                   return StoredParameter(3, "Pressure", 1, UNSET,
+                                                                          UNSET, UNSET);
+                                               })}};
+     }},
+    {"Edit's OK", "run1", false,
+     [](Session& s) {
+         s.OpenSet();
+         s.platform.Select(ids::kNameList, 0);
+     },
+     [](Session& s) {
+         s.platform.QueueType(1006, "X");
+         s.platform.QueueOk();
+         s.platform.Command(ids::kEditCommand);
+     },
+     [](const Snapshot&) {
+         return std::map<std::string, Effect>{{"run1.dsc", WriteSlot(0, [](ParameterRecord slot) {
+                                                   std::memcpy(slot.name, "ColourX", 8);
+                                                   return slot;
+                                               })}};
+     }},
+    {"Delete (parameter)", "run1", false,
+     [](Session& s) {
+         s.OpenSetIn(ids::kParameterization);
+         s.platform.Select(ids::kNameList, 1);
+     },
+     [](Session& s) { s.platform.Click(ids::kDelete); },
+     [](const Snapshot&) {
+         return std::map<std::string, Effect>{{"run1.dsc", WriteSlot(1, [](ParameterRecord slot) {
+                                                   ClearParameterSlot(slot);
+                                                   return slot;
+                                               })}};
+     }},
+    {"Delete All (parameters)", "run1", false,
+     [](Session& s) { s.OpenSetIn(ids::kParameterization); },
+     [](Session& s) { s.platform.Click(ids::kDeleteAll); },
+     [](const Snapshot&) {
+         return std::map<std::string, Effect>{{"run1.dsc", RecreateDescriptionFile()}};
+     }},
+    // A bare name: the set's description file is the name with ".dsc", which may be a
+    // folder without the file dialog refusing it.
+    {"New", "run2", true, [](Session&) {},
+     [](Session& s) { s.Choose(ids::kNewDescription, "run2"); },
+     [](const Snapshot&) {
+         return std::map<std::string, Effect>{
+             {"run2.exp", CreateIfMissing({})},
+             {"run2.trn", CreateIfMissing({})},
+             {"run2.dsc", CreateIfMissing(EmptyDescriptionBytes())}};
+     }},
+    {"Open", "run1", true, [](Session&) {},
+     [](Session& s) { s.Choose(ids::kOpenDescription, "run1"); },
+     [](const Snapshot&) {
+         return std::map<std::string, Effect>{
+             {"run1.exp", CreateIfMissing({})},
+             {"run1.trn", CreateIfMissing({})},
+             {"run1.dsc", CreateIfMissing(EmptyDescriptionBytes())}};
+     }},
+};
+
+class WritingCommand : public ::testing::TestWithParam<Command> {};
+
+TEST_P(WritingCommand, KeepsStoredDataAndReportsWhatItCouldNotDo) {
+    const Command& command = GetParam();
+    struct Case {
+        Role role;
+        Fault fault;
+    };
+    std::vector<Case> cases{{Role::Description, Fault::ReadOnlyFolder}};
+    for (Role role : {Role::Description, Role::Recognition, Role::Training, Role::Scratch})
+        for (Fault fault : {Fault::ReadOnlyFile, Fault::FullDisk, Fault::Folder, Fault::Removed})
+            cases.push_back({role, fault});
+
+    for (const Case& c : cases) {
+        const std::string label = c.fault == Fault::ReadOnlyFolder
+                                      ? std::string(FaultName(c.fault))
+                                      : std::string(RoleName(c.role)) + " " + FaultName(c.fault);
+        const ChildOutcome outcome =
+            RunApart([&](const fs::path& dir) { return RunCase(command, c.role, c.fault, dir); });
+        EXPECT_TRUE(outcome.passed) << command.name << ", " << label << ":\n" << outcome.report;
+    }
+}
+
+std::string TestName(const ::testing::TestParamInfo<Command>& info) {
+    std::string name;
+    for (const char* c = info.param.name; *c != '\0'; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, WritingCommand, ::testing::ValuesIn(kCommands), TestName);
+
+} // namespace
+} // namespace quillet::faults
