@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Export.h"
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+// What the command line asks for.
+struct CommandLine {
+    bool help = false;
+    std::string error; // not empty when the command line is wrong
+    ExportOptions options;
+    std::string outputPath; // empty: the standard output
+    std::string dscPath;
+    std::string experimentPath;
+};
+
+// Reads the arguments that follow the program's name.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+std::string UsageText();
+
+// Runs the program: writes the table to out (or to the file of -o), reports on err,
+// and returns the exit status.
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+} // namespace quillet
