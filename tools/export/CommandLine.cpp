@@ -21,9 +21,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     bool optionsEnded = false;
     for (std::size_t a = 0; a < args.size(); ++a) {
         const std::string& arg = args[a];
-        // The value of an option given as "--name=value" or as the next argument.
+        // The value of an option given as the next argument, or for a long option
+        // also as "--name=value".
         auto valueOf = [&](const std::string& name, std::string& value) {
-            if (arg.rfind(name + "=", 0) == 0) {
+            if (name.rfind("--", 0) == 0 && arg.rfind(name + "=", 0) == 0) {
                 value = arg.substr(name.size() + 1);
                 return true;
             }
