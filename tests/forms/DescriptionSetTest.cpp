@@ -1,0 +1,201 @@
+// Naming, creating and opening the files of a description set.
+
+#include "ComposeFixture.h"
+
+#include "forms/DescriptionSet.h"
+#include "forms/Messages.h"
+
+namespace quillet::testing {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Replaces every "/" of text by sep.
+std::string WithSeparator(std::string text, char sep) {
+    std::replace(text.begin(), text.end(), '/', sep);
+    return text;
+}
+
+TEST(DeriveSetPaths, NamesEveryFileFromTheChosenPath) {
+    struct Row {
+        const char* path;
+        const char* fileName;
+        const char* dsc;
+        const char* exp;
+        const char* trn;
+    };
+    const Row rows[] = {
+        {"/data/run1.dsc", "run1.dsc", "/data/run1.dsc", "/data/run1.exp", "/data/run1.trn"},
+        {"/data/run1", "run1", "/data/run1.dsc", "/data/run1.exp", "/data/run1.trn"},
+        {"/data/run1.", "run1.", "/data/run1.dsc", "/data/run1..exp", "/data/run1..trn"},
+        {"/data/a.b.dsc", "a.b.dsc", "/data/a.b.dsc", "/data/a.exp", "/data/a.trn"},
+        {"/data/run1.txt", "run1.txt", "/data/run1.txt", "/data/run1.exp", "/data/run1.trn"},
+        {"/data/.set", ".set", "/data/.set", "/data/.exp", "/data/.trn"},
+    };
+    // The rule looks only at the file-name part, so any separator gives the same names.
+    for (char sep : {'/', '\\'}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(WithSeparator(row.path, sep));
+            const DescriptionSet set = DeriveSetPaths(WithSeparator(row.path, sep), row.fileName);
+            EXPECT_EQ(set.dscPath, WithSeparator(row.dsc, sep));
+            EXPECT_EQ(set.expPath, WithSeparator(row.exp, sep));
+            EXPECT_EQ(set.trnPath, WithSeparator(row.trn, sep));
+            EXPECT_EQ(set.tmpPath, WithSeparator("/data/ExperimentSet.tmp", sep));
+        }
+    }
+}
+
+TEST(DescriptionSetTitle, NewNamesTheDescriptionFileOpenThePathAsChosen) {
+    struct Row {
+        const char* path;
+        const char* fileName;
+        const char* newTitle;
+        const char* openTitle;
+    };
+    const Row rows[] = {
+        {"/data/run1.dsc", "run1.dsc", "Quillet / /data/run1.dsc", "Quillet / /data/run1.dsc"},
+        {"/data/run1", "run1", "Quillet / /data/run1.dsc", "Quillet / /data/run1"},
+        {"/data/run1.", "run1.", "Quillet / /data/run1.dsc", "Quillet / /data/run1."},
+        {"/data/a.b.dsc", "a.b.dsc", "Quillet / /data/a.b.dsc", "Quillet / /data/a.b.dsc"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        const DescriptionSet set = DeriveSetPaths(row.path, row.fileName);
+        EXPECT_EQ(DescriptionSetTitle(true, row.path, set), row.newTitle);
+        EXPECT_EQ(DescriptionSetTitle(false, row.path, set), row.openTitle);
+    }
+}
+
+class DescriptionSetCommands : public ComposeFixture {};
+
+TEST_F(DescriptionSetCommands, OpenCreatesTheMissingFilesOfANewSet) {
+    const fs::path sub = dir / "sub";
+    fs::create_directory(sub);
+    platform.QueueFileChoice((sub / "fresh").string());
+    platform.Command(ids::kOpenDescription);
+
+    const std::string folder = sub.string() + "/";
+    EXPECT_EQ(state.dscPath, folder + "fresh.dsc");
+    EXPECT_EQ(state.expPath, folder + "fresh.exp");
+    EXPECT_EQ(state.trnPath, folder + "fresh.trn");
+    EXPECT_EQ(state.tmpPath, folder + "ExperimentSet.tmp");
+    EXPECT_EQ(state.currentPath, state.expPath);
+    EXPECT_EQ(state.title, "Quillet / " + folder + "fresh");
+    EXPECT_EQ(fs::file_size(sub / "fresh.exp"), 0u);
+    EXPECT_EQ(fs::file_size(sub / "fresh.trn"), 0u);
+    ASSERT_EQ(fs::file_size(sub / "fresh.dsc"), 28800u);
+    ParameterTable table;
+    ASSERT_TRUE(LoadParameterTable(state.dscPath, table));
+    for (int k = 0; k < kParameterSlots; ++k) {
+        const ParameterRecord free = FreeSlot(k);
+        EXPECT_EQ(std::memcmp(&table[static_cast<std::size_t>(k)], &free, sizeof free), 0);
+    }
+    EXPECT_FALSE(fs::exists(sub / "ExperimentSet.tmp"));
+    // The refresh names the recognition set; the listing then holds one blank.
+    EXPECT_EQ(platform.Window(form).caption, "Quillet / " + folder + "fresh.exp");
+    EXPECT_EQ(Listing(), " ");
+    EXPECT_EQ(Entries(ids::kNameList), Strings{});
+    EXPECT_EQ(fs::current_path(), sub);
+
+    const FileDialogRecord& dialog = platform.FileDialogs().back();
+    EXPECT_FALSE(dialog.options.save);
+    EXPECT_EQ(dialog.options.title, "Select file with description of parameters");
+    ASSERT_EQ(dialog.options.filters.size(), 2u);
+    EXPECT_EQ(dialog.options.filters[0].label, "Description Files(*.dsc)");
+    EXPECT_EQ(dialog.options.filters[0].pattern, "*.dsc");
+    EXPECT_EQ(dialog.options.filters[1].label, "All files(*.*)");
+    EXPECT_EQ(dialog.options.filters[1].pattern, "*.*");
+}
+
+TEST_F(DescriptionSetCommands, NewOnAnExistingSetRewritesNothing) {
+    WriteRecords(exp, {MakeRecord({"000"})});
+    WriteRecords(trn, {MakeRecord({"001"}, kPositive), MakeRecord({"010"}, kNegative)});
+    const std::string dscBytes = FileBytes(dsc), expBytes = FileBytes(exp),
+                      trnBytes = FileBytes(trn);
+
+    platform.QueueFileChoice((dir / "run1").string()); // the name without its extension
+    platform.Command(ids::kNewDescription);
+
+    EXPECT_EQ(FileBytes(dsc), dscBytes);
+    EXPECT_EQ(FileBytes(exp), expBytes);
+    EXPECT_EQ(FileBytes(trn), trnBytes);
+    EXPECT_FALSE(fs::exists(dir / "run1"));
+    EXPECT_EQ(state.title, "Quillet / " + dsc.string());
+    EXPECT_EQ(platform.Window(form).caption, "Quillet / " + exp.string());
+    EXPECT_EQ(Entries(ids::kNameList),
+              (Strings{"00    Colour", "01    Size", "02    Temperature"}));
+    EXPECT_EQ(Listing(), " ");
+
+    const FileDialogRecord& dialog = platform.FileDialogs().back();
+    EXPECT_TRUE(dialog.options.save);
+    EXPECT_EQ(dialog.options.title, "Name file that will contain description of parameters");
+    EXPECT_TRUE(dialog.options.confirmReplace);
+    EXPECT_TRUE(dialog.options.hideReadOnly);
+}
+
+TEST_F(DescriptionSetCommands, ConfirmedChoiceResetsTheStateOfThePreviousSet) {
+    OpenSetIn(ids::kTraining);
+    platform.Click(ids::kRecognition);
+    state.parameterizationMode = 1;
+    state.trainingMode = 1;
+    state.completedCount = 4;
+    state.selectedLine = 2;
+    state.selectedParameter = 1;
+    state.assessmentChoice = kPositive;
+    form.descriptionNumberText = "3";
+
+    platform.QueueFileChoice((dir / "other.dsc").string());
+    platform.Command(ids::kOpenDescription);
+
+    EXPECT_EQ(state.parameterizationMode, 0);
+    EXPECT_EQ(state.trainingMode, 0);
+    EXPECT_EQ(state.recognitionMode, 1);
+    EXPECT_EQ(state.completedCount, 0);
+    EXPECT_EQ(state.selectedLine, UNSET);
+    EXPECT_EQ(Number(), "");
+    EXPECT_EQ(state.selectedParameter, 1);
+    EXPECT_EQ(state.assessmentChoice, kPositive);
+    EXPECT_EQ(state.currentPath, (dir / "other.exp").string());
+    // The boxes and the buttons they show are left as they were.
+    EXPECT_EQ(platform.Control(form, ids::kRecognition).checked, true);
+    EXPECT_EQ(platform.Control(form, ids::kComplete).visible, true);
+}
+
+TEST_F(DescriptionSetCommands, CancelledDialogOnlyRefreshes) {
+    WriteRecords(exp, {MakeRecord({"000"})});
+    OpenSet();
+    form.RefreshForm();
+    ASSERT_EQ(Listing(), "1)   000,\r\n");
+    const std::string title = state.title;
+
+    platform.QueueFileCancel();
+    platform.Command(ids::kNewDescription);
+
+    EXPECT_EQ(state.dscPath, dsc.string());
+    EXPECT_EQ(state.currentPath, exp.string());
+    EXPECT_EQ(state.title, title);
+    EXPECT_EQ(Listing(), " ");
+    EXPECT_EQ(Entries(ids::kNameList).size(), 3u);
+}
+
+TEST_F(DescriptionSetCommands, ExperimentFileIsRefusedAsTheDescriptionFile) {
+    OpenSet();
+    WriteRecords(exp, {MakeRecord({"000"})});
+    const std::string expBytes = FileBytes(exp);
+    for (const char* name : {"run1.exp", "run1.trn", "ExperimentSet.tmp"}) {
+        SCOPED_TRACE(name);
+        platform.QueueFileChoice((dir / name).string());
+        platform.Command(ids::kOpenDescription);
+
+        EXPECT_EQ(NewMessages(), Strings{messages::NotADescriptionFile((dir / name).string())});
+        EXPECT_EQ(state.dscPath, dsc.string());
+        EXPECT_EQ(state.title, "Quillet / " + dsc.string());
+        EXPECT_EQ(Listing(), " ");
+    }
+    EXPECT_EQ(FileBytes(exp), expBytes);
+    EXPECT_FALSE(fs::exists(dir / "ExperimentSet.tmp"));
+    EXPECT_FALSE(fs::exists(dir / "ExperimentSet.exp"));
+}
+
+} // namespace
+} // namespace quillet::testing
