@@ -85,7 +85,9 @@ bool ReplaceWithScratch(const std::string& path, File& scratch, std::int64_t cou
         if (out.Open(fresh, OpenMode::WriteTruncate)) {
             const bool copied =
                 CopyRecords(scratch, count, -1, out, last, copiedAny) == CopyStatus::Ok;
-            // A file replaced by renaming is whole or absent after a crash.
+            // Renaming replaces the file in one step: a program that stops at any moment
+            // leaves the old or the new records, never a mix. (Syncing 100 MB to disk
+            // here would triple the cost of a deletion.)
             const bool stored = copied && out.Flush() && out.Close();
             if (stored) {
                 const auto perms = fs::status(path, error).permissions();
