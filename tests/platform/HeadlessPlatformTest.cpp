@@ -468,6 +468,7 @@ TEST_F(HeadlessPlatformTest, ProfileHelpAndChrome) {
     platform.SetIcon(form, kApplicationIcon);
     platform.AppendSystemMenuItem(form, 16, "&About Vormex...");
     EXPECT_EQ(platform.Window(form).caption, "Quillet / run1.dsc");
+    EXPECT_EQ(platform.Window(form).captions, std::vector<std::string>{"Quillet / run1.dsc"});
     EXPECT_EQ(platform.Window(form).icons, std::vector<int>{kApplicationIcon});
     ASSERT_EQ(platform.Window(form).systemMenu.size(), 1u);
     EXPECT_EQ(platform.Window(form).systemMenu[0].command, 16);

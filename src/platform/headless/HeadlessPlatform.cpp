@@ -609,7 +609,9 @@ bool HeadlessPlatform::IsShown(Dialog& dialog, int id) {
 // --- Window chrome and painting ---
 
 void HeadlessPlatform::SetCaption(Dialog& dialog, const std::string& caption) {
-    WindowOf(dialog).caption = caption;
+    HeadlessWindow& window = WindowOf(dialog);
+    window.caption = caption;
+    window.captions.push_back(caption);
 }
 
 void HeadlessPlatform::SetIcon(Dialog& dialog, int iconId) {

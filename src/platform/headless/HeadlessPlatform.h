@@ -53,6 +53,7 @@ struct HeadlessWindow {
     Dialog* dialog = nullptr;
     const DialogTemplate* layout = nullptr;
     std::string caption;
+    std::vector<std::string> captions;     // every caption set by the program, in order
     std::vector<HeadlessControl> controls; // in template order
     std::vector<SystemMenuItem> systemMenu;
     std::vector<int> icons; // every icon set, in order
