@@ -197,6 +197,36 @@ TEST_F(StoredDescriptions, RemovingTheLastStoredCodeDeletesTheLineThroughTheSets
     ExpectStored(stored[2], {"013"}, UNSET);
 }
 
+TEST_F(StoredDescriptions, LineStoredAnewIsChangedInPlaceAfterwards) {
+    const Records records = {MakeRecord({"000"}), MakeRecord({"02j"}),
+                             MakeRecord({"001", "013", "025"})};
+    OpenRecognitionSet(records);
+    SelectLine(1);
+    Pick(0, 0);
+    platform.Select(ids::kDescriptionList, 1);
+    platform.Click(ids::kDeleteDescriptionParameter); // line 2 goes; the listing stays
+    ASSERT_EQ(ReadRecords(exp).size(), 2u);
+
+    // The caret after the listing's last line names a line the file no longer has: the
+    // record in memory is opened, and its first change stores it as a new line.
+    SelectLine(3);
+    EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"001", "013", "025"}));
+    platform.Select(ids::kDescriptionList, 1);
+    platform.Click(ids::kDeleteDescriptionParameter);
+    EXPECT_EQ(ReadRecords(exp).size(), 3u);
+    EXPECT_EQ(state.selectedLine, 2);
+    EXPECT_EQ(Number(), "3");
+
+    // Later changes go to that line, not into more copies.
+    platform.Select(ids::kDescriptionList, 1);
+    platform.Click(ids::kDeleteDescriptionParameter);
+    const auto after = ReadRecords(exp);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_TRUE(SameBytes(after[0], records[0]));
+    EXPECT_TRUE(SameBytes(after[1], records[2]));
+    ExpectStored(after[2], {"001"}, UNSET);
+}
+
 TEST_F(StoredDescriptions, DeleteLineAsksAndAlwaysClosesTheLine) {
     const Records records = {MakeRecord({"000"}), MakeRecord({"011"}), MakeRecord({"001"})};
     OpenRecognitionSet(records);
