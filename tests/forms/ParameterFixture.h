@@ -61,14 +61,19 @@ protected:
         ComposeFixture::TearDown();
     }
 
-    // The new-parameter dialog, open on the main form without a modal run.
+    // The new-parameter dialog, open on the main form without a modal run. Each call
+    // replaces the last.
     QuilletDlg& OpenNewDialog() {
+        if (newDialog && platform.IsOpen(*newDialog))
+            platform.Close(*newDialog);
         newDialog.emplace(platform, state);
         platform.Open(*newDialog);
         return *newDialog;
     }
-    // The edit dialog on slot k, open without a modal run.
+    // The edit dialog on slot k, open without a modal run. Each call replaces the last.
     ParameterEditDlg& OpenEditDialog(int k) {
+        if (editDialog && platform.IsOpen(*editDialog))
+            platform.Close(*editDialog);
         state.selectedParameter = k;
         editDialog.emplace(platform, state, k);
         platform.Open(*editDialog);

@@ -1,0 +1,208 @@
+// The parameter edit dialog: the texts it opens with, the record it edits in place,
+// and what OK writes.
+
+#include "ParameterFixture.h"
+
+#include "forms/Messages.h"
+
+namespace quillet::testing {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+constexpr int kRangeControls[] = {1009, 1010, 1011, 1013, 1014, 1015};
+constexpr int kSpare = 10; // a free slot of the set, for records made up by a test
+
+class ParameterEditDialog : public ParameterFixture {
+protected:
+    void SetUp() override {
+        ParameterFixture::SetUp();
+        OpenSet();
+    }
+
+    const ParameterRecord& Edited() const {
+        return state.parameters[static_cast<std::size_t>(state.selectedParameter)];
+    }
+    static void Pick(PickCell& cell, const char* symbol) { std::memcpy(cell.value, symbol, 2); }
+};
+
+TEST_F(ParameterEditDialog, OpensWithTheParametersTexts) {
+    ParameterRecord nameOnly = RangeParameter("Remark", 0, 0, 0);
+    nameOnly.subrangeCount = UNSET;
+    nameOnly.lowBoundary = UNSET;
+    nameOnly.upperBoundary = UNSET;
+    ParameterRecord halfRange = RangeParameter("Depth", -2, UNSET, 3);
+    ParameterRecord wide = RangeParameter("Distance", -12345678, 123456789, 50);
+    ParameterRecord noTerminator = RangeParameter("", 0, 1, 1);
+    std::memset(noTerminator.name, 'z', sizeof noTerminator.name);
+    struct Case {
+        ParameterRecord record;
+        const char* name;
+        const char* low;
+        const char* upper;
+        const char* subranges;
+        bool yesNo;
+    };
+    const Case cases[] = {
+        {RangeParameter("Pressure", 0, 10, 4), "Pressure", " 0.00", " 10.00", " 4.00", false},
+        {YesNoParameter("Colour"), "Colour", "Undefined", "Undefined", "Undefined", true},
+        {nameOnly, "Remark", "Undefined", "Undefined", "Undefined", false},
+        {halfRange, "Depth", "-2.00", "Undefined", " 3.00", false},
+        // Eight or more integer digits show in full.
+        {wide, "Distance", "-12345678.00", " 123456789.00", " 50.00", false},
+        {noTerminator, "", " 0.00", " 1.00", " 1.00", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.parameters[kSpare] = c.record;
+        ParameterEditDlg& dialog = OpenEditDialog(kSpare);
+        const std::string name = c.record.name[255] == '\0' ? c.name : std::string(255, 'z');
+        EXPECT_EQ(Field(dialog, 1006).text, name);
+        EXPECT_EQ(Field(dialog, 1006).textLimit, 255);
+        EXPECT_EQ(Field(dialog, 1010).text, c.low);
+        EXPECT_EQ(Field(dialog, 1011).text, c.upper);
+        EXPECT_EQ(Field(dialog, 1009).text, c.subranges);
+        EXPECT_EQ(Field(dialog, 1007).checked, c.yesNo);
+        EXPECT_EQ(Field(dialog, 1008).checked, !c.yesNo);
+        for (int id : kRangeControls)
+            EXPECT_EQ(Field(dialog, id).visible, !c.yesNo) << id;
+    }
+    EXPECT_EQ(NewMessages(), Strings{});
+}
+
+TEST_F(ParameterEditDialog, YesNoClearsTheRangeAndOkWritesOnlyItsSlot) {
+    const std::string before = FileBytes(dsc);
+    ParameterEditDlg& dialog = OpenEditDialog(kPressureSlot);
+
+    platform.Click(1007);
+
+    EXPECT_EQ(Edited().yesNo, 1);
+    EXPECT_EQ(Edited().subrangeCount, UNSET);
+    EXPECT_EQ(Edited().lowBoundary, 999999.0);
+    EXPECT_EQ(Edited().upperBoundary, 999999.0);
+    // The fields keep showing the old numbers.
+    EXPECT_EQ(Field(dialog, 1009).text, " 4.00");
+    for (int id : kRangeControls)
+        EXPECT_FALSE(Field(dialog, id).visible) << id;
+
+    platform.Ok();
+
+    EXPECT_TRUE(Ended(dialog));
+    EXPECT_EQ(Result(dialog), kIdOk);
+    EXPECT_EQ(ChangedSlots(before, FileBytes(dsc)), std::vector<int>{kPressureSlot});
+    const ParameterRecord stored = StoredSlot(dsc, kPressureSlot);
+    EXPECT_EQ(std::memcmp(&stored, &Edited(), sizeof stored), 0);
+    EXPECT_EQ(std::string(stored.label), "07");
+    EXPECT_EQ(NewMessages(), Strings{});
+}
+
+TEST_F(ParameterEditDialog, RecordThatIsNeitherKindIsNotWritten) {
+    const std::string before = FileBytes(dsc);
+    struct Case {
+        const char* road;
+        int slot;
+        std::function<void(HeadlessPlatform&)> actions;
+    };
+    ParameterRecord nameOnly = InSlot(YesNoParameter("Remark"), kSpare);
+    nameOnly.yesNo = UNSET;
+    ASSERT_EQ(WriteParameterSlot(dsc.string(), kSpare, nameOnly), IoStatus::Ok);
+    OpenSet();
+    const std::string withRemark = FileBytes(dsc);
+    const Case cases[] = {
+        {"Yes/No then Range", kPressureSlot,
+         [](HeadlessPlatform& p) {
+             p.Click(1007);
+             p.Click(1008);
+         }},
+        {"name only, renamed", kSpare, [](HeadlessPlatform& p) { p.Type(1006, "Note"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        ParameterEditDlg& dialog = OpenEditDialog(c.slot);
+        c.actions(platform);
+        platform.Ok();
+        EXPECT_TRUE(Ended(dialog));
+        EXPECT_EQ(Result(dialog), kIdOk);
+        EXPECT_EQ(FileBytes(dsc), withRemark);
+    }
+    EXPECT_EQ(ChangedSlots(before, withRemark), std::vector<int>{kSpare});
+    EXPECT_EQ(NewMessages(), Strings{});
+}
+
+TEST_F(ParameterEditDialog, NumberFieldsEditTheRecordAndRefuseMoreThan50Subranges) {
+    ParameterEditDlg& dialog = OpenEditDialog(kPressureSlot);
+
+    // Text added to a shown number is read from its start: " 4.00" and "7" give 4.
+    platform.Type(1009, "7");
+    EXPECT_EQ(Edited().subrangeCount, 4);
+    platform.Erase(1009, 6);
+    platform.Type(1009, "5");
+    EXPECT_EQ(Edited().subrangeCount, 5);
+    platform.Type(1009, "1");
+    EXPECT_EQ(NewMessages(), Strings{messages::kTooManySubranges});
+    EXPECT_EQ(Field(dialog, 1009).text, " ");
+    EXPECT_EQ(Edited().subrangeCount, 5);
+
+    platform.Erase(1010, 5);
+    platform.Type(1010, "-3.9");
+    EXPECT_EQ(Edited().lowBoundary, -3.0);
+    platform.Type(1011, "x");
+    EXPECT_EQ(Edited().upperBoundary, 10.0);
+
+    // A field that shows "Undefined" reads as 0 once something is added to it.
+    state.parameters[kSpare] = InSlot(YesNoParameter("Colour"), kSpare);
+    OpenEditDialog(kSpare);
+    platform.Click(1008);
+    EXPECT_EQ(Edited().yesNo, UNSET);
+    platform.Type(1010, "5");
+    platform.Type(1009, "2");
+    EXPECT_EQ(Edited().lowBoundary, 0.0);
+    EXPECT_EQ(Edited().subrangeCount, 0);
+    EXPECT_EQ(NewMessages(), Strings{});
+}
+
+TEST_F(ParameterEditDialog, RenameAsksOncePerPickedValueAmongTheFirst20Parameters) {
+    Pick(state.pickTable[3], "a");
+    Pick(state.pickTable[19], "0");
+    Pick(state.pickTable[20], "1"); // beyond the first 20: never asked about
+    Pick(state.pickTable[99], "2");
+    ParameterEditDlg& dialog = OpenEditDialog(kPressureSlot);
+
+    platform.QueueAnswer(Answer::Ok);
+    platform.QueueAnswer(Answer::Ok);
+    platform.Type(1006, "X");
+    EXPECT_EQ(NewMessages(), (Strings{messages::kRenameQuestion, messages::kRenameQuestion}));
+    EXPECT_EQ(std::string(Edited().name), "PressureX");
+
+    // The first Cancel stops the change: the field keeps what was typed.
+    platform.QueueAnswer(Answer::Cancel);
+    platform.Type(1006, "Y");
+    EXPECT_EQ(NewMessages(), Strings{messages::kRenameQuestion});
+    EXPECT_EQ(platform.PendingAnswers(), 0u);
+    EXPECT_EQ(std::string(Edited().name), "PressureX");
+    EXPECT_EQ(Field(dialog, 1006).text, "PressureXY");
+
+    // Nothing picked among the first 20: no question. Names stay within 255 characters.
+    Pick(state.pickTable[3], " ");
+    Pick(state.pickTable[19], " ");
+    platform.Type(1006, std::string(300, 'n'));
+    EXPECT_EQ(NewMessages(), Strings{});
+    EXPECT_EQ(std::string(Edited().name).size(), 255u);
+}
+
+TEST_F(ParameterEditDialog, UnwritableDescriptionFileIsToldAndTheDialogStaysOpen) {
+    ParameterEditDlg& dialog = OpenEditDialog(kPressureSlot);
+    platform.Type(1006, "2");
+    fs::remove(dsc);
+
+    platform.Ok();
+
+    EXPECT_EQ(NewMessages(), Strings{messages::CannotWrite(dsc.string())});
+    EXPECT_FALSE(Ended(dialog));
+    EXPECT_FALSE(fs::exists(dsc));
+    platform.Cancel();
+    EXPECT_EQ(Result(dialog), kIdCancel);
+}
+
+} // namespace
+} // namespace quillet::testing
