@@ -1,0 +1,514 @@
+#include "platform/qt/DialogWindow.h"
+
+#include "platform/qt/ApplicationIcon.h"
+#include "platform/qt/Controls.h"
+#include "platform/qt/DialogUnits.h"
+#include "platform/qt/QtPlatform.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QVBoxLayout>
+#include <QWhatsThis>
+
+namespace quillet {
+
+namespace {
+
+// The main form's Edit command, which no control of its template carries, and the
+// list whose context menu offers it.
+constexpr int kEditCommand = 1006;
+constexpr int kNameList = 1001;
+
+const char* const kIdProperty = "controlId";
+
+QString ToQt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+class IconPainter : public Painter {
+public:
+    IconPainter(QPainter& painter, int size) : m_painter(painter), m_size(size) {}
+    void DrawIcon(int iconId, int x, int y) override {
+        if (iconId == kApplicationIcon)
+            m_painter.drawPixmap(x, y, ApplicationIconPixmap(m_size));
+    }
+
+private:
+    QPainter& m_painter;
+    int m_size;
+};
+
+// The width the group box's title needs beyond the box's present width.
+int GroupTitleShortfall(QGroupBox* box) {
+    if (box->title().isEmpty())
+        return 0;
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.textAlignment = box->alignment();
+    const QRect label =
+        box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    // Leave as much room after the title as the style leaves before it.
+    const int needed = label.right() + 1 + label.left();
+    return std::max(0, needed - box->width());
+}
+
+} // namespace
+
+DialogWindow::DialogWindow(QtPlatform& platform, Dialog& dialog, const DialogTemplate& layout,
+                           QWidget* parent)
+    : QDialog(parent), m_platform(platform), m_dialog(dialog), m_template(layout) {
+    setObjectName(QStringLiteral("dlg%1").arg(layout.id));
+    setWindowTitle(ToQt(layout.caption));
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (layout.contextHelp)
+        flags |= Qt::WindowContextHelpButtonHint;
+    setWindowFlags(flags);
+
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->setSizeConstraint(QLayout::SetFixedSize);
+    if (const MenuTemplate* menu = layout.menuId ? FindMenu(layout.menuId) : nullptr) {
+        BuildMenu(*menu);
+        // The client area keeps the template's size; the window grows by the menu bar.
+        box->setMenuBar(m_menuBar);
+    }
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    box->addWidget(m_client);
+    BuildControls(layout);
+
+    // F1 asks for help in every dialog; what the dialog does not handle itself goes to
+    // the program's help.
+    auto* help = new QAction(this);
+    help->setObjectName(QStringLiteral("cmd%1").arg(kCommandHelp));
+    help->setShortcut(QKeySequence::HelpContents);
+    connect(help, &QAction::triggered, this, [this] {
+        Invoke([this] {
+            if (!m_dialog.Dispatch(kCommandHelp, Notification::Command))
+                m_platform.ApplicationHelp(m_dialog);
+        });
+    });
+    addAction(help);
+
+    if (layout.id == kMainFormTemplate) {
+        // The Edit command has no control of its own: F2 and the name list's context
+        // menu issue it.
+        auto* edit = new QAction(tr("Edit Parameter..."), this);
+        edit->setObjectName(QStringLiteral("cmd%1").arg(kEditCommand));
+        edit->setShortcut(Qt::Key_F2);
+        connect(edit, &QAction::triggered, this,
+                [this] { Deliver(kEditCommand, Notification::Command); });
+        addAction(edit);
+        if (QWidget* names = Control(kNameList)) {
+            auto* menu = new QMenu(this);
+            menu->setObjectName(QStringLiteral("nameListMenu"));
+            menu->addAction(edit);
+            names->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(names, &QWidget::customContextMenuRequested, this,
+                    [menu, names](const QPoint& at) { menu->popup(names->mapToGlobal(at)); });
+        }
+    }
+}
+
+void DialogWindow::BuildMenu(const MenuTemplate& menu) {
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("menu%1").arg(menu.id));
+    m_menuBar->setNativeMenuBar(false);
+    for (const MenuPopup& popup : menu.popups) {
+        QMenu* sub = m_menuBar->addMenu(ToQt(popup.text));
+        for (const MenuItem& item : popup.items) {
+            QAction* action = sub->addAction(ToQt(item.text));
+            action->setObjectName(QStringLiteral("cmd%1").arg(item.command));
+            const int command = item.command;
+            connect(action, &QAction::triggered, this,
+                    [this, command] { Deliver(command, Notification::Command); });
+        }
+    }
+}
+
+void DialogWindow::BuildControls(const DialogTemplate& layout) {
+    const DialogUnits units(font());
+    QRect extent(0, 0, units.X(layout.width), units.Y(layout.height));
+    QWidget* previousTabStop = nullptr;
+    int index = 0;
+    for (const ControlTemplate& control : layout.controls) {
+        QWidget* widget = CreateControl(control);
+        widget->setObjectName(control.id == kIdStatic ? QStringLiteral("static%1").arg(index)
+                                                      : QStringLiteral("ctl%1").arg(control.id));
+        widget->setProperty(kIdProperty, control.id);
+        widget->setGeometry(units.Rect(control.x, control.y, control.width, control.height));
+        FitToText(widget, control);
+        extent = extent.united(widget->geometry());
+        if (control.id != kIdStatic)
+            m_controls[control.id] = widget;
+        if (control.style & kTabStop) {
+            if (previousTabStop)
+                setTabOrder(previousTabStop, widget);
+            previousTabStop = widget;
+        }
+        ConnectControl(widget, control);
+        ++index;
+    }
+
+    // Radio buttons check and uncheck one another within each run of them.
+    for (const ControlTemplate& control : layout.controls) {
+        if (control.kind != ControlKind::RadioButton || m_radioGroups.count(control.id))
+            continue;
+        auto* group = new QButtonGroup(this);
+        group->setExclusive(true);
+        for (int id : RadioGroupOf(layout, control.id)) {
+            auto* radio = qobject_cast<QRadioButton*>(Control(id));
+            if (!radio)
+                continue;
+            radio->setAutoExclusive(false);
+            group->addButton(radio);
+            m_radioGroups[id] = group;
+        }
+    }
+
+    // Group boxes frame the controls drawn over them and must not take their clicks.
+    for (auto* group : m_client->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+        group->lower();
+
+    // A control widened for its text may reach past the template's edge: grow the
+    // client area so that it keeps a margin there.
+    const int width = std::max(units.X(layout.width), extent.right() + 1 + units.X(3));
+    const int height = std::max(units.Y(layout.height), extent.bottom() + 1 + units.Y(3));
+    m_client->setFixedSize(width, height);
+}
+
+QWidget* DialogWindow::CreateControl(const ControlTemplate& control) {
+    const QString text = ToQt(control.text);
+    const unsigned style = control.style;
+    QWidget* widget = nullptr;
+    switch (control.kind) {
+    case ControlKind::PushButton:
+    case ControlKind::DefaultPushButton: {
+        auto* button = new QPushButton(text, m_client);
+        button->setDefault(control.kind == ControlKind::DefaultPushButton);
+        widget = button;
+        break;
+    }
+    case ControlKind::CheckBox:
+        widget = new QCheckBox(text, m_client);
+        break;
+    case ControlKind::RadioButton:
+        widget = new QRadioButton(text, m_client);
+        break;
+    case ControlKind::ListBox: {
+        auto* list = new ListBox((style & kSorted) != 0, m_client);
+        list->setVerticalScrollBarPolicy((style & kVScroll) ? Qt::ScrollBarAsNeeded
+                                                            : Qt::ScrollBarAlwaysOff);
+        list->setHorizontalScrollBarPolicy((style & kHScroll) ? Qt::ScrollBarAsNeeded
+                                                              : Qt::ScrollBarAlwaysOff);
+        if (!(style & kBorder))
+            list->setFrameShape(QFrame::NoFrame);
+        widget = list;
+        break;
+    }
+    case ControlKind::Edit:
+        if (style & kMultiLine) {
+            auto* edit = new ListingEdit(m_client);
+            edit->setReadOnly((style & kReadOnly) != 0);
+            // Read-only, yet with a caret the keyboard moves, so a line can be chosen.
+            edit->setTextInteractionFlags((style & kReadOnly) ? Qt::TextSelectableByMouse |
+                                                                    Qt::TextSelectableByKeyboard
+                                                              : Qt::TextEditorInteraction);
+            edit->setVerticalScrollBarPolicy((style & kVScroll) ? Qt::ScrollBarAlwaysOn
+                                                                : Qt::ScrollBarAlwaysOff);
+            edit->setHorizontalScrollBarPolicy((style & kHScroll) ? Qt::ScrollBarAlwaysOn
+                                                                  : Qt::ScrollBarAlwaysOff);
+            if (!(style & kBorder))
+                edit->setFrameShape(QFrame::NoFrame);
+            edit->SetSourceText(control.text);
+            edit->Apply();
+            widget = edit;
+        } else {
+            auto* edit = new QLineEdit(text, m_client);
+            edit->setReadOnly((style & kReadOnly) != 0);
+            edit->setFrame((style & kBorder) != 0);
+            widget = edit;
+        }
+        break;
+    case ControlKind::Static: {
+        auto* label = new QLabel(m_client);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
+        Qt::Alignment align = Qt::AlignLeft;
+        if (style & kCentred)
+            align = Qt::AlignHCenter;
+        else if (style & kRightAligned)
+            align = Qt::AlignRight;
+        label->setAlignment(align | Qt::AlignTop);
+        widget = label;
+        break;
+    }
+    case ControlKind::GroupBox:
+        widget = new QGroupBox(text, m_client);
+        break;
+    case ControlKind::Icon: {
+        auto* label = new QLabel(m_client);
+        if (control.text == std::to_string(kApplicationIcon)) {
+            const int size = m_client->style()->pixelMetric(QStyle::PM_LargeIconSize);
+            label->setPixmap(ApplicationIconPixmap(size));
+        }
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        widget = label;
+        break;
+    }
+    }
+
+    const bool focusable = control.kind != ControlKind::Static &&
+                           control.kind != ControlKind::GroupBox &&
+                           control.kind != ControlKind::Icon;
+    if (focusable)
+        widget->setFocusPolicy((style & kTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
+    return widget;
+}
+
+void DialogWindow::FitToText(QWidget* widget, const ControlTemplate& control) {
+    // Never clip a caption: a control narrower than its text's needs grows, to the
+    // left for right-aligned text, to both sides for centred text, else to the right.
+    int shortfall = 0;
+    if (auto* group = qobject_cast<QGroupBox*>(widget))
+        shortfall = GroupTitleShortfall(group);
+    else if (qobject_cast<QAbstractButton*>(widget) ||
+             (qobject_cast<QLabel*>(widget) && !control.text.empty() &&
+              control.kind == ControlKind::Static))
+        shortfall = std::max(0, widget->sizeHint().width() - widget->width());
+    if (shortfall == 0)
+        return;
+    QRect rect = widget->geometry();
+    if (control.style & kRightAligned)
+        rect.setLeft(rect.left() - shortfall);
+    else if (control.style & kCentred) {
+        rect.setLeft(rect.left() - shortfall / 2);
+        rect.setRight(rect.right() + (shortfall - shortfall / 2));
+    } else
+        rect.setRight(rect.right() + shortfall);
+    if (rect.left() < 0)
+        rect.moveLeft(0);
+    widget->setGeometry(rect);
+}
+
+void DialogWindow::ConnectControl(QWidget* widget, const ControlTemplate& control) {
+    const int id = control.id;
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        // A check box or radio button has already changed its state when it reports.
+        connect(button, &QAbstractButton::clicked, this,
+                [this, id] { Deliver(id, Notification::Command); });
+    } else if (auto* list = qobject_cast<ListBox*>(widget)) {
+        if (control.style & kNotify) {
+            connect(list, &QListWidget::itemSelectionChanged, this,
+                    [this, id] { Deliver(id, Notification::SelectionChanged); });
+            list->installEventFilter(this);
+        }
+    } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        // Only the user's edits: a text put by the program is no edit.
+        connect(line, &QLineEdit::textEdited, this,
+                [this, id] { Deliver(id, Notification::EditChanged); });
+        line->installEventFilter(this);
+    } else if (auto* listing = qobject_cast<ListingEdit*>(widget)) {
+        connect(listing, &QPlainTextEdit::textChanged, this, [this, id, listing] {
+            if (!listing->isReadOnly())
+                Deliver(id, Notification::EditChanged);
+        });
+        listing->installEventFilter(this);
+    }
+}
+
+QWidget* DialogWindow::Control(int id) const {
+    const auto it = m_controls.find(id);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+QButtonGroup* DialogWindow::RadioGroup(int id) const {
+    const auto it = m_radioGroups.find(id);
+    return it == m_radioGroups.end() ? nullptr : it->second;
+}
+
+int DialogWindow::Run() {
+    ApplyPendingTexts();
+    if (m_endRequested)
+        return m_result;
+    m_running = true;
+    exec();
+    m_running = false;
+    return m_result;
+}
+
+void DialogWindow::RequestEnd(int result) {
+    if (m_endRequested)
+        return;
+    m_endRequested = true;
+    m_result = result;
+    if (!InHandler())
+        EndNowIfAsked();
+}
+
+void DialogWindow::EndNowIfAsked() {
+    if (m_endRequested && m_running && isVisible())
+        done(m_result);
+}
+
+void DialogWindow::Invoke(const std::function<void()>& handler) {
+    ++m_handlerDepth;
+    handler();
+    --m_handlerDepth;
+    if (m_handlerDepth == 0) {
+        ApplyPendingTexts();
+        EndNowIfAsked();
+    }
+}
+
+bool DialogWindow::Deliver(int id, Notification what) {
+    if (m_programChange > 0 || m_endRequested)
+        return false;
+    bool handled = false;
+    Invoke([&] { handled = m_dialog.Dispatch(id, what); });
+    return handled;
+}
+
+void DialogWindow::ApplyPendingTexts() {
+    for (auto* edit : m_client->findChildren<ListingEdit*>(Qt::FindDirectChildrenOnly)) {
+        ProgramChange change(*this);
+        edit->Apply();
+    }
+}
+
+void DialogWindow::AppendSystemMenuItem(int command, const QString& text) {
+    if (!m_systemMenu) {
+        m_systemMenu = new QMenu(this);
+        m_systemMenu->setObjectName(QStringLiteral("systemMenu"));
+    } else {
+        m_systemMenu->addSeparator();
+    }
+    QAction* action = m_systemMenu->addAction(text);
+    action->setObjectName(QStringLiteral("sys%1").arg(command));
+    const auto id = static_cast<unsigned>(command);
+    connect(action, &QAction::triggered, this,
+            [this, id] { Invoke([this, id] { m_dialog.OnSysCommand(id, 0); }); });
+}
+
+void DialogWindow::DefaultPaint() {
+    if (m_paintEvent)
+        QDialog::paintEvent(m_paintEvent);
+}
+
+void DialogWindow::PaintMinimized(const std::function<void(Painter&)>& draw, int iconSize) {
+    if (!m_paintEvent) {
+        // Painting happens only when Qt asks for it.
+        update();
+        return;
+    }
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    // The dialog draws in client coordinates, below the menu bar.
+    painter.translate(m_client->pos());
+    IconPainter icons(painter, iconSize);
+    draw(icons);
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        // A focused push button takes Enter itself; anywhere else it is command 1.
+        Deliver(kIdOk, Notification::Command);
+        event->accept();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Escape) {
+        Deliver(kIdCancel, Notification::Command);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event) {
+    if (!m_running || m_endRequested) {
+        event->accept();
+        return;
+    }
+    // The close box is command 2: the dialog decides whether it closes.
+    Deliver(kIdCancel, Notification::Command);
+    if (isVisible())
+        event->ignore();
+    else
+        event->accept();
+}
+
+void DialogWindow::reject() {
+    Deliver(kIdCancel, Notification::Command);
+}
+
+void DialogWindow::accept() {
+    Deliver(kIdOk, Notification::Command);
+}
+
+void DialogWindow::paintEvent(QPaintEvent* event) {
+    m_paintEvent = event;
+    m_dialog.OnPaint();
+    m_paintEvent = nullptr;
+}
+
+void DialogWindow::contextMenuEvent(QContextMenuEvent* event) {
+    // Only the background offers the menu: a list or an edit under the pointer does
+    // not, whether or not it has a menu of its own.
+    QWidget* under = childAt(event->pos());
+    const bool background = !under || under == m_client || qobject_cast<QGroupBox*>(under) ||
+                            qobject_cast<QLabel*>(under);
+    if (!m_systemMenu || !background) {
+        QDialog::contextMenuEvent(event);
+        return;
+    }
+    m_systemMenu->popup(event->globalPos());
+}
+
+bool DialogWindow::event(QEvent* event) {
+    if (event->type() == QEvent::EnterWhatsThisMode) {
+        // The title bar's help button asks for the program's help.
+        QWhatsThis::leaveWhatsThisMode();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                Invoke([this] {
+                    if (!m_dialog.Dispatch(kCommandHelp, Notification::Command))
+                        m_platform.ApplicationHelp(m_dialog);
+                });
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        const QVariant id = watched->property(kIdProperty);
+        if (id.isValid())
+            Deliver(id.toInt(), Notification::FocusReceived);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace quillet

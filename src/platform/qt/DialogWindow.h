@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "resources/Resources.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class QButtonGroup;
+class QMenu;
+class QMenuBar;
+class QPaintEvent;
+
+namespace quillet {
+
+class QtPlatform;
+
+// The window of one modal run of a dialog: real widgets built from the dialog's
+// template, each named "ctl<id>", that pass the user's actions to the dialog's routing
+// table and nothing else.
+class DialogWindow : public QDialog {
+    Q_OBJECT
+public:
+    DialogWindow(QtPlatform& platform, Dialog& dialog, const DialogTemplate& layout,
+                 QWidget* parent);
+
+    Dialog& Form() const { return m_dialog; }
+    // The control with the id, or nullptr.
+    QWidget* Control(int id) const;
+    // The area below the menu bar that holds the controls.
+    QWidget* Client() const { return m_client; }
+    // The radio buttons that check and uncheck one another with the one given.
+    QButtonGroup* RadioGroup(int id) const;
+
+    // Runs the modal loop unless the dialog ended already; returns its result.
+    int Run();
+    // The dialog asked to end: the run ends once the current handler returns.
+    void RequestEnd(int result);
+
+    // Runs a handler of the dialog for a user event. Afterwards the listing shows its
+    // latest text and, when the handler ended the dialog, the run ends.
+    void Invoke(const std::function<void()>& handler);
+    // Delivers a user event; returns whether the routing table took it.
+    bool Deliver(int id, Notification what);
+    bool InHandler() const { return m_handlerDepth > 0; }
+
+    // While a ProgramChange lives, the window's controls report nothing.
+    class ProgramChange {
+    public:
+        explicit ProgramChange(DialogWindow& window) : m_window(window) {
+            ++m_window.m_programChange;
+        }
+        ~ProgramChange() { --m_window.m_programChange; }
+        ProgramChange(const ProgramChange&) = delete;
+        ProgramChange& operator=(const ProgramChange&) = delete;
+
+    private:
+        DialogWindow& m_window;
+    };
+
+    // Shows the latest text of every multi-line edit.
+    void ApplyPendingTexts();
+
+    // Qt windows have no system menu: its items are offered by the context menu of the
+    // window's background.
+    void AppendSystemMenuItem(int command, const QString& text);
+    // That context menu; nullptr while it has no items.
+    QMenu* SystemMenu() const { return m_systemMenu; }
+
+    // Painting: the dialog's paint handler runs inside paintEvent.
+    void DefaultPaint();
+    void PaintMinimized(const std::function<void(Painter&)>& draw, int iconSize);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void accept() override;
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenu(const MenuTemplate& menu);
+    void BuildControls(const DialogTemplate& layout);
+    QWidget* CreateControl(const ControlTemplate& control);
+    void FitToText(QWidget* widget, const ControlTemplate& control);
+    void ConnectControl(QWidget* widget, const ControlTemplate& control);
+    void EndNowIfAsked();
+
+    QtPlatform& m_platform;
+    Dialog& m_dialog;
+    const DialogTemplate& m_template;
+    QMenuBar* m_menuBar = nullptr;
+    QWidget* m_client = nullptr;
+    std::map<int, QWidget*> m_controls;
+    std::map<int, QButtonGroup*> m_radioGroups;
+    QMenu* m_systemMenu = nullptr;
+    int m_programChange = 0;
+    int m_handlerDepth = 0;
+    bool m_running = false;
+    bool m_endRequested = false;
+    int m_result = kIdCancel;
+    QPaintEvent* m_paintEvent = nullptr;
+};
+
+} // namespace quillet

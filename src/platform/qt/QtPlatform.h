@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QString>
+
+#include <map>
+#include <optional>
+
+class QWidget;
+
+namespace quillet {
+
+class DialogWindow;
+
+// The desktop platform on Qt Widgets: every modal run is a QDialog built from the
+// dialog's template, message boxes and file dialogs are Qt's, the profile is an INI
+// file read through QSettings.
+class QtPlatform : public Platform {
+public:
+    QtPlatform() = default;
+    ~QtPlatform() override = default;
+
+    int RunModal(Dialog& dialog) override;
+    void EndDialog(Dialog& dialog, int result) override;
+    void SetMainWindow(Dialog& dialog) override;
+
+    void ListReset(Dialog& dialog, int id) override;
+    int ListAdd(Dialog& dialog, int id, const std::string& text) override;
+    int ListInsert(Dialog& dialog, int id, int pos, const std::string& text) override;
+    void ListDelete(Dialog& dialog, int id, int pos) override;
+    int ListFindPrefix(Dialog& dialog, int id, int after, const std::string& prefix) override;
+    int ListCount(Dialog& dialog, int id) override;
+    std::string ListText(Dialog& dialog, int id, int pos) override;
+    int ListSelection(Dialog& dialog, int id) override;
+    void ListSelect(Dialog& dialog, int id, int pos) override;
+
+    void SetText(Dialog& dialog, int id, const std::string& text) override;
+    std::string Text(Dialog& dialog, int id) override;
+    int EditSelectionStart(Dialog& dialog, int id) override;
+    int EditLineFromChar(Dialog& dialog, int id, int pos) override;
+    void LimitText(Dialog& dialog, int id, int maxChars) override;
+
+    void SetChecked(Dialog& dialog, int id, bool checked) override;
+    bool IsChecked(Dialog& dialog, int id) override;
+
+    void Show(Dialog& dialog, int id, bool visible) override;
+    bool IsShown(Dialog& dialog, int id) override;
+
+    void SetCaption(Dialog& dialog, const std::string& caption) override;
+    void SetIcon(Dialog& dialog, int iconId) override;
+    void AppendSystemMenuItem(Dialog& dialog, int command, const std::string& text) override;
+    // Close, minimize and restore act on the window; Qt handles every other window
+    // command itself, so the rest need nothing here.
+    void DefaultSystemCommand(Dialog& dialog, unsigned command, long argument) override;
+
+    bool IsMinimized(Dialog& dialog) override;
+    void DefaultPaint(Dialog& dialog) override;
+    Size SystemIconSize() override;
+    Size ClientSize(Dialog& dialog) override;
+    void PaintMinimized(Dialog& dialog, const std::function<void(Painter&)>& draw) override;
+
+    Answer MessageBox(const std::string& text, Buttons buttons) override;
+    FileChoice ChooseFile(Dialog& owner, const FileDialogOptions& options) override;
+    std::string ProfileString(const std::string& section, const std::string& entry,
+                              const std::string& fallback) override;
+    void ShowHelpContents(Dialog& owner, const std::string& helpFile) override;
+    void ApplicationHelp(Dialog& owner) override;
+
+    // The window of a dialog while it runs, else nullptr.
+    DialogWindow* WindowOf(const Dialog& dialog) const;
+
+    // Sets the answer of the next message box, which is then not shown. Use only for
+    // testing.
+    void SetNextAnswer(Answer answer) { m_nextAnswer = answer; }
+    // Sets the result of the next file dialog, which is then not shown: a path confirms
+    // it, an empty text cancels it. Use only for testing.
+    void SetNextFileName(const QString& path) { m_nextFileName = path; }
+    // The text of the last message box, shown or answered in advance.
+    const QString& LastMessage() const { return m_lastMessage; }
+
+    // The caption of message boxes: the program file's name without its extension.
+    static QString ProgramCaption();
+    // The help file of the standard help command: the installed one beside the
+    // program, else the build tree's copy.
+    static QString DefaultHelpFile();
+    // The system-wide profile that installing the program writes beside it.
+    static QString InstalledProfile();
+
+private:
+    // The window to own a new modal window: the topmost modal one, else the main one.
+    QWidget* OwnerWindow() const;
+    // Shows the latest texts of every window before a nested modal loop runs.
+    void ApplyPendingTexts();
+
+    std::map<const Dialog*, DialogWindow*> m_windows;
+    const Dialog* m_mainDialog = nullptr;
+    std::optional<Answer> m_nextAnswer;
+    std::optional<QString> m_nextFileName;
+    QString m_lastMessage;
+};
+
+} // namespace quillet

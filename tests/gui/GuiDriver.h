@@ -1,0 +1,163 @@
+#pragma once
+
+// Helpers that drive real Qt windows from a test: answering the next modal window,
+// clicking controls by object name, and a watchdog that closes what a failed step left
+// open so that a failure never hangs the run.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace quillet::gui {
+
+// Runs action on the next modal window called name once it is shown and active.
+inline void OnNextModal(const QString& name, std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    const QDeadlineTimer deadline(20000);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, name, action, deadline] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && modal->objectName() == name) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        } else if (deadline.hasExpired()) {
+            timer->stop();
+            timer->deleteLater();
+            QTest::qFail(qPrintable(QStringLiteral("no modal window %1 appeared").arg(name)),
+                         __FILE__, __LINE__);
+        }
+    });
+    timer->start();
+}
+
+// Closes every modal window, one per tick, once the time is up: a step that failed
+// leaves no window waiting for an answer.
+class Watchdog {
+public:
+    explicit Watchdog(int milliseconds = 60000) {
+        m_timer.setInterval(milliseconds);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_timer.setInterval(50);
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                m_fired = true;
+                modal->reject();
+            }
+        });
+        m_timer.start();
+    }
+    bool Fired() const { return m_fired; }
+
+private:
+    QTimer m_timer;
+    bool m_fired = false;
+};
+
+template <class Widget = QWidget> Widget* Find(QWidget* window, const QString& name) {
+    return window->findChild<Widget*>(name);
+}
+
+inline void Click(QWidget* widget) {
+    QVERIFY2(widget, "no widget to click");
+    QVERIFY2(widget->isVisible(), qPrintable(widget->objectName() + " is not visible"));
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+inline void ClickRow(QListWidget* list, int row) {
+    QVERIFY(list);
+    QListWidgetItem* item = list->item(row);
+    QVERIFY2(item, qPrintable(QStringLiteral("%1 has no row %2").arg(list->objectName()).arg(row)));
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+inline QStringList Rows(QListWidget* list) {
+    QStringList rows;
+    for (int i = 0; i < list->count(); ++i)
+        rows << list->item(i)->text();
+    return rows;
+}
+
+// Answers the next message box with the button, checking its text when one is given.
+inline void AnswerMessage(QMessageBox::StandardButton button, const QString& text = {}) {
+    OnNextModal(QStringLiteral("messageBox"), [button, text](QWidget* window) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (!text.isEmpty())
+            QCOMPARE(box->text(), text);
+        Click(box->button(button));
+    });
+}
+
+// Captions of the window that do not fit their control, or that reach outside the
+// window: "ctl1007 'Parameterization' 120 < 128".
+inline QStringList ClippedCaptions(QWidget* window) {
+    QStringList clipped;
+    auto check = [&clipped](QWidget* widget, const QString& text, int need) {
+        if (text.isEmpty())
+            return;
+        if (widget->width() < need)
+            clipped << QStringLiteral("%1 '%2' %3 < %4")
+                           .arg(widget->objectName(), text)
+                           .arg(widget->width())
+                           .arg(need);
+        const QRect inParent = widget->geometry();
+        if (widget->parentWidget() && !widget->parentWidget()->rect().contains(inParent))
+            clipped << QStringLiteral("%1 '%2' outside its window").arg(widget->objectName(), text);
+    };
+    for (auto* label : window->findChildren<QLabel*>())
+        check(label, label->text(), label->sizeHint().width());
+    for (auto* button : window->findChildren<QAbstractButton*>())
+        check(button, button->text(), button->sizeHint().width());
+    for (auto* group : window->findChildren<QGroupBox*>()) {
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = group->title();
+        option.lineWidth = 1;
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                           QStyle::SC_GroupBoxLabel, group);
+        check(group, group->title(), title.right() + 1);
+    }
+    return clipped;
+}
+
+// Settings of the run in folders of their own: the user's and the system-wide profile.
+class ThrowawaySettings {
+public:
+    ThrowawaySettings() {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, UserFolder());
+        QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, SystemFolder());
+    }
+    QString UserFolder() const { return m_dir.filePath(QStringLiteral("user")); }
+    QString SystemFolder() const { return m_dir.filePath(QStringLiteral("system")); }
+    // Writes the entry into the user's (or the system-wide) profile of the program.
+    void Write(const QString& key, const QString& value, bool system = false) const {
+        QSettings settings(QSettings::IniFormat,
+                           system ? QSettings::SystemScope : QSettings::UserScope,
+                           QStringLiteral("quillet"), QStringLiteral("quillet"));
+        settings.setValue(key, value);
+    }
+    void Clear() const {
+        QDir(UserFolder()).removeRecursively();
+        QDir(SystemFolder()).removeRecursively();
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace quillet::gui

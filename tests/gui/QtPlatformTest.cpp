@@ -1,0 +1,433 @@
+// The Qt platform's operations on real widgets: what reaches a dialog's routing table,
+// and what the program reads back from the controls.
+
+#include "GuiDriver.h"
+
+#include "platform/qt/DialogWindow.h"
+#include "platform/qt/QtPlatform.h"
+#include "resources/Resources.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTextBlock>
+#include <QTextBrowser>
+
+#include <vector>
+
+namespace quillet {
+
+namespace {
+
+using gui::Click;
+using gui::ClickRow;
+using gui::Find;
+
+// Events as "id what" texts, so that a failed comparison shows them.
+QString Describe(int id, Notification what) {
+    static const char* const kNames[] = {"command", "selection", "edit", "focus"};
+    return QStringLiteral("%1 %2").arg(id).arg(kNames[static_cast<int>(what)]);
+}
+
+// A dialog that records every event its template's controls and commands can send.
+// Its body runs inside the modal loop; the run ends when the body returns.
+class ProbeDialog : public Dialog {
+public:
+    ProbeDialog(Platform& platform, int templateId) : Dialog(platform, templateId) {
+        std::vector<int> ids{kIdOk, kIdCancel, kCommandHelp, 1006, 57601};
+        for (const auto& control : FindDialogTemplate(templateId)->controls)
+            ids.push_back(control.id);
+        for (int id : ids)
+            for (auto what : {Notification::Command, Notification::SelectionChanged,
+                              Notification::EditChanged, Notification::FocusReceived})
+                Route(id, what, [this, id, what] { Record(id, what); });
+    }
+
+    void OnInitDialog() override {
+        QTimer::singleShot(0, [this] {
+            if (body)
+                body();
+            EndDialog(kIdOk);
+        });
+    }
+
+    void Record(int id, Notification what) {
+        events << Describe(id, what);
+        if (onEvent)
+            onEvent(id, what);
+        if (id == kIdCancel && what == Notification::Command && closeOnCancel)
+            EndDialog(kIdCancel);
+    }
+
+    QString Take() { return std::exchange(events, QStringList()).join(", "); }
+
+    std::function<void()> body;
+    std::function<void(int, Notification)> onEvent;
+    QStringList events;
+    bool closeOnCancel = false;
+};
+
+} // namespace
+
+class QtPlatformTest : public QObject {
+    Q_OBJECT
+
+private:
+    QtPlatform m_platform;
+    gui::ThrowawaySettings m_settings;
+
+    // Runs body inside a modal run of a probe of the template.
+    void Run(ProbeDialog& probe, std::function<void(DialogWindow&)> body) {
+        gui::Watchdog watchdog;
+        probe.body = [&] {
+            DialogWindow* window = m_platform.WindowOf(probe);
+            QVERIFY(window);
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            body(*window);
+        };
+        m_platform.RunModal(probe);
+        QVERIFY(!watchdog.Fired());
+    }
+
+private slots:
+    void programChangesReachNoHandler() {
+        ProbeDialog probe(m_platform, kMainFormTemplate);
+        Run(probe, [&](DialogWindow& window) {
+            auto* names = Find<QListWidget>(&window, "ctl1001");
+            for (const char* name : {"00    Colour", "01    Size", "02    Weight"})
+                m_platform.ListAdd(probe, 1001, name);
+            m_platform.ListSelect(probe, 1001, 1);
+            m_platform.ListDelete(probe, 1001, 1); // the selected entry
+            m_platform.ListSelect(probe, 1001, 0);
+            m_platform.ListReset(probe, 1001);
+            m_platform.SetChecked(probe, 1002, true);
+            m_platform.SetChecked(probe, 1002, false);
+            m_platform.SetText(probe, 1033, "1)   00a,\r\n");
+            m_platform.Show(probe, 1033, false);
+            m_platform.Show(probe, 1033, true);
+            QCOMPARE(probe.Take(), QString());
+
+            // The user's own selection and click do reach it, the box already toggled.
+            m_platform.ListAdd(probe, 1001, "00    Colour");
+            m_platform.ListAdd(probe, 1001, "01    Size");
+            bool checkedWhenReported = false;
+            probe.onEvent = [&](int id, Notification) {
+                if (id == 1002)
+                    checkedWhenReported = m_platform.IsChecked(probe, 1002);
+            };
+            ClickRow(names, 1);
+            QCOMPARE(m_platform.ListSelection(probe, 1001), 1);
+            Click(Find(&window, "ctl1002"));
+            QVERIFY(checkedWhenReported);
+            QCOMPARE(probe.Take(), QString("1001 focus, 1001 selection, 1002 command"));
+        });
+    }
+
+    void editsAndRadioButtons() {
+        ProbeDialog probe(m_platform, kNewParameterTemplate);
+        Run(probe, [&](DialogWindow& window) {
+            auto* name = Find<QLineEdit>(&window, "ctl1006");
+            QTest::keyClicks(name, "ab");
+            QCOMPARE(probe.Take(), QString("1006 edit, 1006 edit"));
+            QCOMPARE(m_platform.Text(probe, 1006), std::string("ab"));
+
+            // Putting back the text the field holds keeps the caret where the user has it.
+            name->setCursorPosition(1);
+            m_platform.SetText(probe, 1006, "ab");
+            QCOMPARE(name->cursorPosition(), 1);
+            m_platform.SetText(probe, 1006, "Temperature");
+            QCOMPARE(name->text(), QStringLiteral("Temperature"));
+            m_platform.LimitText(probe, 1006, 12);
+            name->end(false);
+            QTest::keyClicks(name, "xyz");
+            QCOMPARE(name->text(), QStringLiteral("Temperaturex"));
+            probe.Take();
+
+            // One run of radio buttons: a click checks one and clears the other; the
+            // program may clear both.
+            Click(Find(&window, "ctl1007"));
+            Click(Find(&window, "ctl1008"));
+            QCOMPARE(probe.Take(), QString("1007 command, 1008 command"));
+            QVERIFY(!m_platform.IsChecked(probe, 1007));
+            QVERIFY(m_platform.IsChecked(probe, 1008));
+            m_platform.SetChecked(probe, 1008, false);
+            QVERIFY(!m_platform.IsChecked(probe, 1007) && !m_platform.IsChecked(probe, 1008));
+            m_platform.SetChecked(probe, 1007, true);
+            QVERIFY(m_platform.IsChecked(probe, 1007));
+            QCOMPARE(probe.Take(), QString());
+
+            m_platform.Show(probe, 1013, false);
+            QVERIFY(!m_platform.IsShown(probe, 1013));
+            QVERIFY(Find(&window, "ctl1013")->isHidden());
+        });
+    }
+
+    void sortedListBox() {
+        ProbeDialog probe(m_platform, kMainFormTemplate);
+        Run(probe, [&](DialogWindow& window) {
+            auto* list = Find<QListWidget>(&window, "ctl1011");
+            for (const char* entry : {"POSITIVE", "02j", "00a", "01B"})
+                m_platform.ListAdd(probe, 1011, entry);
+            QCOMPARE(gui::Rows(list).join(", "), QString("00a, 01B, 02j, POSITIVE"));
+            QCOMPARE(m_platform.ListFindPrefix(probe, 1011, -1, "pos"), 3);
+            QCOMPARE(m_platform.ListFindPrefix(probe, 1011, -1, "03"), -1);
+            // Inserting keeps the given place, even in a sorted list.
+            QCOMPARE(m_platform.ListInsert(probe, 1011, 1, "01c"), 1);
+            QCOMPARE(m_platform.ListText(probe, 1011, 1), std::string("01c"));
+            QCOMPARE(m_platform.ListInsert(probe, 1011, 9, "x"), -1);
+            m_platform.ListDelete(probe, 1011, 0);
+            QCOMPARE(gui::Rows(list).join(", "), QString("01c, 01B, 02j, POSITIVE"));
+            QCOMPARE(m_platform.ListCount(probe, 1011), 4);
+            m_platform.ListSelect(probe, 1011, 2);
+            QCOMPARE(m_platform.ListSelection(probe, 1011), 2);
+            m_platform.ListSelect(probe, 1011, 4);
+            QCOMPARE(m_platform.ListSelection(probe, 1011), -1);
+            QVERIFY(list->selectedItems().isEmpty());
+        });
+    }
+
+    void listingLinesAndFocus() {
+        ProbeDialog probe(m_platform, kMainFormTemplate);
+        Run(probe, [&](DialogWindow& window) {
+            auto* listing = Find<QPlainTextEdit>(&window, "ctl1033");
+            const std::string line = "1)   00a,01b,  POSITIVE\r\n";
+            const std::string text = line + line + line;
+            m_platform.SetText(probe, 1033, text);
+            QCOMPARE(listing->document()->blockCount(), 4);
+            QCOMPARE(m_platform.Text(probe, 1033), text);
+
+            listing->setFocus();
+            QVERIFY(QTest::qWaitFor([&] { return listing->hasFocus(); }));
+            QCOMPARE(probe.Take(), QString("1033 focus"));
+
+            // Down moves the caret a line; positions count "\r\n" as two characters and
+            // one break. The line after the last record is line 3.
+            const int lineLength = static_cast<int>(line.size());
+            for (int expectedLine : {1, 2, 3}) {
+                QTest::keyClick(listing, Qt::Key_Down);
+                const int start = m_platform.EditSelectionStart(probe, 1033);
+                QCOMPARE(start, expectedLine * lineLength);
+                QCOMPARE(m_platform.EditLineFromChar(probe, 1033, start), expectedLine);
+            }
+            QCOMPARE(m_platform.EditLineFromChar(probe, 1033, -1), 3);
+            // The "\n" of a break still belongs to the line it ends.
+            QCOMPARE(m_platform.EditLineFromChar(probe, 1033, lineLength - 1), 0);
+
+            // A click into line 1, after the focus went elsewhere, reports the focus again.
+            Find(&window, "ctl1001")->setFocus();
+            probe.Take();
+            const QRect line1 =
+                listing->cursorRect(QTextCursor(listing->document()->findBlockByNumber(1)));
+            QTest::mouseClick(listing->viewport(), Qt::LeftButton, {},
+                              line1.center() + QPoint(40, 0));
+            QCOMPARE(m_platform.EditLineFromChar(probe, 1033,
+                                                 m_platform.EditSelectionStart(probe, 1033)),
+                     1);
+            QCOMPARE(probe.Take(), QString("1033 focus"));
+
+            // The program setting the text puts the caret back at the start.
+            m_platform.SetText(probe, 1033, " ");
+            QCOMPARE(m_platform.EditSelectionStart(probe, 1033), 0);
+            QCOMPARE(probe.Take(), QString());
+        });
+    }
+
+    void keysAndCloseBox() {
+        ProbeDialog probe(m_platform, kMainFormTemplate);
+        Run(probe, [&](DialogWindow& window) {
+            QWidget* names = Find(&window, "ctl1001");
+            names->setFocus();
+            QVERIFY(QTest::qWaitFor([&] { return names->hasFocus(); }));
+            probe.Take();
+            QTest::keyClick(names, Qt::Key_Return);
+            QTest::keyClick(names, Qt::Key_Escape);
+            QTest::keyClick(names, Qt::Key_F1);
+            QTest::keyClick(names, Qt::Key_F2);
+            // Enter on a push button is that button's command.
+            QWidget* closeForm = Find(&window, "ctl2");
+            closeForm->setFocus();
+            QTest::keyClick(closeForm, Qt::Key_Return);
+            // The close box asks the dialog, which stays open when it does not end.
+            window.close();
+            QVERIFY(window.isVisible());
+            QCOMPARE(
+                probe.Take(),
+                QString("1 command, 2 command, 57670 command, 1006 command, 2 command, 2 command"));
+            // Menu items are commands too.
+            Find<QAction>(&window, "cmd57601")->trigger();
+            QCOMPARE(probe.Take(), QString("57601 command"));
+        });
+
+        // When the dialog ends on command 2, the close box closes it.
+        ProbeDialog closing(m_platform, kAboutBoxTemplate);
+        closing.closeOnCancel = true;
+        bool closed = false;
+        closing.body = [&] {
+            m_platform.WindowOf(closing)->close();
+            closed = !m_platform.WindowOf(closing)->isVisible();
+        };
+        QCOMPARE(m_platform.RunModal(closing), kIdCancel);
+        QVERIFY(closed);
+    }
+
+    void messageBoxes() {
+        ProbeDialog probe(m_platform, kAboutBoxTemplate);
+        Run(probe, [&](DialogWindow&) {
+            gui::OnNextModal("messageBox", [](QWidget* window) {
+                auto* box = qobject_cast<QMessageBox*>(window);
+                QCOMPARE(box->windowTitle(), QStringLiteral("gui_QtPlatformTest"));
+                QCOMPARE(box->icon(), QMessageBox::Warning);
+                QCOMPARE(box->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+                Click(box->button(QMessageBox::Cancel));
+            });
+            QCOMPARE(m_platform.MessageBox("Delete?", Buttons::OkCancel), Answer::Cancel);
+
+            gui::AnswerMessage(QMessageBox::Ok, "Nothing selected.");
+            QCOMPARE(m_platform.MessageBox("Nothing selected.", Buttons::Ok), Answer::Ok);
+
+            // Closing a question any other way than by OK is no consent.
+            gui::OnNextModal("messageBox",
+                             [](QWidget* window) { qobject_cast<QDialog*>(window)->reject(); });
+            QCOMPARE(m_platform.MessageBox("Delete?", Buttons::OkCancel), Answer::Cancel);
+
+            // A scripted answer is used once, without a window.
+            m_platform.SetNextAnswer(Answer::Cancel);
+            QCOMPARE(m_platform.MessageBox("Scripted", Buttons::OkCancel), Answer::Cancel);
+            QCOMPARE(m_platform.LastMessage(), QStringLiteral("Scripted"));
+        });
+    }
+
+    void fileDialogs() {
+        QTemporaryDir folder;
+        const QString sets = QDir(folder.path()).canonicalPath();
+        QFile(sets + "/run1").open(QIODevice::WriteOnly);
+        QFile(sets + "/old.dsc").open(QIODevice::WriteOnly);
+        QDir::setCurrent(sets);
+        FileDialogOptions options;
+        options.title = "Select file with description of parameters";
+        options.filters = {{"Description Files(*.dsc)", "*.dsc"}, {"All files(*.*)", "*.*"}};
+
+        ProbeDialog probe(m_platform, kAboutBoxTemplate);
+        Run(probe, [&](DialogWindow&) {
+            const QString elsewhere = sets + "/elsewhere";
+            QDir().mkpath(elsewhere);
+            QDir::setCurrent(sets);
+            // The open dialog takes a name that does not exist yet.
+            gui::OnNextModal("fileDialog", [&](QWidget* window) {
+                auto* dialog = qobject_cast<QFileDialog*>(window);
+                QCOMPARE(dialog->windowTitle(), QString::fromStdString(options.title));
+                QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+                auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+                QCOMPARE(types->itemText(0), QStringLiteral("Description Files(*.dsc)"));
+                QCOMPARE(types->itemText(1), QStringLiteral("All files(*.*)"));
+                // Every file shows under "All files(*.*)", one without a dot too.
+                dialog->selectNameFilter(dialog->nameFilters().at(1));
+                auto* view = dialog->findChild<QAbstractItemView*>("listView");
+                auto shown = [view] {
+                    QStringList names;
+                    const QModelIndex root = view->rootIndex();
+                    for (int row = 0; row < view->model()->rowCount(root); ++row)
+                        names << view->model()->index(row, 0, root).data().toString();
+                    return names;
+                };
+                QVERIFY(QTest::qWaitFor([&] { return shown().contains("run1"); }));
+                auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                name->setText("elsewhere/new.dsc");
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+            FileChoice choice = m_platform.ChooseFile(probe, options);
+            QVERIFY(choice.confirmed);
+            QCOMPARE(QString::fromStdString(choice.path), elsewhere + "/new.dsc");
+            QCOMPARE(choice.fileName, std::string("new.dsc"));
+            QVERIFY(!QFile::exists(elsewhere + "/new.dsc"));
+            QCOMPARE(QDir::currentPath(), elsewhere);
+
+            // The save dialog asks before an existing file would be replaced.
+            options.save = true;
+            gui::OnNextModal("fileDialog", [&](QWidget* window) {
+                auto* dialog = qobject_cast<QFileDialog*>(window);
+                QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+                bool asked = false;
+                QTimer::singleShot(0, [&] {
+                    QVERIFY(QTest::qWaitFor([] {
+                        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                        return box && box->isVisible();
+                    }));
+                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    asked = true;
+                    Click(box->button(QMessageBox::Yes));
+                });
+                auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                name->setText(sets + "/old.dsc");
+                QTest::keyClick(name, Qt::Key_Return);
+                QVERIFY(QTest::qWaitFor([&] { return asked; }));
+            });
+            choice = m_platform.ChooseFile(probe, options);
+            QVERIFY(choice.confirmed);
+            QCOMPARE(QString::fromStdString(choice.path), sets + "/old.dsc");
+            QCOMPARE(QDir::currentPath(), sets);
+
+            gui::OnNextModal("fileDialog",
+                             [](QWidget* window) { qobject_cast<QDialog*>(window)->reject(); });
+            QVERIFY(!m_platform.ChooseFile(probe, options).confirmed);
+
+            // The scripted name stands for the user's choice, the empty one for Cancel.
+            m_platform.SetNextFileName(elsewhere + "/scripted.dsc");
+            choice = m_platform.ChooseFile(probe, options);
+            QVERIFY(choice.confirmed);
+            QCOMPARE(choice.fileName, std::string("scripted.dsc"));
+            QCOMPARE(QDir::currentPath(), elsewhere);
+            m_platform.SetNextFileName(QString());
+            QVERIFY(!m_platform.ChooseFile(probe, options).confirmed);
+        });
+    }
+
+    void profile() {
+        m_settings.Clear();
+        QCOMPARE(m_platform.ProfileString("InstallSettings", "InstallPath", "none"),
+                 std::string("none"));
+        m_settings.Write("InstallSettings/InstallPath", "/opt/system/share/quillet", true);
+        QCOMPARE(m_platform.ProfileString("InstallSettings", "InstallPath", ""),
+                 std::string("/opt/system/share/quillet"));
+        // The user's own profile comes first.
+        m_settings.Write("InstallSettings/InstallPath", "/home/me/quillet");
+        QCOMPARE(m_platform.ProfileString("InstallSettings", "InstallPath", ""),
+                 std::string("/home/me/quillet"));
+        QCOMPARE(m_platform.ProfileString("InstallSettings", "Other", "x"), std::string("x"));
+        m_settings.Clear();
+    }
+
+    void helpViewer() {
+        QTemporaryDir folder;
+        const QString help = folder.filePath("QUILLETHELPFILE.HLP");
+        QFile file(help);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<html><body><h1>Defining parameters</h1></body></html>");
+        file.close();
+
+        ProbeDialog probe(m_platform, kAboutBoxTemplate);
+        Run(probe, [&](DialogWindow& window) {
+            auto viewerText = [&] {
+                auto* viewer = window.findChild<QDialog*>("helpViewer");
+                return viewer && viewer->isVisible()
+                           ? viewer->findChild<QTextBrowser*>("helpText")->toPlainText()
+                           : QString();
+            };
+            m_platform.ShowHelpContents(probe, help.toStdString());
+            QCOMPARE(viewerText(), QStringLiteral("Defining parameters"));
+            m_platform.ShowHelpContents(probe, "/QUILLETHELPFILE.HLP");
+            QVERIFY2(viewerText().contains("could not be found"), qPrintable(viewerText()));
+            QCOMPARE(window.findChildren<QDialog*>("helpViewer").size(), 1);
+            // The standard help command shows the program's own guide.
+            m_platform.ApplicationHelp(probe);
+            QVERIFY(viewerText().startsWith("Quillet user guide"));
+        });
+    }
+};
+
+} // namespace quillet
+
+QTEST_MAIN(quillet::QtPlatformTest)
+#include "QtPlatformTest.moc"
