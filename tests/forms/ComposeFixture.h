@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace quillet::testing {
 
 namespace fs = std::filesystem;
@@ -103,8 +105,9 @@ class ComposeFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("quillet-" + std::string(info->test_suite_name()) + "-" + info->name());
+        // The process id keeps runs of the same test in other builds apart.
+        dir = fs::temp_directory_path() / ("quillet-" + std::string(info->test_suite_name()) + "-" +
+                                           info->name() + "-" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         previousDir = fs::current_path();
