@@ -1,0 +1,340 @@
+// The parameter side of the main form: picking parameters and values, Delete and
+// Delete All, and the Add and Edit commands around the two dialogs.
+
+#include "ParameterFixture.h"
+
+#include "forms/Messages.h"
+
+namespace quillet::testing {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const Strings kNames{"00    Colour", "01    Size", "02    Temperature", "07    Pressure"};
+
+class ParameterCommands : public ParameterFixture {
+protected:
+    int Selection(int id) const { return platform.Control(form, id).selection; }
+    bool DialogOpened() const {
+        for (const std::string& line : platform.Transcript())
+            if (line.rfind("dialog ", 0) == 0)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(ParameterCommands, PickingAParameterListsItsValuesByItsLabel) {
+    OpenSet();
+    struct Case {
+        int position;
+        std::int32_t slot;
+        Strings values;
+    };
+    const Case cases[] = {
+        {0, 0, {"0    YES", "1    NO"}},
+        // Free slots 03 to 06 have no entry: position 3 holds slot 7.
+        {3, 7, {"0     0.00", "1     2.50", "2     5.00", "3     7.50"}},
+        {1, 1, {"0     0.00", "1     25.00", "2     50.00", "3     75.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        state.selectedValue = 1;
+        platform.Select(ids::kNameList, c.position);
+        EXPECT_EQ(state.selectedParameter, c.slot);
+        EXPECT_EQ(state.selectedValue, UNSET);
+        EXPECT_EQ(Entries(ids::kValueList), c.values);
+        EXPECT_EQ(Selection(ids::kValueList), -1);
+    }
+
+    platform.Select(ids::kValueList, 2);
+    EXPECT_EQ(state.selectedValue, 2);
+    EXPECT_EQ(state.selectedParameter, 1);
+    EXPECT_EQ(NewMessages(), Strings{});
+}
+
+TEST_F(ParameterCommands, PickingAddsTheAssessmentWordOnce) {
+    OpenSet();
+    struct Case {
+        std::int32_t choice;
+        Strings entries;
+    };
+    const Case cases[] = {
+        {kPositive, {"001", "02j", "POSITIVE"}},
+        {kNegative, {"001", "02j", "NEGATIVE"}},
+        {UNSET, {"001", "02j"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        platform.ListReset(form, ids::kDescriptionList);
+        platform.ListAdd(form, ids::kDescriptionList, "02j");
+        platform.ListAdd(form, ids::kDescriptionList, "001");
+        state.assessmentChoice = c.choice;
+        platform.Select(ids::kNameList, 0);
+        platform.Select(ids::kNameList, 2);
+        EXPECT_EQ(Entries(ids::kDescriptionList), c.entries);
+    }
+}
+
+TEST_F(ParameterCommands, EntriesFromAHostileFileNeverReachPastTheTable) {
+    ParameterRecord garbled = InSlot(YesNoParameter("Garbled"), 5);
+    std::memcpy(garbled.label, "z9", 2);
+    ASSERT_EQ(WriteParameterSlot(dsc.string(), 5, garbled), IoStatus::Ok);
+    ASSERT_EQ(WriteParameterSlot(dsc.string(), 6, InSlot(RangeParameter("Many", 0, 60, 60), 6)),
+              IoStatus::Ok);
+    OpenSet();
+    ASSERT_EQ(Entries(ids::kNameList)[3], "z9    Garbled");
+
+    platform.Select(ids::kNameList, 0);
+    platform.Select(ids::kNameList, 3);
+    EXPECT_EQ(state.selectedParameter, UNSET);
+    EXPECT_EQ(Entries(ids::kValueList), Strings{});
+
+    // A stored count above 50 lists one value per symbol.
+    platform.Select(ids::kNameList, 4);
+    EXPECT_EQ(state.selectedParameter, 6);
+    const Strings values = Entries(ids::kValueList);
+    ASSERT_EQ(values.size(), 50u);
+    EXPECT_EQ(values.back(), "|     49.00");
+}
+
+TEST_F(ParameterCommands, DeleteAsksByNameAndFreesTheSlotOnOk) {
+    OpenSetIn(ids::kParameterization);
+    WriteRecords(exp, {MakeRecord({"001", "073"})});
+    const std::string expBytes = FileBytes(exp);
+    platform.Select(ids::kNameList, 3);
+    platform.Select(ids::kValueList, 2);
+    const std::string before = FileBytes(dsc);
+    const std::string question = "You are ready to delete parameter 'Pressure'. If you want to "
+                                 "delete all descriptions of paramenters click 'OK'. Otherwise - "
+                                 "'CANCEL'.";
+
+    platform.QueueAnswer(Answer::Cancel);
+    platform.Click(ids::kDelete);
+    EXPECT_EQ(NewMessages(), Strings{question});
+    EXPECT_EQ(FileBytes(dsc), before);
+    EXPECT_EQ(state.selectedParameter, kPressureSlot);
+    EXPECT_EQ(Selection(ids::kNameList), 3);
+
+    platform.QueueAnswer(Answer::Ok);
+    platform.Click(ids::kDelete);
+    EXPECT_EQ(NewMessages(), Strings{question});
+    EXPECT_EQ(ChangedSlots(before, FileBytes(dsc)), std::vector<int>{kPressureSlot});
+    const ParameterRecord freed = StoredSlot(dsc, kPressureSlot);
+    const ParameterRecord expected = FreeSlot(kPressureSlot);
+    EXPECT_EQ(std::memcmp(&freed, &expected, sizeof freed), 0);
+    EXPECT_EQ(state.selectedParameter, UNSET);
+    EXPECT_EQ(state.selectedValue, 2);
+    EXPECT_EQ(Entries(ids::kNameList), (Strings{kNames[0], kNames[1], kNames[2]}));
+    EXPECT_EQ(Selection(ids::kNameList), -1);
+    EXPECT_EQ(Entries(ids::kValueList), Strings{});
+    // Codes of the deleted parameter stay in the stored descriptions.
+    EXPECT_EQ(FileBytes(exp), expBytes);
+}
+
+TEST_F(ParameterCommands, DeleteWithoutASelectedParameterChangesNothing) {
+    // The button is hidden until a set is open; the command checks all the same.
+    state.selectedParameter = 0;
+    platform.Command(ids::kDelete);
+    EXPECT_EQ(NewMessages(), Strings{messages::kNoDescriptionSet});
+
+    OpenSetIn(ids::kParameterization);
+    const std::string before = FileBytes(dsc);
+    for (std::int32_t selected : {UNSET, -1, 100}) {
+        SCOPED_TRACE(selected);
+        state.selectedParameter = selected;
+        platform.Click(ids::kDelete);
+        EXPECT_EQ(NewMessages(), Strings{messages::kNoParameterName});
+    }
+    // A selection left on a slot that has since been freed selects nothing either.
+    platform.Select(ids::kNameList, 3);
+    ASSERT_EQ(WriteParameterSlot(dsc.string(), kPressureSlot, FreeSlot(kPressureSlot)),
+              IoStatus::Ok);
+    platform.Click(ids::kRecognition);
+    platform.Click(ids::kParameterization);
+    EXPECT_EQ(state.selectedParameter, kPressureSlot);
+    const std::string freed = FileBytes(dsc);
+    platform.Click(ids::kDelete);
+    EXPECT_EQ(NewMessages(), Strings{messages::kNoParameterName});
+    EXPECT_EQ(FileBytes(dsc), freed);
+    EXPECT_EQ(ChangedSlots(before, freed), std::vector<int>{kPressureSlot});
+}
+
+TEST_F(ParameterCommands, DeleteThatCannotWriteSaysSoAndKeepsTheParameter) {
+    OpenSetIn(ids::kParameterization);
+    platform.Select(ids::kNameList, 3);
+    fs::remove(dsc);
+
+    platform.QueueAnswer(Answer::Ok);
+    platform.Click(ids::kDelete);
+
+    EXPECT_EQ(NewMessages().back(), messages::CannotWrite(dsc.string()));
+    EXPECT_FALSE(fs::exists(dsc));
+    EXPECT_EQ(state.selectedParameter, kPressureSlot);
+    EXPECT_EQ(Entries(ids::kNameList), kNames);
+    EXPECT_EQ(Selection(ids::kNameList), 3);
+    EXPECT_EQ(NameText(state.parameters[kPressureSlot]), "Pressure");
+}
+
+TEST_F(ParameterCommands, DeleteAllRecreatesTheFileAfterConfirmation) {
+    WriteRecords(trn, {MakeRecord({"001"}, kPositive)});
+    const std::string trnBytes = FileBytes(trn);
+    OpenSetIn(ids::kParameterization);
+    platform.Select(ids::kNameList, 1);
+    platform.Select(ids::kValueList, 3);
+    const std::string before = FileBytes(dsc);
+
+    platform.QueueAnswer(Answer::Cancel);
+    platform.Click(ids::kDeleteAll);
+    EXPECT_EQ(NewMessages(), Strings{messages::kDeleteAllParameters});
+    EXPECT_EQ(FileBytes(dsc), before);
+    EXPECT_EQ(Entries(ids::kNameList), kNames);
+
+    platform.QueueAnswer(Answer::Ok);
+    platform.Click(ids::kDeleteAll);
+    EXPECT_EQ(NewMessages(), Strings{messages::kDeleteAllParameters});
+    const fs::path empty = dir / "empty.dsc";
+    ASSERT_EQ(CreateEmptyDescriptionFile(empty.string()), IoStatus::Ok);
+    EXPECT_EQ(FileBytes(dsc), FileBytes(empty));
+    EXPECT_EQ(fs::file_size(dsc), 28800u);
+    EXPECT_EQ(Entries(ids::kNameList), Strings{});
+    EXPECT_EQ(Entries(ids::kValueList), Strings{});
+    EXPECT_EQ(state.selectedParameter, 1);
+    EXPECT_EQ(state.selectedValue, 3);
+    EXPECT_EQ(FileBytes(trn), trnBytes);
+}
+
+TEST_F(ParameterCommands, DeleteAllWithoutASetOrAWritableFileSaysSo) {
+    // The button is hidden until a set is open; the command checks all the same.
+    platform.Command(ids::kDeleteAll);
+    EXPECT_EQ(NewMessages(), Strings{messages::kNoDescriptionSet});
+
+    OpenSetIn(ids::kParameterization);
+    fs::remove(dsc);
+    fs::create_directory(dsc);
+    platform.QueueAnswer(Answer::Ok);
+    platform.Click(ids::kDeleteAll);
+    EXPECT_EQ(NewMessages(),
+              (Strings{messages::kDeleteAllParameters, messages::CannotWrite(dsc.string())}));
+    EXPECT_TRUE(fs::is_directory(dsc));
+}
+
+TEST_F(ParameterCommands, AddWithoutASetOpensNothingAndCancelStillRefreshes) {
+    // The button is hidden until a set is open; the command checks all the same.
+    platform.ListAdd(form, ids::kNameList, "untouched");
+    platform.Command(ids::kAdd);
+    EXPECT_EQ(NewMessages(), Strings{messages::kNoDescriptionSet});
+    EXPECT_FALSE(DialogOpened());
+    EXPECT_EQ(Entries(ids::kNameList), Strings{"untouched"});
+
+    OpenSetIn(ids::kParameterization);
+    // A parameter stored behind the form's back shows after the dialog, also after
+    // Cancel; what was typed is not stored.
+    ASSERT_EQ(WriteParameterSlot(dsc.string(), 3, InSlot(YesNoParameter("Wind"), 3)), IoStatus::Ok);
+    const std::string before = FileBytes(dsc);
+    platform.QueueType(1006, "Rain");
+    platform.QueueCancel();
+    platform.Click(ids::kAdd);
+    EXPECT_EQ(FileBytes(dsc), before);
+    EXPECT_EQ(Entries(ids::kNameList),
+              (Strings{kNames[0], kNames[1], kNames[2], "03    Wind", kNames[3]}));
+    EXPECT_EQ(platform.Transcript().back(), "dialog 129 closed Cancel");
+}
+
+TEST_F(ParameterCommands, EditWorksOnTheSelectedParameterOnly) {
+    OpenSet();
+    platform.Command(ids::kEditCommand);
+    EXPECT_EQ(NewMessages(), Strings{messages::kNoParameterToEdit});
+    EXPECT_FALSE(DialogOpened());
+
+    // Cancel drops what was typed: the refresh rereads the file.
+    platform.Select(ids::kNameList, 3);
+    const std::string before = FileBytes(dsc);
+    platform.QueueType(1006, "X");
+    platform.QueueCancel();
+    platform.Command(ids::kEditCommand);
+    EXPECT_EQ(FileBytes(dsc), before);
+    EXPECT_EQ(NameText(state.parameters[kPressureSlot]), "Pressure");
+    EXPECT_EQ(Entries(ids::kNameList), kNames);
+
+    platform.QueueCheck([this] {
+        EXPECT_EQ(platform.Control(1006).text, "Pressure");
+        EXPECT_EQ(platform.Control(1011).text, " 10.00");
+    });
+    platform.QueueErase(1011, 6);
+    platform.QueueType(1011, "20");
+    platform.QueueType(1006, " gauge");
+    platform.QueueOk();
+    platform.Command(ids::kEditCommand);
+
+    EXPECT_EQ(ChangedSlots(before, FileBytes(dsc)), std::vector<int>{kPressureSlot});
+    EXPECT_EQ(StoredSlot(dsc, kPressureSlot).upperBoundary, 20.0);
+    EXPECT_EQ(Entries(ids::kNameList),
+              (Strings{kNames[0], kNames[1], kNames[2], "07    Pressure gauge"}));
+    EXPECT_EQ(Selection(ids::kNameList), 3);
+    EXPECT_EQ(Entries(ids::kValueList),
+              (Strings{"0     0.00", "1     5.00", "2     10.00", "3     15.00"}));
+    EXPECT_EQ(NewMessages(), Strings{});
+}
+
+// A new user's road through the parameter commands: every step changes the
+// description file only in the slots it concerns, and never an experiment file.
+TEST_F(ParameterCommands, NewSetChangesOnlyTheSlotsConcerned) {
+    const fs::path fresh = dir / "fresh.dsc";
+    const fs::path freshExp = dir / "fresh.exp";
+    const fs::path freshTrn = dir / "fresh.trn";
+    platform.QueueFileChoice(fresh.string());
+    platform.Command(ids::kNewDescription);
+    platform.Click(ids::kParameterization);
+    std::string last = FileBytes(fresh);
+    const auto step = [&](const char* what, std::vector<int> slots) {
+        SCOPED_TRACE(what);
+        const std::string now = FileBytes(fresh);
+        EXPECT_EQ(ChangedSlots(last, now), slots);
+        EXPECT_EQ(fs::file_size(fresh), 28800u);
+        EXPECT_EQ(fs::file_size(freshExp), 0u);
+        EXPECT_EQ(fs::file_size(freshTrn), 0u);
+        last = now;
+    };
+
+    platform.QueueType(1006, "Smoke");
+    platform.QueueClick(1007);
+    platform.QueueOk();
+    platform.Click(ids::kAdd);
+    step("Yes/No added", {0});
+
+    platform.QueueType(1006, "Pressure");
+    platform.QueueClick(1008);
+    platform.QueueType(1009, "4");
+    platform.QueueType(1010, "0");
+    platform.QueueType(1011, "10");
+    platform.QueueOk();
+    platform.Click(ids::kAdd);
+    step("range added", {1});
+    EXPECT_EQ(Entries(ids::kNameList), (Strings{"00    Smoke", "01    Pressure"}));
+
+    platform.Select(ids::kNameList, 0);
+    EXPECT_EQ(Entries(ids::kValueList), (Strings{"0    YES", "1    NO"}));
+    platform.Select(ids::kNameList, 1);
+    EXPECT_EQ(Entries(ids::kValueList),
+              (Strings{"0     0.00", "1     2.50", "2     5.00", "3     7.50"}));
+    platform.Select(ids::kValueList, 1);
+    step("picked", {});
+
+    platform.QueueErase(1009, 5);
+    platform.QueueType(1009, "5");
+    platform.QueueOk();
+    platform.Command(ids::kEditCommand);
+    step("range edited", {1});
+    EXPECT_EQ(StoredSlot(fresh, 1).subrangeCount, 5);
+
+    platform.Select(ids::kNameList, 0);
+    platform.QueueAnswer(Answer::Ok);
+    platform.Click(ids::kDelete);
+    step("Yes/No deleted", {0});
+    EXPECT_EQ(Entries(ids::kNameList), Strings{"01    Pressure"});
+    EXPECT_EQ(NewMessages().back(), std::string(messages::kDeleteParameterBefore) + "Smoke" +
+                                        messages::kDeleteParameterAfter);
+}
+
+} // namespace
+} // namespace quillet::testing
