@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -24,25 +25,50 @@
 
 namespace quillet::gui {
 
-// Runs action on the next modal window called name once it is shown and active.
+// The answers registered with OnNextModal that no window has used yet.
+inline QList<QPointer<QTimer>>& PendingModals() {
+    static QList<QPointer<QTimer>> pending;
+    return pending;
+}
+
+// Runs action on the next modal window called name once it is shown.
 inline void OnNextModal(const QString& name, std::function<void(QWidget*)> action) {
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
+    PendingModals() << timer;
     const QDeadlineTimer deadline(20000);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, name, action, deadline] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && modal->objectName() == name) {
-            timer->stop();
-            timer->deleteLater();
+        const bool found = modal && modal->isVisible() && modal->objectName() == name;
+        if (!found && !deadline.hasExpired())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        PendingModals().removeAll(timer);
+        if (found)
             action(modal);
-        } else if (deadline.hasExpired()) {
-            timer->stop();
-            timer->deleteLater();
+        else
             QTest::qFail(qPrintable(QStringLiteral("no modal window %1 appeared").arg(name)),
                          __FILE__, __LINE__);
-        }
     });
     timer->start();
+}
+
+// Fails for every answer that no window used, and drops them.
+inline void CheckNoModalPending() {
+    for (const QPointer<QTimer>& timer : std::exchange(PendingModals(), {})) {
+        if (!timer)
+            continue;
+        QTest::qFail("an expected modal window never appeared", __FILE__, __LINE__);
+        timer->deleteLater();
+    }
+}
+
+// Presses a key as the user would, in the active window.
+inline void PressKey(QWidget* widget, Qt::Key key) {
+    widget->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(widget->window()));
+    QTest::keyClick(widget, key);
 }
 
 // Closes every modal window, one per tick, once the time is up: a step that failed

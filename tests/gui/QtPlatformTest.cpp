@@ -88,6 +88,7 @@ private:
             body(*window);
         };
         m_platform.RunModal(probe);
+        gui::CheckNoModalPending();
         QVERIFY(!watchdog.Fired());
     }
 

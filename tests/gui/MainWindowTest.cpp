@@ -1,0 +1,401 @@
+// The real program on the Qt platform, driven through its widgets: the typical road
+// from opening a description set to a stored description, the controls of each mode,
+// the window chrome, and captions that fit at every font size.
+
+#include "GuiDriver.h"
+
+#include "app/Vormex.h"
+#include "platform/qt/ApplicationIcon.h"
+#include "platform/qt/QtPlatform.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextBrowser>
+
+#include <cstring>
+
+namespace quillet {
+
+using gui::AnswerMessage;
+using gui::Click;
+using gui::ClickRow;
+using gui::Find;
+using gui::OnNextModal;
+using gui::Rows;
+
+namespace {
+
+// The controls that the modes show and hide, in the order they are reported.
+const int kModeControls[] = {1005, 1008, 1009, 1016, 1017, 1010,
+                             1012, 1014, 1013, 1018, 1019, 1021};
+
+QString Shown(QWidget* main) {
+    QStringList shown;
+    for (int id : kModeControls)
+        if (Find(main, QStringLiteral("ctl%1").arg(id))->isVisible())
+            shown << QString::number(id);
+    return shown.join(' ');
+}
+
+QListWidget* List(QWidget* window, int id) {
+    return Find<QListWidget>(window, QStringLiteral("ctl%1").arg(id));
+}
+
+QWidget* Control(QWidget* window, int id) {
+    return Find(window, QStringLiteral("ctl%1").arg(id));
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Fills the new-parameter dialog once it opens: a Yes/No parameter when subranges is
+// empty, else a range.
+void EnterParameter(const QString& name, const QString& subranges = {}, const QString& low = {},
+                    const QString& upper = {}) {
+    OnNextModal("dlg129", [=](QWidget* dialog) {
+        QTest::keyClicks(Control(dialog, 1006), name);
+        if (subranges.isEmpty()) {
+            Click(Control(dialog, 1007));
+        } else {
+            Click(Control(dialog, 1008));
+            QTest::keyClicks(Control(dialog, 1009), subranges);
+            QTest::keyClicks(Control(dialog, 1010), low);
+            QTest::keyClicks(Control(dialog, 1011), upper);
+        }
+        Click(Control(dialog, kIdOk));
+    });
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    gui::ThrowawaySettings m_settings;
+    QTemporaryDir m_folder;
+    QtPlatform* m_platform = nullptr;
+
+    QString SetPath(const QString& name) const {
+        return QDir(m_folder.path()).canonicalPath() + '/' + name;
+    }
+
+    // Runs the program; script runs in the main form's modal loop. Whatever the script
+    // leaves open, Close Form ends the program afterwards.
+    void RunProgram(const std::function<void(QWidget*)>& script) {
+        gui::Watchdog watchdog(30000);
+        QtPlatform platform;
+        m_platform = &platform;
+        Vormex program(platform);
+        QTimer::singleShot(0, [&] {
+            QWidget* main = QApplication::activeModalWidget();
+            QVERIFY(main && main->objectName() == "dlg102");
+            QVERIFY(QTest::qWaitForWindowExposed(main));
+            script(main);
+            if (QApplication::activeModalWidget() == main)
+                Click(Control(main, kIdCancel));
+        });
+        QVERIFY(!program.InitInstance());
+        m_platform = nullptr;
+        gui::CheckNoModalPending();
+        QVERIFY2(!watchdog.Fired(), "a window was left waiting for an answer");
+    }
+
+    void OpenSet(QWidget* main, const QString& path) {
+        m_platform->SetNextFileName(path);
+        Find<QAction>(main, "cmd57601")->trigger();
+    }
+
+    // Saves the window as a PNG in the build folder.
+    static void Screenshot(QWidget* window, const QString& name) {
+        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+        QDir().mkpath(folder);
+        const QString suffix = qEnvironmentVariable("QUILLET_SCREENSHOT_SUFFIX");
+        QVERIFY(window->grab().save(folder + '/' + name + suffix + ".png"));
+    }
+
+    static void CheckCaptions(QWidget* window, const QString& where) {
+        const QStringList clipped = gui::ClippedCaptions(window);
+        QVERIFY2(clipped.isEmpty(), qPrintable(where + ": " + clipped.join("; ")));
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_folder.isValid()); }
+
+    void typicalRoad() {
+        const QString dsc = SetPath("run1.dsc");
+        RunProgram([&](QWidget* main) {
+            QCOMPARE(main->windowTitle(), QStringLiteral("Quillet"));
+            OpenSet(main, dsc);
+            QCOMPARE(FileBytes(dsc).size(), 28800);
+            QVERIFY(QFile::exists(SetPath("run1.exp")) && QFile::exists(SetPath("run1.trn")));
+            QCOMPARE(Find<QPlainTextEdit>(main, "ctl1033")->toPlainText(), QStringLiteral(" "));
+
+            Click(Control(main, 1007));
+            EnterParameter("Temperature", "4", "0", "100");
+            Click(Control(main, 1005));
+            EnterParameter("Coloured");
+            Click(Control(main, 1005));
+            QCOMPARE(Rows(List(main, 1001)).join('|'),
+                     QStringLiteral("00    Temperature|01    Coloured"));
+
+            Click(Control(main, 1002));
+            QVERIFY(main->windowTitle().endsWith("run1.trn"));
+            AnswerMessage(QMessageBox::Ok, "You did not select parameter's name.");
+            Click(Control(main, 1016));
+
+            ClickRow(List(main, 1001), 0);
+            QCOMPARE(Rows(List(main, 1004)).join('|'),
+                     QStringLiteral("0     0.00|1     25.00|2     50.00|3     75.00"));
+            ClickRow(List(main, 1004), 2);
+            Click(Control(main, 1016));
+            ClickRow(List(main, 1001), 1);
+            QCOMPARE(Rows(List(main, 1004)).join('|'), QStringLiteral("0    YES|1    NO"));
+            ClickRow(List(main, 1004), 0);
+            Click(Control(main, 1016));
+            QCOMPARE(Rows(List(main, 1011)).join('|'), QStringLiteral("002|010"));
+
+            AnswerMessage(QMessageBox::Ok,
+                          "You should select if this description is positive or negative.");
+            Click(Control(main, 1017));
+            QVERIFY(FileBytes(SetPath("run1.trn")).isEmpty());
+
+            Click(Control(main, 1018));
+            QCOMPARE(Rows(List(main, 1011)).join('|'), QStringLiteral("002|010|POSITIVE"));
+            Click(Control(main, 1017));
+
+            const QByteArray stored = FileBytes(SetPath("run1.trn"));
+            QCOMPARE(stored.size(), 1200);
+            QCOMPARE(QByteArray(stored.constData(), 4), QByteArray("002\0", 4));
+            QCOMPARE(QByteArray(stored.constData() + 12, 4), QByteArray("010\0", 4));
+            QCOMPARE(QByteArray(stored.constData() + 24, 4), QByteArray("@@@@"));
+            std::int32_t assessment = 0;
+            std::memcpy(&assessment, stored.constData() + 8, 4);
+            QCOMPARE(assessment, 3);
+            QCOMPARE(Find<QPlainTextEdit>(main, "ctl1033")->toPlainText(),
+                     QStringLiteral("1)   002,010,  POSITIVE\n"));
+            QCOMPARE(List(main, 1011)->count(), 0);
+            QVERIFY(FileBytes(SetPath("run1.exp")).isEmpty());
+        });
+    }
+
+    void modesShowTheirControls() {
+        const QString dsc = SetPath("modes.dsc");
+        RunProgram([&](QWidget* main) {
+            QCOMPARE(Shown(main), QString());
+            OpenSet(main, dsc);
+            QCOMPARE(Shown(main), QString());
+            const struct {
+                int box;
+                const char* shown;
+            } steps[] = {
+                {1007, "1005 1008 1009"},
+                {1002, "1016 1017 1010 1012 1014 1013 1018 1019 1021"},
+                {1015, "1016 1017 1010 1012 1014 1013"},
+                {1015, ""}, // the mode that is on, turned off
+            };
+            for (const auto& step : steps) {
+                Click(Control(main, step.box));
+                QCOMPARE(Shown(main), QString(step.shown));
+            }
+            for (int id : {1001, 1004, 1011, 1033, 1002, 1007, 1015, 2, 1003, 1027, 1020, 1028})
+                QVERIFY2(Control(main, id)->isVisible(), qPrintable(QString::number(id)));
+        });
+    }
+
+    void selectionsByProgramDoNotEcho() {
+        const QString dsc = SetPath("echo.dsc");
+        RunProgram([&](QWidget* main) {
+            OpenSet(main, dsc);
+            Click(Control(main, 1007));
+            EnterParameter("Pressure", "3", "0", "30");
+            Click(Control(main, 1005));
+            Click(Control(main, 1002));
+            ClickRow(List(main, 1001), 0);
+            ClickRow(List(main, 1004), 1);
+            // The switch refreshes the form, which selects the parameter and the value
+            // again by program. Were that reported as the user's pick, the value would
+            // be forgotten and Value Selected would refuse.
+            Click(Control(main, 1015));
+            QCOMPARE(List(main, 1001)->currentRow(), 0);
+            QCOMPARE(List(main, 1004)->currentRow(), 1);
+            const QString before = m_platform->LastMessage();
+            Click(Control(main, 1016));
+            QCOMPARE(m_platform->LastMessage(), before);
+            QCOMPARE(Rows(List(main, 1011)).join('|'), QStringLiteral("001"));
+            // Training, switched off by program, ran none of its own steps: the caption
+            // still names the recognition set.
+            QVERIFY(!Find<QCheckBox>(main, "ctl1002")->isChecked());
+            QVERIFY(main->windowTitle().endsWith("echo.exp"));
+        });
+    }
+
+    void windowChrome() {
+        RunProgram([&](QWidget* main) {
+            // The about box, from the background's menu and from the Help menu.
+            auto* system = main->findChild<QMenu*>("systemMenu");
+            QVERIFY(system);
+            QCOMPARE(system->actions().size(), 1);
+            QCOMPARE(system->actions().first()->text(), QStringLiteral("&About Vormex..."));
+            QWidget* client = Find(main, "client");
+            const QPoint corner = client->mapTo(main, QPoint(client->width() - 2, 2));
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, corner,
+                                        main->mapToGlobal(corner));
+            QApplication::sendEvent(main, &menuEvent);
+            QVERIFY(QTest::qWaitFor([&] { return system->isVisible(); }));
+            for (QAction* about : {system->actions().first(), Find<QAction>(main, "cmd32775")}) {
+                bool shown = false;
+                OnNextModal("dlg100", [&](QWidget* box) {
+                    QCOMPARE(box->windowTitle(), QStringLiteral("About Vormex"));
+                    shown = true;
+                    Click(Control(box, kIdOk));
+                });
+                if (system->isVisible())
+                    QTest::mouseClick(system, Qt::LeftButton, {},
+                                      system->actionGeometry(about).center());
+                else
+                    about->trigger();
+                QVERIFY(shown);
+            }
+
+            // Help Contents reads the help folder from the profile.
+            auto helpText = [main] {
+                auto* viewer = main->findChild<QDialog*>("helpViewer");
+                return viewer && viewer->isVisible()
+                           ? viewer->findChild<QTextBrowser*>("helpText")->toPlainText()
+                           : QString();
+            };
+            m_settings.Clear();
+            Find<QAction>(main, "cmd32774")->trigger();
+            QVERIFY(helpText().contains("/QUILLETHELPFILE.HLP\" could not be found"));
+            m_settings.Write("InstallSettings/InstallPath",
+                             QFileInfo(QtPlatform::DefaultHelpFile()).absolutePath());
+            Find<QAction>(main, "cmd32774")->trigger();
+            QVERIFY(helpText().startsWith("Quillet user guide"));
+            m_settings.Clear();
+            main->findChild<QDialog*>("helpViewer")->close();
+            gui::PressKey(Control(main, 1001), Qt::Key_F1);
+            QVERIFY(helpText().startsWith("Quillet user guide"));
+
+            // Minimized, the window shows the program's icon in the middle of its client
+            // area; otherwise its background only.
+            auto windowBackground = [main] {
+                QImage image(main->size(), QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::black);
+                main->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+                return image;
+            };
+            QImage icon(32, 32, QImage::Format_ARGB32_Premultiplied);
+            icon.fill(main->palette().window().color());
+            QPainter(&icon).drawPixmap(0, 0, ApplicationIconPixmap(32));
+            const QPoint at = client->pos() + QPoint((client->width() - 32 + 1) / 2,
+                                                     (client->height() - 32 + 1) / 2);
+            main->setWindowState(Qt::WindowMinimized);
+            QCOMPARE(windowBackground().copy(QRect(at, QSize(32, 32))), icon);
+            main->setWindowState(Qt::WindowNoState);
+            QVERIFY(windowBackground().copy(QRect(at, QSize(32, 32))) != icon);
+        });
+    }
+
+    void editCommand() {
+        const QString dsc = SetPath("edit.dsc");
+        RunProgram([&](QWidget* main) {
+            OpenSet(main, dsc);
+            AnswerMessage(QMessageBox::Ok,
+                          "You did not select parameter's name that you want to edit.");
+            gui::PressKey(Control(main, 1001), Qt::Key_F2);
+
+            Click(Control(main, 1007));
+            EnterParameter("Depth", "5", "0", "50");
+            Click(Control(main, 1005));
+            ClickRow(List(main, 1001), 0);
+            // The name list's context menu offers the Edit command.
+            auto* names = List(main, 1001);
+            auto* menu = main->findChild<QMenu*>("nameListMenu");
+            const QPoint at = names->visualItemRect(names->item(0)).center();
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, names->mapToGlobal(at));
+            QApplication::sendEvent(names->viewport(), &menuEvent);
+            QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }));
+            QCOMPARE(menu->actions().first()->text(), QStringLiteral("Edit Parameter..."));
+            OnNextModal("dlg130", [](QWidget* dialog) {
+                auto* name = Find<QLineEdit>(dialog, "ctl1006");
+                QCOMPARE(name->text(), QStringLiteral("Depth"));
+                QCOMPARE(Find<QLineEdit>(dialog, "ctl1009")->text(), QStringLiteral(" 5.00"));
+                name->selectAll();
+                QTest::keyClicks(name, "Depth of water");
+                Click(Control(dialog, kIdOk));
+            });
+            QTest::mouseClick(menu, Qt::LeftButton, {},
+                              menu->actionGeometry(menu->actions().first()).center());
+            QCOMPARE(Rows(names).join('|'), QStringLiteral("00    Depth of water"));
+        });
+    }
+
+    // Every caption fits its control in every mode and dialog, at small and large
+    // fonts; the windows are saved as PNG files in the build folder.
+    void captionsFit() {
+        const QFont original = QApplication::font();
+        for (int points : {0, 7, 11, 16}) {
+            QFont font = original;
+            if (points)
+                font.setPointSize(points);
+            QApplication::setFont(font);
+            const QString size = points ? QStringLiteral("%1pt").arg(points) : "default";
+            const QString dsc = SetPath(QStringLiteral("shots%1.dsc").arg(points));
+            auto capture = [&](QWidget* window, const QString& name) {
+                CheckCaptions(window, name + " at " + size);
+                Screenshot(window, points ? name + '-' + size : name);
+            };
+            RunProgram([&](QWidget* main) {
+                capture(main, "main-start");
+                OpenSet(main, dsc);
+                Click(Control(main, 1007));
+                capture(main, "main-parameterization");
+                OnNextModal("dlg129", [&](QWidget* dialog) {
+                    Click(Control(dialog, 1008));
+                    QTest::keyClicks(Control(dialog, 1006), "Temperature of the sample");
+                    QTest::keyClicks(Control(dialog, 1009), "4");
+                    QTest::keyClicks(Control(dialog, 1010), "-20");
+                    QTest::keyClicks(Control(dialog, 1011), "60");
+                    capture(dialog, "dialog129-new-parameter");
+                    Click(Control(dialog, kIdOk));
+                });
+                Click(Control(main, 1005));
+                ClickRow(List(main, 1001), 0);
+                OnNextModal("dlg130", [&](QWidget* dialog) {
+                    capture(dialog, "dialog130-parameter-edit");
+                    Click(Control(dialog, kIdCancel));
+                });
+                gui::PressKey(List(main, 1001), Qt::Key_F2);
+                OnNextModal("dlg100", [&](QWidget* dialog) {
+                    capture(dialog, "dialog100-about");
+                    Click(Control(dialog, kIdOk));
+                });
+                Find<QAction>(main, "cmd32775")->trigger();
+
+                Click(Control(main, 1002));
+                ClickRow(List(main, 1001), 0);
+                ClickRow(List(main, 1004), 1);
+                Click(Control(main, 1016));
+                Click(Control(main, 1018));
+                Click(Control(main, 1017));
+                capture(main, "main-training");
+                Click(Control(main, 1015));
+                capture(main, "main-recognition");
+            });
+        }
+        QApplication::setFont(original);
+    }
+};
+
+} // namespace quillet
+
+QTEST_MAIN(quillet::MainWindowTest)
+#include "MainWindowTest.moc"
