@@ -1,0 +1,435 @@
+#include "Exercise.h"
+
+#include "app/AppState.h"
+#include "drive/Driver.h"
+#include "drive/ScriptWords.h"
+#include "forms/VormexDlg.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "records/ExperimentRecord.h"
+#include "records/ParameterRecord.h"
+#include "resources/Resources.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace quillet::exercise {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kNameField = 1006;
+constexpr int kYesNoButton = 1007;
+constexpr int kRangeButton = 1008;
+constexpr int kSubrangesField = 1009;
+constexpr int kLowField = 1010;
+constexpr int kUpperField = 1011;
+// Every value list of a parameter: 50 subranges at most, then YES and NO.
+constexpr int kMostValueEntries = 52;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return {};
+    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+template <class T> std::string BytesOf(const T& value) {
+    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+ExperimentRecord Record(std::initializer_list<const char*> codes, std::int32_t assessment) {
+    ExperimentRecord record;
+    ResetExperimentRecord(record);
+    for (const char* code : codes) {
+        const int k = (code[0] - '0') * 10 + (code[1] - '0');
+        std::memset(record.cells[k].code, 0, 4);
+        std::memcpy(record.cells[k].code, code, 3);
+    }
+    record.cells[0].assessment = assessment;
+    return record;
+}
+
+ParameterRecord Parameter(int slot, const char* name, std::int32_t yesNo, std::int32_t count,
+                          double low, double upper) {
+    ParameterRecord record = FreeSlot(slot);
+    std::memset(record.name, ' ', kMaxNameLength);
+    std::memcpy(record.name, name, std::strlen(name) + 1);
+    record.yesNo = yesNo;
+    record.subrangeCount = count;
+    record.lowBoundary = low;
+    record.upperBoundary = upper;
+    return record;
+}
+
+std::string GoodDescriptionFile() {
+    std::string bytes;
+    for (int k = 0; k < kParameterSlots; ++k) {
+        ParameterRecord slot = FreeSlot(k);
+        if (k == 0)
+            slot = Parameter(0, "Colour", 1, UNSET, UNSET, UNSET);
+        else if (k == 1)
+            slot = Parameter(1, "Size", UNSET, 4, 0, 100);
+        else if (k == 2)
+            slot = Parameter(2, "Temperature", UNSET, 25, -50, 50);
+        bytes += BytesOf(slot);
+    }
+    return bytes;
+}
+
+// A code that Complete stores is "@@@@", or begins with the label of its cell and
+// ends within the field.
+bool WellFormedCodes(const ExperimentRecord& record) {
+    for (int k = 0; k < kCells; ++k) {
+        const ExperimentCell& cell = record.cells[k];
+        if (IsEmptyCode(cell))
+            continue;
+        if (std::memcmp(cell.code, ParameterLabels[k], 2) != 0 || cell.code[3] != '\0')
+            return false;
+    }
+    return true;
+}
+
+// Removing a code from a stored line only turns cells into "@@@@": whatever else the
+// line holds, also what this program would never have written, stays.
+bool OnlyCodesRemoved(const ExperimentRecord& before, const ExperimentRecord& after) {
+    for (int k = 0; k < kCells; ++k) {
+        const ExperimentCell& was = before.cells[k];
+        const ExperimentCell& now = after.cells[k];
+        if (std::memcmp(&was, &now, sizeof was) == 0)
+            continue;
+        if (!IsEmptyCode(now) || now.reserved != was.reserved || now.assessment != was.assessment)
+            return false;
+    }
+    return true;
+}
+
+enum class Change { Compose, Remove };
+
+ExperimentRecord RecordAt(const std::string& bytes, std::size_t offset) {
+    ExperimentRecord record;
+    std::memcpy(&record, bytes.data() + offset, sizeof record);
+    return record;
+}
+
+// The main form on the headless platform over the set run1 in a folder.
+class Session {
+public:
+    explicit Session(const fs::path& folder, Outcome& outcome) : m_dir(folder), m_outcome(outcome) {
+        InitialiseAppState(m_state);
+        m_platform.SetMainWindow(m_form);
+        m_platform.Open(m_form);
+        // Questions and the scratch file's boxes are all answered OK.
+        for (int i = 0; i < 256; ++i)
+            m_platform.QueueAnswer(Answer::Ok);
+    }
+    ~Session() { m_platform.Close(m_form); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    void Find(const std::string& what) { m_outcome.findings.push_back(what); }
+    Outcome& Tally() { return m_outcome; }
+    HeadlessPlatform& Platform() { return m_platform; }
+    AppState& State() { return m_state; }
+    const HeadlessControl& Control(int id) const { return m_platform.Control(m_form, id); }
+    int Count(int id) const { return static_cast<int>(Control(id).entries.size()); }
+    fs::path Path(const char* name) const { return m_dir / name; }
+
+    void OpenSet() {
+        m_platform.QueueFileChoice((m_dir / "run1.dsc").string());
+        m_platform.Command(ids::kOpenDescription);
+        CheckLists("open");
+    }
+
+    // Turns a mode on (unchecking another first does not matter: a switch that runs
+    // to its end leaves one mode on).
+    void SwitchTo(int modeBox) {
+        if (!Control(modeBox).checked)
+            m_platform.Click(modeBox);
+        CheckLists("mode switch");
+    }
+
+    void CheckLists(const char* after) {
+        if (Count(ids::kNameList) > kParameterSlots)
+            Find(std::string("more than 100 parameters listed after ") + after);
+        if (Count(ids::kValueList) > kMostValueEntries)
+            Find(std::string("more than 52 values listed after ") + after);
+    }
+
+    // Picks every parameter and every value; takes the last value of each parameter
+    // into the description.
+    void PickEverything() {
+        const int names = Count(ids::kNameList);
+        for (int i = 0; i < names && i < Count(ids::kNameList); ++i) {
+            m_platform.Select(ids::kNameList, i);
+            ++m_outcome.parametersPicked;
+            CheckLists("a parameter was picked");
+            const int values = Count(ids::kValueList);
+            for (int j = 0; j < values; ++j)
+                m_platform.Select(ids::kValueList, j);
+            m_outcome.valuesPicked += values;
+            m_platform.Click(ids::kValueSelected);
+        }
+    }
+
+    // Puts the caret at the start of listing line line and clicks Select Line.
+    void SelectLine(int line) {
+        const std::string& text = Control(ids::kListing).text;
+        std::size_t pos = 0;
+        for (int l = 0; l < line && pos != std::string::npos; ++l) {
+            pos = text.find("\r\n", pos);
+            if (pos != std::string::npos)
+                pos += 2;
+        }
+        m_platform.Focus(ids::kListing);
+        m_platform.Caret(ids::kListing,
+                         static_cast<int>(pos == std::string::npos ? text.size() : pos));
+        m_platform.Click(ids::kSelectLine);
+        if (Count(ids::kDescriptionList) > 0)
+            ++m_outcome.linesOpened;
+        if (Count(ids::kDescriptionList) > kCells + 1)
+            Find("a reopened line shows more than 100 codes and a word");
+    }
+
+    // Clicks a composition button and checks what it did to the current set: at most
+    // one record is added, rewritten (the opened one) or removed, and every record
+    // the program writes holds well-formed codes.
+    void StoreAndCheck(int button, const char* what, Change change = Change::Compose) {
+        const fs::path path = m_state.currentPath;
+        const std::string before = ReadAll(path);
+        const int opened = m_state.selectedLine;
+        m_platform.Click(button);
+        const std::string after = ReadAll(path);
+        const std::size_t size = sizeof(ExperimentRecord);
+        const std::size_t whole = before.size() / size * size;
+
+        if (after == before)
+            return;
+        if (after.size() == before.size() + size && after.compare(0, before.size(), before) == 0) {
+            if (!WellFormedCodes(RecordAt(after, before.size())))
+                Find(std::string(what) + " appended a record with a code that is not its cell's");
+            return;
+        }
+        if (after.size() == before.size() && opened >= 0 &&
+            static_cast<std::size_t>(opened) * size + size <= before.size()) {
+            const std::size_t at = static_cast<std::size_t>(opened) * size;
+            if (after.compare(0, at, before, 0, at) == 0 &&
+                after.compare(at + size, std::string::npos, before, at + size) == 0) {
+                const bool sound =
+                    change == Change::Compose
+                        ? WellFormedCodes(RecordAt(after, at))
+                        : OnlyCodesRemoved(RecordAt(before, at), RecordAt(after, at));
+                if (!sound)
+                    Find(std::string(what) + " rewrote the line it works on wrongly");
+                return;
+            }
+        }
+        if (opened >= 0 && after.size() + size == whole) {
+            // Only whole records are copied through the scratch file.
+            const std::size_t at = static_cast<std::size_t>(opened) * size;
+            std::string expected = before.substr(0, whole);
+            if (at < whole)
+                expected.erase(at, size);
+            if (after == expected)
+                return;
+        }
+        Find(std::string(what) + " changed the current set beyond the one line it works on (" +
+             std::to_string(before.size()) + " bytes before, " + std::to_string(after.size()) +
+             " after)");
+    }
+
+    // Queues a step that acts only while the dialog of the template is on top: a
+    // dialog that did not open leaves steps that do nothing anywhere else.
+    void QueueIn(int templateId, std::function<void(HeadlessPlatform&)> step) {
+        m_platform.Queue([this, templateId, step] {
+            Dialog* top = m_platform.Top();
+            if (top != nullptr && top->TemplateId() == templateId && !m_platform.TopWindow().ended)
+                step(m_platform);
+        });
+    }
+
+private:
+    fs::path m_dir;
+    Outcome& m_outcome;
+    HeadlessPlatform m_platform;
+    AppState m_state;
+    VormexDlg m_form{m_platform, m_state};
+};
+
+void CheckUnchanged(Session& session, const char* name, const std::string& bytes,
+                    const char* during) {
+    if (ReadAll(session.Path(name)) != bytes)
+        session.Find(std::string(name) + " changed while " + during);
+}
+
+template <class Body> Outcome Guarded(Body body) {
+    Outcome outcome;
+    try {
+        body(outcome);
+    } catch (const ScriptError& error) {
+        outcome.findings.push_back(std::string("the exercise could not act: ") + error.what());
+    }
+    return outcome;
+}
+
+} // namespace
+
+void ClearFolder(const std::string& folder) {
+    std::error_code error;
+    fs::current_path(folder, error);
+    for (const auto& item : fs::directory_iterator(folder, error))
+        fs::remove_all(item.path(), error);
+}
+
+Outcome DescriptionFile(const std::string& folder, const std::string& bytes) {
+    ClearFolder(folder);
+    const fs::path dir = folder;
+    WriteAll(dir / "run1.dsc", bytes);
+    WriteAll(dir / "run1.exp", BytesOf(Record({"000"}, UNSET)) + BytesOf(Record({"011"}, UNSET)));
+    WriteAll(dir / "run1.trn",
+             BytesOf(Record({"001"}, kPositive)) + BytesOf(Record({"010", "02j"}, kNegative)));
+
+    return Guarded([&](Outcome& outcome) {
+        Session s(dir, outcome);
+        s.OpenSet();
+        for (int mode : {ids::kRecognition, ids::kTraining}) {
+            s.SwitchTo(mode);
+            s.PickEverything();
+            if (mode == ids::kTraining)
+                s.Platform().Click(ids::kPositive);
+            s.StoreAndCheck(ids::kComplete, "Complete");
+            s.SelectLine(0);
+            s.PickEverything();
+            s.StoreAndCheck(ids::kComplete, "Complete of a reopened line");
+            CheckUnchanged(s, "run1.dsc", bytes, "descriptions were composed");
+        }
+
+        s.SwitchTo(ids::kParameterization);
+        const int names = s.Count(ids::kNameList);
+        for (int i = 0; i < names && i < s.Count(ids::kNameList); ++i) {
+            s.Platform().Select(ids::kNameList, i);
+            if (i == 0) {
+                s.QueueIn(kParameterEditTemplate, [](HeadlessPlatform& p) {
+                    p.Type(kNameField, "x");
+                    p.Click(kRangeButton);
+                    p.Type(kSubrangesField, "7");
+                    p.Ok();
+                });
+            } else {
+                s.QueueIn(kParameterEditTemplate, [](HeadlessPlatform& p) { p.Cancel(); });
+            }
+            const std::size_t opened = s.Platform().Transcript().size();
+            s.Platform().Command(ids::kEditCommand);
+            for (std::size_t t = opened; t < s.Platform().Transcript().size(); ++t)
+                if (s.Platform().Transcript()[t] == "dialog 130 opened")
+                    ++outcome.editsOpened;
+            s.CheckLists("a parameter was edited");
+        }
+        s.QueueIn(kNewParameterTemplate, [](HeadlessPlatform& p) {
+            p.Type(kNameField, "Added");
+            p.Click(kYesNoButton);
+            p.Click(kRangeButton);
+            p.Type(kSubrangesField, "3");
+            p.Type(kLowField, "-9");
+            p.Type(kUpperField, "9");
+            p.Ok();
+        });
+        s.Platform().Click(ids::kAdd);
+        if (s.Count(ids::kNameList) > 0) {
+            s.Platform().Select(ids::kNameList, 0);
+            s.Platform().Click(ids::kDelete);
+        }
+        s.CheckLists("a parameter was deleted");
+        if (const auto size = fs::file_size(dir / "run1.dsc"); size < bytes.size())
+            outcome.findings.push_back("the description file lost bytes: " + std::to_string(size));
+    });
+}
+
+Outcome ExperimentFile(const std::string& folder, const std::string& bytes) {
+    ClearFolder(folder);
+    const fs::path dir = folder;
+    WriteAll(dir / "run1.dsc", GoodDescriptionFile());
+    WriteAll(dir / "run1.exp", bytes);
+    WriteAll(dir / "run1.trn", bytes);
+
+    return Guarded([&](Outcome& outcome) {
+        Session s(dir, outcome);
+        s.OpenSet();
+        for (int mode : {ids::kRecognition, ids::kTraining}) {
+            const char* name = mode == ids::kRecognition ? "run1.exp" : "run1.trn";
+            const std::string stored = ReadAll(dir / name);
+            s.SwitchTo(mode);
+            CheckUnchanged(s, name, stored, "it was listed");
+            const int records = static_cast<int>(stored.size() / sizeof(ExperimentRecord));
+            for (int line : {0, 1, records / 2, records - 1, records, records + 1}) {
+                if (line < 0)
+                    continue;
+                s.SelectLine(line);
+                s.Platform().Select(ids::kNameList, 2);
+                s.Platform().Select(ids::kValueList, 7);
+                s.Platform().Click(ids::kValueSelected);
+                if (mode == ids::kTraining)
+                    s.Platform().Click(ids::kNegative);
+                s.StoreAndCheck(ids::kComplete, "Complete of a reopened line");
+            }
+            // Remove an entry past the first from a reopened line: the line is
+            // rewritten, or deleted when no code is left.
+            s.SelectLine(0);
+            s.Platform().Select(ids::kNameList, 0);
+            s.Platform().Select(ids::kValueList, 1);
+            s.Platform().Click(ids::kValueSelected);
+            if (s.Count(ids::kDescriptionList) > 1) {
+                s.Platform().Select(ids::kDescriptionList, 1);
+                s.StoreAndCheck(ids::kDeleteDescriptionParameter, "Delete Parameter",
+                                Change::Remove);
+            }
+            s.SelectLine(records / 2);
+            s.StoreAndCheck(ids::kDeleteLine, "Delete Line", Change::Remove);
+        }
+        s.Platform().Click(ids::kDeleteAllLines);
+        if (!fs::is_regular_file(dir / "run1.trn") || fs::file_size(dir / "run1.trn") != 0)
+            outcome.findings.push_back("Delete All left lines in the training set");
+        CheckUnchanged(s, "run1.dsc", GoodDescriptionFile(), "descriptions were edited");
+    });
+}
+
+std::vector<std::string> ConfinedScript(const std::string& text) {
+    std::vector<std::string> kept;
+    for (std::string& line : SplitLines(text)) {
+        std::vector<std::string> words;
+        try {
+            words = SplitWords(line);
+        } catch (const ScriptError&) {
+            // The driver stops at this line without carrying it out.
+        }
+        if (!words.empty() && (words[0] == "choose" || words[0] == "cd")) {
+            const bool climbs = std::any_of(words.begin() + 1, words.end(), [](const auto& w) {
+                return w.find('/') != std::string::npos || w.find("..") != std::string::npos;
+            });
+            if (climbs)
+                continue;
+        }
+        kept.push_back(std::move(line));
+    }
+    return kept;
+}
+
+int Script(const std::string& folder, const std::string& text) {
+    ClearFolder(folder);
+    std::ostringstream sink;
+    return RunScript(ConfinedScript(text), sink, sink);
+}
+
+} // namespace quillet::exercise

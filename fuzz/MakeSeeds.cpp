@@ -1,0 +1,102 @@
+// Writes the generated part of the seed corpus: small description and experiment files
+// of every shape the program writes, and a few it does not.
+//   quillet_fuzz_seeds FOLDER   writes FOLDER/description_file/* and FOLDER/experiment_file/*
+
+#include "records/ExperimentRecord.h"
+#include "records/ParameterRecord.h"
+#include "records/ValueCoding.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace quillet;
+namespace fs = std::filesystem;
+
+template <class T> std::string BytesOf(const T& value) {
+    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void Write(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+ParameterRecord Used(int slot, const char* name, std::int32_t yesNo, std::int32_t count, double low,
+                     double upper) {
+    ParameterRecord record = FreeSlot(slot);
+    std::memset(record.name, ' ', kMaxNameLength);
+    std::memcpy(record.name, name, std::strlen(name) + 1);
+    record.yesNo = yesNo;
+    record.subrangeCount = count;
+    record.lowBoundary = low;
+    record.upperBoundary = upper;
+    return record;
+}
+
+std::string Description(const std::vector<ParameterRecord>& used) {
+    std::string bytes;
+    for (int k = 0; k < kParameterSlots; ++k) {
+        ParameterRecord slot = FreeSlot(k);
+        for (const auto& record : used)
+            if (std::memcmp(record.label, slot.label, 2) == 0)
+                slot = record;
+        bytes += BytesOf(slot);
+    }
+    return bytes;
+}
+
+std::string Experiment(int count, bool training) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i) {
+        ExperimentRecord record;
+        ResetExperimentRecord(record);
+        for (int k = 0; k < 4; ++k) {
+            const std::string code = ValueCode(k, (i + k) % 4);
+            std::memcpy(record.cells[k].code, code.c_str(), code.size() + 1);
+        }
+        if (training)
+            record.cells[0].assessment = i % 2 == 0 ? kPositive : kNegative;
+        bytes += BytesOf(record);
+    }
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: quillet_fuzz_seeds FOLDER\n";
+        return 2;
+    }
+    const fs::path root = argv[1];
+    const fs::path dsc = root / "description_file";
+    const fs::path exp = root / "experiment_file";
+    fs::create_directories(dsc);
+    fs::create_directories(exp);
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    Write(dsc / "free", Description({}));
+    Write(dsc / "kinds",
+          Description({Used(0, "Colour", 1, UNSET, UNSET, UNSET), Used(1, "Size", UNSET, 4, 0, 100),
+                       Used(2, "Temperature", UNSET, 50, -25, 25), Used(5, "Both", 1, 3, 1, 7),
+                       Used(9, "Neither", UNSET, UNSET, UNSET, UNSET)}));
+    Write(
+        dsc / "extremes",
+        Description({Used(0, "Huge", UNSET, 2147483647, 0, 1), Used(1, "Negative", UNSET, -4, 0, 1),
+                     Used(2, "NaN", UNSET, 3, nan, 1), Used(3, "Infinite", UNSET, 3, -inf, inf)}));
+    Write(dsc / "short", Description({Used(0, "Colour", 1, UNSET, UNSET, UNSET)}).substr(0, 700));
+
+    Write(exp / "empty", "");
+    Write(exp / "recognition", Experiment(3, false));
+    Write(exp / "training", Experiment(4, true));
+    Write(exp / "stray-bytes", Experiment(2, false) + std::string(100, 'x'));
+    return 0;
+}
