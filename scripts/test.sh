@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Quillet and runs every test: the normal build, then the whole suite again
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under AddressSanitizer and UndefinedBehaviorSanitizer. In CI (the environment
+# variable CI is set) it ends with 60 seconds of fuzzing per fuzz target.
 #   scripts/test.sh           everything
 #   scripts/test.sh --quick   the normal build only
 set -euo pipefail
@@ -19,4 +20,8 @@ if [ "${1:-}" != "--quick" ]; then
   cmake --preset sanitize >/dev/null
   cmake --build --preset sanitize -j "$jobs"
   ctest --preset sanitize -j "$jobs"
+fi
+
+if [ "${1:-}" != "--quick" ] && [ -n "${CI:-}" ]; then
+  scripts/fuzz.sh 60
 fi
