@@ -59,6 +59,14 @@ TEST_F(NewParameterDialog, NameFieldHoldsAtMost255Characters) {
     platform.Type(1006, std::string(300, 'n'));
     EXPECT_EQ(Field(dialog, 1006).text, std::string(255, 'n'));
     EXPECT_EQ(std::string(state.newParameter.name), std::string(255, 'n'));
+
+    // The record holds bytes: a longer name of two-byte characters keeps whole ones.
+    platform.Erase(1006, 255);
+    std::string accents;
+    for (int i = 0; i < 200; ++i)
+        accents += "\u00e9";
+    platform.Type(1006, accents);
+    EXPECT_EQ(std::string(state.newParameter.name), accents.substr(0, 254));
 }
 
 TEST_F(NewParameterDialog, BoundariesAreTheIntegerTheTextBeginsWith) {
