@@ -183,6 +183,16 @@ private slots:
                      QStringLiteral("1)   002,010,  POSITIVE\n"));
             QCOMPARE(List(main, 1011)->count(), 0);
             QVERIFY(FileBytes(SetPath("run1.exp")).isEmpty());
+
+            // A click into the stored line and Select Line open it again.
+            auto* listing = Find<QPlainTextEdit>(main, "ctl1033");
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            QTest::mouseClick(listing->viewport(), Qt::LeftButton, {},
+                              listing->cursorRect().center() + QPoint(30, 0));
+            Click(Control(main, 1010));
+            QCOMPARE(Rows(List(main, 1011)).join('|'), QStringLiteral("002|010|POSITIVE"));
+            QCOMPARE(Find<QLabel>(main, "ctl1027")->text(), QStringLiteral("1"));
         });
     }
 

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -387,17 +388,28 @@ private slots:
 
     void profile() {
         m_settings.Clear();
+        QFile::remove(QtPlatform::InstalledProfile());
         QCOMPARE(m_platform.ProfileString("InstallSettings", "InstallPath", "none"),
                  std::string("none"));
         m_settings.Write("InstallSettings/InstallPath", "/opt/system/share/quillet", true);
         QCOMPARE(m_platform.ProfileString("InstallSettings", "InstallPath", ""),
                  std::string("/opt/system/share/quillet"));
+        // The profile installed beside the program comes before the system-wide one.
+        const QString installed = QtPlatform::InstalledProfile();
+        QVERIFY(QDir().mkpath(QFileInfo(installed).absolutePath()));
+        {
+            QSettings beside(installed, QSettings::IniFormat);
+            beside.setValue("InstallSettings/InstallPath", "/opt/quillet/share/quillet");
+        }
+        QCOMPARE(m_platform.ProfileString("InstallSettings", "InstallPath", ""),
+                 std::string("/opt/quillet/share/quillet"));
         // The user's own profile comes first.
         m_settings.Write("InstallSettings/InstallPath", "/home/me/quillet");
         QCOMPARE(m_platform.ProfileString("InstallSettings", "InstallPath", ""),
                  std::string("/home/me/quillet"));
         QCOMPARE(m_platform.ProfileString("InstallSettings", "Other", "x"), std::string("x"));
         m_settings.Clear();
+        QVERIFY(QFile::remove(installed));
     }
 
     void helpViewer() {
