@@ -68,53 +68,16 @@ CopyStatus CopyRecords(File& from, std::int64_t count, std::int64_t skip, File& 
     return CopyStatus::Ok;
 }
 
-// Rewrites the file at path with the records of scratch: through a new file that
-// replaces it at once when the folder allows, else in place.
+// Rewrites the file at path with the records of scratch, which hold every record to
+// keep: they are stored durably before the file is rewritten in place.
 bool ReplaceWithScratch(const std::string& path, File& scratch, std::int64_t count,
                         ExperimentRecord& last, bool& copiedAny) {
-    namespace fs = std::filesystem;
-    // A file that refuses writing keeps its records: renaming a new file over it
-    // would get round the protection its owner gave it.
-    if (File probe; !probe.Open(path, OpenMode::ReadWrite))
-        return false;
-    std::error_code error;
-    const bool isLink = fs::is_symlink(path, error);
-    if (!isLink) {
-        const std::string fresh = path + ".quillet-new";
-        File out;
-        if (out.Open(fresh, OpenMode::WriteTruncate)) {
-            const bool copied =
-                CopyRecords(scratch, count, -1, out, last, copiedAny) == CopyStatus::Ok;
-            // Renaming replaces the file in one step: a program that stops at any moment
-            // leaves the old or the new records, never a mix. (Syncing 100 MB to disk
-            // here would triple the cost of a deletion.)
-            const bool stored = copied && out.Flush() && out.Close();
-            if (stored) {
-                const auto perms = fs::status(path, error).permissions();
-                if (!error)
-                    fs::permissions(fresh, perms, error);
-                fs::rename(fresh, path, error);
-                if (!error)
-                    return true;
-            }
-            out.Close();
-            fs::remove(fresh, error);
-            if (!copied)
-                return false;
-        }
-    }
-    // The folder takes no new file: write the records over the file from its start,
-    // then cut it. The scratch file holds them all meanwhile, stored durably first.
-    if (!scratch.Sync())
-        return false;
-    File in;
-    if (!in.Open(path, OpenMode::ReadWrite))
-        return false;
-    if (CopyRecords(scratch, count, -1, in, last, copiedAny) != CopyStatus::Ok || !in.Sync() ||
-        !in.Close())
-        return false;
-    fs::resize_file(path, static_cast<std::uintmax_t>(RecordOffset(count)), error);
-    return !error;
+    return ReplaceFileContent(
+        path,
+        [&](File& out) {
+            return CopyRecords(scratch, count, -1, out, last, copiedAny) == CopyStatus::Ok;
+        },
+        [&] { return scratch.Sync(); });
 }
 } // namespace
 

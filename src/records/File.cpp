@@ -1,5 +1,7 @@
 #include "File.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #if __has_include(<unistd.h>)
@@ -174,6 +176,47 @@ bool File::Sync() {
     }
 #endif
     return !m_failed;
+}
+
+bool ReplaceFileContent(const std::string& path, const std::function<bool(File&)>& write,
+                        const std::function<bool()>& prepareInPlace) {
+    namespace fs = std::filesystem;
+    // Renaming a new file over one that refuses writing would get round the
+    // protection its owner gave it.
+    if (File probe; !probe.Open(path, OpenMode::ReadWrite))
+        return false;
+    std::error_code error;
+    if (!fs::is_symlink(path, error)) {
+        const std::string fresh = path + ".quillet-new";
+        File out;
+        if (out.Open(fresh, OpenMode::WriteTruncate)) {
+            // Renaming replaces the file in one step: a program that stops at any moment
+            // leaves the old or the new content, never a mix. (Syncing a large set to
+            // disk here would triple the cost of rewriting it.)
+            const bool stored = write(out) && out.Flush() && out.Close();
+            if (stored) {
+                const auto perms = fs::status(path, error).permissions();
+                if (!error)
+                    fs::permissions(fresh, perms, error);
+                fs::rename(fresh, path, error);
+            }
+            out.Close();
+            if (stored && !error)
+                return true;
+            fs::remove(fresh, error);
+            return false;
+        }
+    }
+    if (prepareInPlace && !prepareInPlace())
+        return false;
+    File in;
+    if (!in.Open(path, OpenMode::ReadWrite) || !write(in) || !in.Sync())
+        return false;
+    const std::int64_t size = in.Position();
+    if (!in.Close())
+        return false;
+    fs::resize_file(path, static_cast<std::uintmax_t>(size), error);
+    return !error;
 }
 
 } // namespace quillet

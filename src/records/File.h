@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace quillet {
@@ -52,5 +53,14 @@ private:
     enum class LastOp { None, Read, Write } m_lastOp = LastOp::None;
     bool SwitchTo(LastOp op);
 };
+
+// Replaces the content of the existing file at path with what write puts into a file
+// handle. The new content goes into a new file beside the old one, which then takes
+// its place in one step, so a failure at any moment leaves the old content whole.
+// When the folder takes no new file (or path is a symbolic link), the content is
+// written over the file from its start and the file is cut after it; prepareInPlace
+// runs first and may refuse. A file that refuses writing is left alone.
+bool ReplaceFileContent(const std::string& path, const std::function<bool(File&)>& write,
+                        const std::function<bool()>& prepareInPlace = {});
 
 } // namespace quillet

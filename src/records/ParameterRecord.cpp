@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace quillet {
 
@@ -58,10 +60,18 @@ IoStatus CreateEmptyDescriptionFile(const std::string& dscPath) {
     std::array<ParameterRecord, kParameterSlots> slots;
     for (int k = 0; k < kParameterSlots; ++k)
         slots[static_cast<std::size_t>(k)] = FreeSlot(k);
+    const auto writeSlots = [&slots](File& file) { return file.Write(slots.data(), sizeof slots); };
+    std::error_code error;
+    if (std::filesystem::exists(dscPath, error)) {
+        // Parameters stored before stay whole until the new file is complete.
+        if (File probe; !probe.Open(dscPath, OpenMode::ReadWrite))
+            return IoStatus::OpenFailed;
+        return ReplaceFileContent(dscPath, writeSlots) ? IoStatus::Ok : IoStatus::WriteFailed;
+    }
     File file;
     if (!file.Open(dscPath, OpenMode::WriteTruncate))
         return IoStatus::OpenFailed;
-    const bool written = file.Write(slots.data(), sizeof slots);
+    const bool written = writeSlots(file);
     const bool closed = file.Close();
     return written && closed ? IoStatus::Ok : IoStatus::WriteFailed;
 }
