@@ -13,7 +13,7 @@
 namespace quillet {
 
 namespace {
-constexpr std::size_t kBufferSize = 1 << 20;
+constexpr std::size_t kBufferSize = 64 * 1024;
 
 const char* ModeText(OpenMode mode) {
     switch (mode) {
@@ -31,13 +31,15 @@ const char* ModeText(OpenMode mode) {
 } // namespace
 
 File::File(File&& other) noexcept
-    : m_file(std::exchange(other.m_file, nullptr)), m_position(other.m_position),
-      m_positionKnown(other.m_positionKnown), m_failed(other.m_failed), m_lastOp(other.m_lastOp) {}
+    : m_file(std::exchange(other.m_file, nullptr)), m_buffer(std::move(other.m_buffer)),
+      m_position(other.m_position), m_positionKnown(other.m_positionKnown),
+      m_failed(other.m_failed), m_lastOp(other.m_lastOp) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         Close();
         m_file = std::exchange(other.m_file, nullptr);
+        m_buffer = std::move(other.m_buffer);
         m_position = other.m_position;
         m_positionKnown = other.m_positionKnown;
         m_failed = other.m_failed;
@@ -63,8 +65,11 @@ bool File::Open(const std::string& path, OpenMode mode) {
         return false;
     }
 #endif
-    // Large blocks keep sequential reading and copying of big sets cheap.
-    std::setvbuf(m_file, nullptr, _IOFBF, kBufferSize);
+    // Large blocks keep sequential reading and copying of big sets cheap. A buffer
+    // must be given: without one the library ignores the size asked for.
+    if (!m_buffer)
+        m_buffer.reset(new char[kBufferSize]);
+    std::setvbuf(m_file, m_buffer.get(), _IOFBF, kBufferSize);
     m_position = 0;
     m_positionKnown = true;
     m_failed = false;

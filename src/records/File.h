@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace quillet {
@@ -47,6 +48,9 @@ public:
 
 private:
     std::FILE* m_file = nullptr;
+    // The stream's buffer: the standard library sizes a buffer of its own by the
+    // disk's block, far too small for reading and copying big sets.
+    std::unique_ptr<char[]> m_buffer;
     std::int64_t m_position = 0;
     bool m_positionKnown = false;
     bool m_failed = false;
