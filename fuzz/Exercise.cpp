@@ -30,6 +30,13 @@ constexpr int kLowField = 1010;
 constexpr int kUpperField = 1011;
 // Every value list of a parameter: 50 subranges at most, then YES and NO.
 constexpr int kMostValueEntries = 52;
+// The longest texts that the fields of a record can give, whatever their bytes: a name
+// entry holds the 8-byte label, four blanks and the 256-byte name; a description entry
+// is a 4-byte code or an assessment word; a listing line holds the record's number,
+// ")   ", 100 codes with their commas, the assessment word and the line break.
+constexpr std::size_t kLongestNameEntry = 8 + 4 + 256;
+constexpr std::size_t kLongestDescriptionEntry = 8;
+constexpr std::size_t kLongestListingLine = 10 + 4 + 100 * 5 + 10 + 2;
 
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -139,7 +146,11 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    void Find(const std::string& what) { m_outcome.findings.push_back(what); }
+    void Find(const std::string& what) {
+        Findings& found = m_outcome.findings;
+        if (std::find(found.begin(), found.end(), what) == found.end())
+            found.push_back(what);
+    }
     Outcome& Tally() { return m_outcome; }
     HeadlessPlatform& Platform() { return m_platform; }
     AppState& State() { return m_state; }
@@ -161,11 +172,27 @@ public:
         CheckLists("mode switch");
     }
 
+    // What a read past the end of a field would show: texts longer than the fields.
     void CheckLists(const char* after) {
         if (Count(ids::kNameList) > kParameterSlots)
             Find(std::string("more than 100 parameters listed after ") + after);
         if (Count(ids::kValueList) > kMostValueEntries)
             Find(std::string("more than 52 values listed after ") + after);
+        for (const std::string& entry : Control(ids::kNameList).entries)
+            if (entry.size() > kLongestNameEntry)
+                Find(std::string("a name entry longer than its record after ") + after);
+        for (const std::string& entry : Control(ids::kDescriptionList).entries)
+            if (entry.size() > kLongestDescriptionEntry)
+                Find(std::string("a description entry longer than a code after ") + after);
+        const std::string& listing = Control(ids::kListing).text;
+        for (std::size_t start = 0; start < listing.size();) {
+            std::size_t end = listing.find("\r\n", start);
+            if (end == std::string::npos)
+                end = listing.size();
+            if (end - start > kLongestListingLine)
+                Find(std::string("a listing line longer than a record after ") + after);
+            start = end + 2;
+        }
     }
 
     // Picks every parameter and every value; takes the last value of each parameter
@@ -201,6 +228,7 @@ public:
             ++m_outcome.linesOpened;
         if (Count(ids::kDescriptionList) > kCells + 1)
             Find("a reopened line shows more than 100 codes and a word");
+        CheckLists("Select Line");
     }
 
     // Clicks a composition button and checks what it did to the current set: at most
@@ -211,6 +239,7 @@ public:
         const std::string before = ReadAll(path);
         const int opened = m_state.selectedLine;
         m_platform.Click(button);
+        CheckLists(what);
         const std::string after = ReadAll(path);
         const std::size_t size = sizeof(ExperimentRecord);
         const std::size_t whole = before.size() / size * size;

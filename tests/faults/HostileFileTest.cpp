@@ -145,6 +145,7 @@ const ExperimentCase kExperiments[] = {
     {"Empty", ""},
     {"ShorterThanARecord", Garbage(sizeof(ExperimentRecord) - 1, 17)},
     {"CodesWithoutZeroBytes", Records(3, "ABCD", kPositive)},
+    {"NoZeroByteAnywhere", std::string(3 * sizeof(ExperimentRecord), '\xff')},
     {"CodesOfOtherCells", Records(3, "99x", UNSET)},
     {"CodesOfTwoCharacters", Records(3, "07\0z", kNegative)},
     {"CodesWithLineBreaks", Records(4, "0\r\n\0", UNSET)},
