@@ -6,9 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -58,8 +60,10 @@ void BM_DeleteFirstRecord(benchmark::State& state) {
     const fs::path dir = BenchDir();
     const fs::path set = dir / "set.exp";
     const fs::path scratch = dir / kScratchFileName;
-    double floorTotal = 0;
-    double deleteTotal = 0;
+    // The fastest of several runs of each: the least disturbed by other work. Wall
+    // time, so that any wait for the disk counts.
+    double bestFloor = std::numeric_limits<double>::infinity();
+    double bestDelete = std::numeric_limits<double>::infinity();
     for (auto _ : state) {
         state.PauseTiming();
         WriteRecords(set, count);
@@ -68,22 +72,22 @@ void BM_DeleteFirstRecord(benchmark::State& state) {
         auto start = Clock::now();
         PlainCopy(set, dir / "copy1");
         PlainCopy(dir / "copy1", dir / "copy2");
-        floorTotal += Seconds(Clock::now() - start);
+        bestFloor = std::min(bestFloor, Seconds(Clock::now() - start));
 
         ExperimentRecord buffer{};
         start = Clock::now();
         const DeleteResult result =
             DeleteExperimentRecord(set.string(), 0, scratch.string(), buffer);
-        deleteTotal += Seconds(Clock::now() - start);
+        bestDelete = std::min(bestDelete, Seconds(Clock::now() - start));
         if (!result.Done())
             state.SkipWithError("the deletion failed");
     }
-    state.counters["floor_ms"] = 1000 * floorTotal / static_cast<double>(state.iterations());
-    state.counters["delete_ms"] = 1000 * deleteTotal / static_cast<double>(state.iterations());
-    state.counters["ratio"] = deleteTotal / floorTotal;
+    state.counters["floor_ms"] = 1000 * bestFloor;
+    state.counters["delete_ms"] = 1000 * bestDelete;
+    state.counters["ratio"] = bestDelete / bestFloor;
     fs::remove_all(dir);
 }
-BENCHMARK(BM_DeleteFirstRecord)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DeleteFirstRecord)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -1,0 +1,98 @@
+#pragma once
+
+// A description set of a given number of stored descriptions, and the floor that any
+// refresh of its listing has to pay: reading the file whole and writing the listing's
+// text with a plain loop.
+
+#include "records/ExperimentRecord.h"
+#include "records/File.h"
+#include "records/ParameterRecord.h"
+#include "records/ValueCoding.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+namespace quillet::bench {
+
+namespace fs = std::filesystem;
+inline constexpr int kCodesPerRecord = 20;
+
+// Processor time of this process, user and system: other work on a shared machine
+// does not count, the kernel's reading and writing for the process does.
+inline double CpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// A folder of its own for one benchmark, emptied first.
+inline fs::path BenchFolder(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / ("quillet-bench-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// run1.dsc with no parameters and run1.exp with count records of 20 codes each.
+inline void WriteSet(const fs::path& dir, int count) {
+    CreateEmptyDescriptionFile((dir / "run1.dsc").string());
+    ExperimentRecord record;
+    ResetExperimentRecord(record);
+    for (int k = 0; k < kCodesPerRecord; ++k) {
+        const std::string code = ValueCode(k, k % 10);
+        std::memcpy(record.cells[k].code, code.c_str(), code.size() + 1);
+    }
+    File file;
+    file.Open((dir / "run1.exp").string(), OpenMode::WriteTruncate);
+    for (int i = 0; i < count; ++i)
+        file.Write(&record, sizeof record);
+    file.Close();
+}
+
+// Reads the file whole, in blocks of 1 MB into one buffer, and writes the listing's
+// text with one plain loop over the records of each block: the least any listing of
+// these bytes costs. The buffer is kept between calls, like a file's stream buffer.
+inline std::string FloorListing(const fs::path& exp, std::string& block) {
+    constexpr std::size_t kRecordsPerBlock = (1u << 20) / sizeof(ExperimentRecord);
+    block.resize(kRecordsPerBlock * sizeof(ExperimentRecord));
+    File file;
+    file.Open(exp.string(), OpenMode::Read);
+    const std::size_t count = static_cast<std::size_t>(file.Size()) / sizeof(ExperimentRecord);
+    file.Seek(0);
+
+    std::string text;
+    text.reserve(count * 100);
+    for (std::size_t first = 0; first < count; first += kRecordsPerBlock) {
+        const std::size_t n = std::min(kRecordsPerBlock, count - first);
+        file.Read(block.data(), n * sizeof(ExperimentRecord));
+        for (std::size_t r = 0; r < n; ++r) {
+            const auto* cells = reinterpret_cast<const ExperimentCell*>(
+                block.data() + r * sizeof(ExperimentRecord));
+            text += std::to_string(first + r + 1);
+            text += ")   ";
+            for (int k = 0; k < kCells; ++k) {
+                if (std::memcmp(cells[k].code, "@@@@", 4) == 0)
+                    continue;
+                text.append(cells[k].code, strnlen(cells[k].code, 4));
+                text += ',';
+            }
+            if (cells[0].assessment == kPositive)
+                text += "  POSITIVE";
+            else if (cells[0].assessment == kNegative)
+                text += "  NEGATIVE";
+            text += "\r\n";
+        }
+    }
+    file.Close();
+    return text;
+}
+
+inline std::string FloorListing(const fs::path& exp) {
+    std::string bytes;
+    return FloorListing(exp, bytes);
+}
+
+} // namespace quillet::bench

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Builds the release preset and runs the benchmarks. Each one measures a command of
+# the program against the floor of the same work done plainly in the same run, and
+# this script prints the ratios with their bounds and whether each holds.
+#   scripts/bench.sh
+# Exits 1 when a bound does not hold. Raw results: build-release/bench-results/*.json
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+
+cmake --preset release >/dev/null
+targets=(HeadlessRefreshBench DeleteBench RefreshMemoryBench)
+# The start-up benchmark needs the Qt platform.
+if cmake --build --preset release --target help | grep -q '^StartupBench:'; then
+  targets+=(StartupBench)
+fi
+cmake --build --preset release -j "$(nproc)" --target "${targets[@]}"
+
+results=build-release/bench-results
+mkdir -p "$results"
+for target in "${targets[@]}"; do
+  binary=$(find build-release/bench -type f -name "$target" -perm -u+x | head -n 1)
+  echo "== $target"
+  "$binary" --benchmark_format=console --benchmark_out="$results/$target.json" \
+    --benchmark_out_format=json
+done
+
+python3 - "$results" <<'EOF'
+import json, os, sys
+
+folder = sys.argv[1]
+
+def runs(target):
+    path = os.path.join(folder, target + ".json")
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        return [b for b in json.load(f)["benchmarks"] if "error_occurred" not in b]
+
+def by_records(benchmarks):
+    return {int(b["records"]): b for b in benchmarks}
+
+checks = []  # (what, ratio, bound)
+refresh = runs("HeadlessRefreshBench")
+if refresh:
+    r = by_records(refresh)
+    checks.append(("refresh of 100,000 records / reading them and writing the listing",
+                   r[100000]["ratio"], 3.0))
+    checks.append(("refresh time per record at 100,000 / at 1,000",
+                   r[100000]["us_per_record"] / r[1000]["us_per_record"], 1.5))
+delete = runs("DeleteBench")
+if delete:
+    checks.append(("deleting record 0 of 100,000 / copying the file twice",
+                   delete[0]["ratio"], 2.0))
+startup = runs("StartupBench")
+if startup:
+    checks.append(("start-up to the first shown main window / a bare Qt dialog program",
+                   startup[0]["ratio"], 1.5))
+else:
+    checks.append(("start-up to the first shown main window (needs the Qt platform)", None, 1.5))
+memory = runs("RefreshMemoryBench")
+if memory:
+    checks.append(("peak memory of a refresh of 100,000 records / twice the file plus the listing",
+                   memory[0]["ratio"], 1.0))
+
+print()
+print("%-80s %7s %7s  %s" % ("ratio", "value", "bound", "holds"))
+failed = False
+for what, ratio, bound in checks:
+    if ratio is None:
+        print("%-80s %7s %7.2f  %s" % (what, "-", bound, "not measured"))
+        failed = True
+        continue
+    holds = ratio <= bound
+    failed = failed or not holds
+    print("%-80s %7.2f %7.2f  %s" % (what, ratio, bound, "yes" if holds else "NO"))
+sys.exit(1 if failed else 0)
+EOF
