@@ -6,6 +6,7 @@
 #include "records/ValueCoding.h"
 #include "resources/Resources.h"
 
+#include <algorithm>
 #include <string>
 
 namespace quillet {
@@ -21,6 +22,7 @@ constexpr unsigned kSystemCommandMask = ~0xFu;
 
 // Room for the number, the codes of a typical record and the line's fixed parts.
 constexpr std::size_t kTypicalLineLength = 64;
+constexpr int kReservedLines = 1 << 20;
 
 // One line of the listing: the record's number, its codes each followed by a comma,
 // its assessment word, and a line break.
@@ -177,7 +179,10 @@ void VormexDlg::RefreshForm() {
     if (!OpenOrCreateExperimentFile(stream, m_state.currentPath))
         return;
     const int count = CountExperimentRecords(stream);
-    listingText.reserve(static_cast<std::size_t>(count) * kTypicalLineLength);
+    // Reserve for the usual case only: a sparse file can claim far more records than
+    // it is worth holding room for at once.
+    listingText.reserve(static_cast<std::size_t>(std::min(count, kReservedLines)) *
+                        kTypicalLineLength);
     for (int k = 0; k < count; ++k) {
         if (!ReadExperimentRecord(stream, k, m_state.recordBuffer))
             break;
