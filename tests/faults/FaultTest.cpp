@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <set>
 #include <sstream>
 
@@ -214,6 +215,11 @@ struct Command {
     // The intended change of each file, by name, from the files before the command.
     std::function<std::map<std::string, Effect>(const Snapshot&)> effects;
 };
+
+// Names the command in test output instead of dumping its bytes.
+void PrintTo(const Command& command, std::ostream* out) {
+    *out << command.name;
+}
 
 std::string Name(const Command& command, Role role) {
     const std::string set = command.set;
