@@ -1,4 +1,5 @@
-#include "TempFolder.h"
+#include "support/RecordFiles.h"
+#include "support/TempFolder.h"
 
 #include "records/ParameterRecord.h"
 

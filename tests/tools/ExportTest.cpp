@@ -1,4 +1,5 @@
-#include "records/TempFolder.h"
+#include "support/RecordFiles.h"
+#include "support/TempFolder.h"
 
 #include "export/ArffWriter.h"
 #include "export/CommandLine.h"

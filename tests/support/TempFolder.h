@@ -1,13 +1,9 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
-#include <vector>
 
 namespace quillet::test {
 
@@ -36,26 +32,5 @@ public:
 private:
     std::filesystem::path m_path;
 };
-
-using Bytes = std::vector<unsigned char>;
-
-inline Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-inline Bytes Slice(const Bytes& bytes, std::size_t offset, std::size_t size) {
-    if (offset > bytes.size())
-        return {};
-    const std::size_t end = std::min(bytes.size(), offset + size);
-    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-                 bytes.begin() + static_cast<std::ptrdiff_t>(end));
-}
 
 } // namespace quillet::test
