@@ -187,6 +187,17 @@ private slots:
             m_platform.ListSelect(probe, 1011, 4);
             QCOMPARE(m_platform.ListSelection(probe, 1011), -1);
             QVERIFY(list->selectedItems().isEmpty());
+
+            // Deleting the selected entry leaves none selected, and deleting the entry
+            // that has the keyboard's current mark (as tabbing into the list gives it)
+            // selects none either.
+            m_platform.ListSelect(probe, 1011, 1);
+            m_platform.ListDelete(probe, 1011, 1);
+            QCOMPARE(m_platform.ListSelection(probe, 1011), -1);
+            list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+            m_platform.ListDelete(probe, 1011, 0);
+            QCOMPARE(m_platform.ListSelection(probe, 1011), -1);
+            QCOMPARE(probe.Take(), QString());
         });
     }
 

@@ -54,8 +54,14 @@ int ListBox::Insert(int pos, const std::string& text) {
 void ListBox::Delete(int pos) {
     if (pos < 0 || pos >= Count())
         return;
+    const int selected = Selection();
     m_entries.erase(m_entries.begin() + pos);
     delete takeItem(pos);
+    // Qt's view moves the selection to a neighbour when the current entry goes; a list
+    // box loses it with the entry and otherwise keeps it where it was.
+    const int kept = selected == pos ? -1 : selected > pos ? selected - 1 : selected;
+    if (Selection() != kept)
+        Select(kept);
 }
 
 int ListBox::FindPrefix(int after, const std::string& prefix) const {
