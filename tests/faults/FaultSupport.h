@@ -1,11 +1,11 @@
 #pragma once
 
-// What the fault cases share: a snapshot of a folder that never follows a link, the
-// records of a small description set, and a runner that carries out one case in a
-// child process as a user to whom permission bits apply.
+// What the fault cases share: a snapshot of a folder that never follows a link, and a
+// runner that carries out one case in a child process as a user to whom permission
+// bits apply. Files and records come from the shared test support.
 
-#include "records/ExperimentRecord.h"
-#include "records/ParameterRecord.h"
+#include "support/RecordFiles.h"
+#include "support/TempFolder.h"
 
 #include <grp.h>
 #include <signal.h>
@@ -18,18 +18,24 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <initializer_list>
-#include <iterator>
 #include <map>
 #include <string>
 #include <system_error>
-#include <vector>
 
 namespace quillet::faults {
 
 namespace fs = std::filesystem;
+
+using test::BytesOf;
+using test::DescriptionFileBytes;
+using test::EmptyDescriptionBytes;
+using test::FileBytes;
+using test::MakeRecord;
+using test::RecordsBytes;
+using test::StoredParameter;
+using test::TempFolder;
+using test::WriteFileBytes;
 
 // The account a case runs as when the tests run as root.
 inline constexpr uid_t kNobodyUid = 65534;
@@ -62,21 +68,6 @@ inline std::string Describe(const Entry& entry) {
     return "?";
 }
 
-inline std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return {};
-    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
-}
-
-inline void WriteAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // Every entry of a folder by name. A link is recorded by its target and never read
 // through: a link to /dev/full would read zeros for ever.
 using Snapshot = std::map<std::string, Entry>;
@@ -88,7 +79,7 @@ inline Entry EntryAt(const fs::path& path) {
         return {};
     switch (status.type()) {
     case fs::file_type::regular:
-        return RegularEntry(ReadAll(path));
+        return RegularEntry(FileBytes(path));
     case fs::file_type::symlink:
         return {Entry::Kind::Link, fs::read_symlink(path, error).string()};
     case fs::file_type::directory:
@@ -110,73 +101,6 @@ inline Entry Lookup(const Snapshot& snapshot, const std::string& name) {
     const auto it = snapshot.find(name);
     return it == snapshot.end() ? Entry{} : it->second;
 }
-
-// --- Records ---
-
-template <class T> std::string BytesOf(const T& value) {
-    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-// A record as the program stores it: the codes in their cells, cell 0's assessment.
-inline ExperimentRecord MakeRecord(std::initializer_list<const char*> codes,
-                                   std::int32_t assessment = UNSET) {
-    ExperimentRecord record;
-    ResetExperimentRecord(record);
-    for (const char* code : codes) {
-        const int k = (code[0] - '0') * 10 + (code[1] - '0');
-        std::memset(record.cells[k].code, 0, sizeof record.cells[k].code);
-        std::memcpy(record.cells[k].code, code, 3);
-    }
-    record.cells[0].assessment = assessment;
-    return record;
-}
-
-inline std::string RecordsBytes(const std::vector<ExperimentRecord>& records) {
-    std::string bytes;
-    for (const auto& record : records)
-        bytes += BytesOf(record);
-    return bytes;
-}
-
-// A used slot as the new-parameter dialog stores it: the name, blanks to byte 254.
-inline ParameterRecord StoredParameter(int slot, const char* name, std::int32_t yesNo,
-                                       std::int32_t count, double low, double upper) {
-    ParameterRecord record = FreeSlot(slot);
-    std::memset(record.name, ' ', kMaxNameLength);
-    std::memcpy(record.name, name, std::strlen(name) + 1);
-    record.yesNo = yesNo;
-    record.subrangeCount = count;
-    record.lowBoundary = low;
-    record.upperBoundary = upper;
-    return record;
-}
-
-inline std::string EmptyDescriptionBytes() {
-    std::string bytes;
-    for (int k = 0; k < kParameterSlots; ++k)
-        bytes += BytesOf(FreeSlot(k));
-    return bytes;
-}
-
-// A fresh folder under the temporary folder, removed with everything in it.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "quillet-hostile-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            m_path = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code error;
-        fs::remove_all(m_path, error);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 // --- Running a case apart ---
 

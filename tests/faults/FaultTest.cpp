@@ -62,14 +62,9 @@ const std::vector<ExperimentRecord> kTrainingLines = {MakeRecord({"000", "011"},
                                                       MakeRecord({"001"}, kPositive)};
 
 std::string DescriptionBytes() {
-    std::string bytes = EmptyDescriptionBytes();
-    const ParameterRecord used[] = {StoredParameter(0, "Colour", 1, UNSET, UNSET, UNSET),
-                                    StoredParameter(1, "Size", UNSET, 4, 0, 100),
-                                    StoredParameter(2, "Temperature", UNSET, 25, 0, 50)};
-    for (int k = 0; k < 3; ++k)
-        bytes.replace(static_cast<std::size_t>(k) * sizeof(ParameterRecord),
-                      sizeof(ParameterRecord), BytesOf(used[k]));
-    return bytes;
+    return DescriptionFileBytes({StoredParameter(0, "Colour", 1, UNSET, UNSET, UNSET),
+                                 StoredParameter(1, "Size", UNSET, 4, 0, 100),
+                                 StoredParameter(2, "Temperature", UNSET, 25, 0, 50)});
 }
 
 // The main form on the headless platform, working in the case folder.
@@ -251,10 +246,10 @@ bool IsQuestion(const std::string& text) {
 }
 
 void MakeSet(const fs::path& dir) {
-    WriteAll(dir / "run1.dsc", DescriptionBytes());
-    WriteAll(dir / "run1.exp", RecordsBytes(kRecognitionLines));
-    WriteAll(dir / "run1.trn", RecordsBytes(kTrainingLines));
-    WriteAll(dir / kScratchFileName, RecordsBytes({kRecognitionLines[0]}));
+    WriteFileBytes(dir / "run1.dsc", DescriptionBytes());
+    WriteFileBytes(dir / "run1.exp", RecordsBytes(kRecognitionLines));
+    WriteFileBytes(dir / "run1.trn", RecordsBytes(kTrainingLines));
+    WriteFileBytes(dir / kScratchFileName, RecordsBytes({kRecognitionLines[0]}));
 }
 
 std::string ApplyFault(const fs::path& dir, const std::string& name, Fault fault) {
@@ -263,7 +258,7 @@ std::string ApplyFault(const fs::path& dir, const std::string& name, Fault fault
     switch (fault) {
     case Fault::ReadOnlyFile:
         if (!fs::exists(path))
-            WriteAll(path, {});
+            WriteFileBytes(path, {});
         fs::permissions(
             path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, error);
         break;

@@ -29,13 +29,6 @@ std::string Garbage(std::size_t size, std::uint32_t seed) {
     return bytes;
 }
 
-std::string Description(const std::vector<ParameterRecord>& slots) {
-    std::string bytes = EmptyDescriptionBytes();
-    for (std::size_t k = 0; k < slots.size(); ++k)
-        bytes.replace(k * sizeof(ParameterRecord), sizeof(ParameterRecord), BytesOf(slots[k]));
-    return bytes;
-}
-
 ParameterRecord Range(int slot, std::int32_t count, double low, double upper) {
     return StoredParameter(slot, "Range", UNSET, count, low, upper);
 }
@@ -66,7 +59,7 @@ class HostileDescription : public ::testing::TestWithParam<DescriptionCase> {};
 TEST_P(HostileDescription, IsListedPickedAndEditedSafely) {
     const DescriptionCase& c = GetParam();
     const exercise::Outcome outcome = [&] {
-        TemporaryFolder folder;
+        TempFolder folder;
         return exercise::DescriptionFile(folder.Path().string(), c.bytes);
     }();
     for (const std::string& finding : outcome.findings)
@@ -80,26 +73,27 @@ const DescriptionCase kDescriptions[] = {
     {"AllBytesFF", std::string(kDescriptionFileSize, '\xff'), 100},
     {"AllZeroBytes", std::string(kDescriptionFileSize, '\0'), 100},
     {"Empty", "", 0},
-    {"ShortOfOneSlot", Description({Range(0, 3, 0, 9)}).substr(0, 200), 0},
-    {"CutInsideTheSecondSlot", Description({Range(0, 3, 0, 9), Range(1, 2, 0, 1)}).substr(0, 400),
-     1},
-    {"Oversized", Description({Range(0, 3, 0, 9)}) + Garbage(5000, 3), 1},
+    {"ShortOfOneSlot", DescriptionFileBytes({Range(0, 3, 0, 9)}).substr(0, 200), 0},
+    {"CutInsideTheSecondSlot",
+     DescriptionFileBytes({Range(0, 3, 0, 9), Range(1, 2, 0, 1)}).substr(0, 400), 1},
+    {"Oversized", DescriptionFileBytes({Range(0, 3, 0, 9)}) + Garbage(5000, 3), 1},
     {"ExtremeCounts",
-     Description({Range(0, 2147483647, 0, 1), Range(1, -5, 0, 1),
-                  Range(2, std::numeric_limits<std::int32_t>::min(), 0, 1), Range(3, 51, -1, 1),
-                  StoredParameter(4, "Both", 1, 2147483647, 0, 1)}),
+     DescriptionFileBytes({Range(0, 2147483647, 0, 1), Range(1, -5, 0, 1),
+                           Range(2, std::numeric_limits<std::int32_t>::min(), 0, 1),
+                           Range(3, 51, -1, 1), StoredParameter(4, "Both", 1, 2147483647, 0, 1)}),
      5},
     {"NaNAndInfiniteBoundaries",
-     Description({Range(0, 3, kNaN, 1), Range(1, 3, 0, kNaN), Range(2, 3, -kInf, kInf),
-                  Range(3, 3, kInf, kInf), Range(4, 50, -1e300, 1e300), Range(5, 0, 1, 1)}),
+     DescriptionFileBytes({Range(0, 3, kNaN, 1), Range(1, 3, 0, kNaN), Range(2, 3, -kInf, kInf),
+                           Range(3, 3, kInf, kInf), Range(4, 50, -1e300, 1e300),
+                           Range(5, 0, 1, 1)}),
      6},
     {"NamesAndLabelsWithoutZeroBytes",
-     Description({Unterminated(0, "00000000"), Unterminated(1, "01ABCDEF"),
-                  Unterminated(2, "\xff\xff\xff\xff\xff\xff\xff\xff")}),
+     DescriptionFileBytes({Unterminated(0, "00000000"), Unterminated(1, "01ABCDEF"),
+                           Unterminated(2, "\xff\xff\xff\xff\xff\xff\xff\xff")}),
      3},
     {"LabelsThatDoNotMatchTheirSlot",
-     Description({Labelled(0, "07", 3), Labelled(1, "ab", 3), Labelled(2, "", 3),
-                  Labelled(3, "9", 3), Labelled(4, "-1", 3), Labelled(5, "99", 50)}),
+     DescriptionFileBytes({Labelled(0, "07", 3), Labelled(1, "ab", 3), Labelled(2, "", 3),
+                           Labelled(3, "9", 3), Labelled(4, "-1", 3), Labelled(5, "99", 50)}),
      6},
 };
 
@@ -115,10 +109,7 @@ std::string Records(int count, const char code[4], std::int32_t assessment,
         cell.reserved = reserved;
         cell.assessment = assessment;
     }
-    std::string bytes;
-    for (int i = 0; i < count; ++i)
-        bytes += BytesOf(record);
-    return bytes;
+    return RecordsBytes(std::vector<ExperimentRecord>(static_cast<std::size_t>(count), record));
 }
 
 struct ExperimentCase {
@@ -131,7 +122,7 @@ class HostileExperiment : public ::testing::TestWithParam<ExperimentCase> {};
 TEST_P(HostileExperiment, IsListedReopenedAndChangedSafely) {
     const ExperimentCase& c = GetParam();
     const exercise::Outcome outcome = [&] {
-        TemporaryFolder folder;
+        TempFolder folder;
         return exercise::ExperimentFile(folder.Path().string(), c.bytes);
     }();
     for (const std::string& finding : outcome.findings)
