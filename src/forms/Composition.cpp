@@ -27,14 +27,18 @@ void PutCode(ExperimentCell& cell, const std::string& code) {
 } // namespace
 
 void VormexDlg::OnValueSelected() {
+    // The selection must still be on the form. Delete All keeps a picked slot that is
+    // free now, and a refresh may list fewer values than the one picked: a code made
+    // from either would name a parameter or value the set no longer has.
     const int p = m_state.selectedParameter;
-    if (p < 0 || p >= kParameterSlots) {
+    if (p < 0 || p >= kParameterSlots ||
+        IsFreeSlot(m_state.parameters[static_cast<std::size_t>(p)])) {
         Message(messages::kNoParameterName);
         return;
     }
     // Only the 50 symbols code a value; a longer list comes from a foreign file.
     const int v = m_state.selectedValue;
-    if (v < 0 || v >= kValueSymbolCount) {
+    if (v < 0 || v >= kValueSymbolCount || v >= ListCount(ids::kValueList)) {
         Message(messages::kNoParameterValue);
         return;
     }

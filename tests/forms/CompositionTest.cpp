@@ -80,10 +80,13 @@ TEST_F(Composition, ValueSelectedNeedsAParameterAndACodableValue) {
         std::int32_t value;
         const char* message;
     };
+    // The last two: slot 3 is free (as after Delete All, which keeps the selection),
+    // and the value list shown (Colour's) has no third entry.
     const Case cases[] = {
         {UNSET, 0, messages::kNoParameterName}, {-1, 0, messages::kNoParameterName},
         {100, 0, messages::kNoParameterName},   {1, UNSET, messages::kNoParameterValue},
         {1, 50, messages::kNoParameterValue},   {1, -1, messages::kNoParameterValue},
+        {3, 0, messages::kNoParameterName},     {0, 2, messages::kNoParameterValue},
     };
     NewMessages();
     for (const auto& c : cases) {
