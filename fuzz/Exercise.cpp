@@ -8,12 +8,11 @@
 #include "records/ExperimentRecord.h"
 #include "records/ParameterRecord.h"
 #include "resources/Resources.h"
+#include "support/RecordFiles.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace quillet::exercise {
@@ -21,6 +20,13 @@ namespace quillet::exercise {
 namespace {
 
 namespace fs = std::filesystem;
+
+using test::BytesOf;
+using test::DescriptionFileBytes;
+using test::FileBytes;
+using test::MakeRecord;
+using test::StoredParameter;
+using test::WriteFileBytes;
 
 constexpr int kNameField = 1006;
 constexpr int kYesNoButton = 1007;
@@ -38,62 +44,10 @@ constexpr std::size_t kLongestNameEntry = 8 + 4 + 256;
 constexpr std::size_t kLongestDescriptionEntry = 8;
 constexpr std::size_t kLongestListingLine = 10 + 4 + 100 * 5 + 10 + 2;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return {};
-    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-template <class T> std::string BytesOf(const T& value) {
-    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-ExperimentRecord Record(std::initializer_list<const char*> codes, std::int32_t assessment) {
-    ExperimentRecord record;
-    ResetExperimentRecord(record);
-    for (const char* code : codes) {
-        const int k = (code[0] - '0') * 10 + (code[1] - '0');
-        std::memset(record.cells[k].code, 0, 4);
-        std::memcpy(record.cells[k].code, code, 3);
-    }
-    record.cells[0].assessment = assessment;
-    return record;
-}
-
-ParameterRecord Parameter(int slot, const char* name, std::int32_t yesNo, std::int32_t count,
-                          double low, double upper) {
-    ParameterRecord record = FreeSlot(slot);
-    std::memset(record.name, ' ', kMaxNameLength);
-    std::memcpy(record.name, name, std::strlen(name) + 1);
-    record.yesNo = yesNo;
-    record.subrangeCount = count;
-    record.lowBoundary = low;
-    record.upperBoundary = upper;
-    return record;
-}
-
 std::string GoodDescriptionFile() {
-    std::string bytes;
-    for (int k = 0; k < kParameterSlots; ++k) {
-        ParameterRecord slot = FreeSlot(k);
-        if (k == 0)
-            slot = Parameter(0, "Colour", 1, UNSET, UNSET, UNSET);
-        else if (k == 1)
-            slot = Parameter(1, "Size", UNSET, 4, 0, 100);
-        else if (k == 2)
-            slot = Parameter(2, "Temperature", UNSET, 25, -50, 50);
-        bytes += BytesOf(slot);
-    }
-    return bytes;
+    return DescriptionFileBytes({StoredParameter(0, "Colour", 1, UNSET, UNSET, UNSET),
+                                 StoredParameter(1, "Size", UNSET, 4, 0, 100),
+                                 StoredParameter(2, "Temperature", UNSET, 25, -50, 50)});
 }
 
 // A code that Complete stores is "@@@@", or begins with the label of its cell and
@@ -236,11 +190,11 @@ public:
     // the program writes holds well-formed codes.
     void StoreAndCheck(int button, const char* what, Change change = Change::Compose) {
         const fs::path path = m_state.currentPath;
-        const std::string before = ReadAll(path);
+        const std::string before = FileBytes(path);
         const int opened = m_state.selectedLine;
         m_platform.Click(button);
         CheckLists(what);
-        const std::string after = ReadAll(path);
+        const std::string after = FileBytes(path);
         const std::size_t size = sizeof(ExperimentRecord);
         const std::size_t whole = before.size() / size * size;
 
@@ -299,7 +253,7 @@ private:
 
 void CheckUnchanged(Session& session, const char* name, const std::string& bytes,
                     const char* during) {
-    if (ReadAll(session.Path(name)) != bytes)
+    if (FileBytes(session.Path(name)) != bytes)
         session.Find(std::string(name) + " changed while " + during);
 }
 
@@ -325,10 +279,11 @@ void ClearFolder(const std::string& folder) {
 Outcome DescriptionFile(const std::string& folder, const std::string& bytes) {
     ClearFolder(folder);
     const fs::path dir = folder;
-    WriteAll(dir / "run1.dsc", bytes);
-    WriteAll(dir / "run1.exp", BytesOf(Record({"000"}, UNSET)) + BytesOf(Record({"011"}, UNSET)));
-    WriteAll(dir / "run1.trn",
-             BytesOf(Record({"001"}, kPositive)) + BytesOf(Record({"010", "02j"}, kNegative)));
+    WriteFileBytes(dir / "run1.dsc", bytes);
+    WriteFileBytes(dir / "run1.exp",
+                   BytesOf(MakeRecord({"000"}, UNSET)) + BytesOf(MakeRecord({"011"}, UNSET)));
+    WriteFileBytes(dir / "run1.trn", BytesOf(MakeRecord({"001"}, kPositive)) +
+                                         BytesOf(MakeRecord({"010", "02j"}, kNegative)));
 
     return Guarded([&](Outcome& outcome) {
         Session s(dir, outcome);
@@ -389,16 +344,16 @@ Outcome DescriptionFile(const std::string& folder, const std::string& bytes) {
 Outcome ExperimentFile(const std::string& folder, const std::string& bytes) {
     ClearFolder(folder);
     const fs::path dir = folder;
-    WriteAll(dir / "run1.dsc", GoodDescriptionFile());
-    WriteAll(dir / "run1.exp", bytes);
-    WriteAll(dir / "run1.trn", bytes);
+    WriteFileBytes(dir / "run1.dsc", GoodDescriptionFile());
+    WriteFileBytes(dir / "run1.exp", bytes);
+    WriteFileBytes(dir / "run1.trn", bytes);
 
     return Guarded([&](Outcome& outcome) {
         Session s(dir, outcome);
         s.OpenSet();
         for (int mode : {ids::kRecognition, ids::kTraining}) {
             const char* name = mode == ids::kRecognition ? "run1.exp" : "run1.trn";
-            const std::string stored = ReadAll(dir / name);
+            const std::string stored = FileBytes(dir / name);
             s.SwitchTo(mode);
             CheckUnchanged(s, name, stored, "it was listed");
             const int records = static_cast<int>(stored.size() / sizeof(ExperimentRecord));

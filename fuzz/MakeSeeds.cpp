@@ -5,10 +5,10 @@
 #include "records/ExperimentRecord.h"
 #include "records/ParameterRecord.h"
 #include "records/ValueCoding.h"
+#include "support/RecordFiles.h"
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -19,27 +19,11 @@ namespace {
 using namespace quillet;
 namespace fs = std::filesystem;
 
-template <class T> std::string BytesOf(const T& value) {
-    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
-}
+using test::BytesOf;
+using test::StoredParameter;
+using test::WriteFileBytes;
 
-void Write(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-ParameterRecord Used(int slot, const char* name, std::int32_t yesNo, std::int32_t count, double low,
-                     double upper) {
-    ParameterRecord record = FreeSlot(slot);
-    std::memset(record.name, ' ', kMaxNameLength);
-    std::memcpy(record.name, name, std::strlen(name) + 1);
-    record.yesNo = yesNo;
-    record.subrangeCount = count;
-    record.lowBoundary = low;
-    record.upperBoundary = upper;
-    return record;
-}
-
+// A description file with each used slot where its label puts it, the others free.
 std::string Description(const std::vector<ParameterRecord>& used) {
     std::string bytes;
     for (int k = 0; k < kParameterSlots; ++k) {
@@ -83,20 +67,25 @@ int main(int argc, char** argv) {
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    Write(dsc / "free", Description({}));
-    Write(dsc / "kinds",
-          Description({Used(0, "Colour", 1, UNSET, UNSET, UNSET), Used(1, "Size", UNSET, 4, 0, 100),
-                       Used(2, "Temperature", UNSET, 50, -25, 25), Used(5, "Both", 1, 3, 1, 7),
-                       Used(9, "Neither", UNSET, UNSET, UNSET, UNSET)}));
-    Write(
-        dsc / "extremes",
-        Description({Used(0, "Huge", UNSET, 2147483647, 0, 1), Used(1, "Negative", UNSET, -4, 0, 1),
-                     Used(2, "NaN", UNSET, 3, nan, 1), Used(3, "Infinite", UNSET, 3, -inf, inf)}));
-    Write(dsc / "short", Description({Used(0, "Colour", 1, UNSET, UNSET, UNSET)}).substr(0, 700));
+    WriteFileBytes(dsc / "free", Description({}));
+    WriteFileBytes(dsc / "kinds",
+                   Description({StoredParameter(0, "Colour", 1, UNSET, UNSET, UNSET),
+                                StoredParameter(1, "Size", UNSET, 4, 0, 100),
+                                StoredParameter(2, "Temperature", UNSET, 50, -25, 25),
+                                StoredParameter(5, "Both", 1, 3, 1, 7),
+                                StoredParameter(9, "Neither", UNSET, UNSET, UNSET, UNSET)}));
+    WriteFileBytes(dsc / "extremes",
+                   Description({StoredParameter(0, "Huge", UNSET, 2147483647, 0, 1),
+                                StoredParameter(1, "Negative", UNSET, -4, 0, 1),
+                                StoredParameter(2, "NaN", UNSET, 3, nan, 1),
+                                StoredParameter(3, "Infinite", UNSET, 3, -inf, inf)}));
+    WriteFileBytes(
+        dsc / "short",
+        Description({StoredParameter(0, "Colour", 1, UNSET, UNSET, UNSET)}).substr(0, 700));
 
-    Write(exp / "empty", "");
-    Write(exp / "recognition", Experiment(3, false));
-    Write(exp / "training", Experiment(4, true));
-    Write(exp / "stray-bytes", Experiment(2, false) + std::string(100, 'x'));
+    WriteFileBytes(exp / "empty", "");
+    WriteFileBytes(exp / "recognition", Experiment(3, false));
+    WriteFileBytes(exp / "training", Experiment(4, true));
+    WriteFileBytes(exp / "stray-bytes", Experiment(2, false) + std::string(100, 'x'));
     return 0;
 }

@@ -2,13 +2,13 @@
 // a folder whose files (names not starting with a dot) are replayed in name order.
 // A broken rule or a crash ends the run the way it ends a fuzzing run.
 
+#include "support/RecordFiles.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,9 +34,7 @@ int main(int argc, char** argv) {
         }
     }
     for (const fs::path& input : inputs) {
-        std::ifstream in(input, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>()};
+        const std::string bytes = quillet::test::FileBytes(input);
         std::cout << "replaying " << input.string() << std::endl;
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     }
