@@ -8,14 +8,13 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "records/ExperimentRecord.h"
 #include "records/ParameterRecord.h"
+#include "support/RecordFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,9 @@
 namespace quillet::testing {
 
 namespace fs = std::filesystem;
+
+using test::FileBytes;
+using test::MakeRecord;
 
 // Slots of the set: 00 Colour (Yes/No), 01 Size (0..100 in 4), 02 Temperature (0..50 in
 // 25, so value 18 is coded "02j").
@@ -45,25 +47,6 @@ inline ParameterRecord RangeParameter(const char* name, double low, double upper
     return record;
 }
 
-// A record as this program stores it, with the given codes and cell 0 assessment.
-inline ExperimentRecord MakeRecord(std::initializer_list<const char*> codes,
-                                   std::int32_t assessment = UNSET) {
-    ExperimentRecord record;
-    ResetExperimentRecord(record);
-    for (const char* code : codes) {
-        const int k = (code[0] - '0') * 10 + (code[1] - '0');
-        std::memset(record.cells[k].code, 0, 4);
-        std::memcpy(record.cells[k].code, code, 3);
-    }
-    record.cells[0].assessment = assessment;
-    return record;
-}
-
-inline std::string FileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 inline std::vector<ExperimentRecord> ReadRecords(const fs::path& path) {
     const std::string bytes = FileBytes(path);
     std::vector<ExperimentRecord> records(bytes.size() / sizeof(ExperimentRecord));
@@ -73,9 +56,7 @@ inline std::vector<ExperimentRecord> ReadRecords(const fs::path& path) {
 }
 
 inline void WriteRecords(const fs::path& path, const std::vector<ExperimentRecord>& records) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (const auto& record : records)
-        out.write(reinterpret_cast<const char*>(&record), sizeof record);
+    test::WriteFileBytes(path, test::RecordsBytes(records));
 }
 
 // The codes of a record in cell order, "@@@@" cells left out.
