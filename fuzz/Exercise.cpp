@@ -8,6 +8,7 @@
 #include "records/ExperimentRecord.h"
 #include "records/ParameterRecord.h"
 #include "resources/Resources.h"
+#include "support/MainFormSteps.h"
 #include "support/RecordFiles.h"
 
 #include <algorithm>
@@ -167,17 +168,7 @@ public:
 
     // Puts the caret at the start of listing line line and clicks Select Line.
     void SelectLine(int line) {
-        const std::string& text = Control(ids::kListing).text;
-        std::size_t pos = 0;
-        for (int l = 0; l < line && pos != std::string::npos; ++l) {
-            pos = text.find("\r\n", pos);
-            if (pos != std::string::npos)
-                pos += 2;
-        }
-        m_platform.Focus(ids::kListing);
-        m_platform.Caret(ids::kListing,
-                         static_cast<int>(pos == std::string::npos ? text.size() : pos));
-        m_platform.Click(ids::kSelectLine);
+        test::SelectListingLine(m_platform, m_form, line);
         if (Count(ids::kDescriptionList) > 0)
             ++m_outcome.linesOpened;
         if (Count(ids::kDescriptionList) > kCells + 1)

@@ -10,6 +10,7 @@
 #include "forms/Messages.h"
 #include "forms/VormexDlg.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "support/MainFormSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -87,21 +88,9 @@ struct Session {
         platform.Click(modeBox);
     }
     // Picks the parameter at name-list position pos, its value v, then Value Selected.
-    void Pick(int pos, int v) {
-        platform.Select(ids::kNameList, pos);
-        platform.Select(ids::kValueList, v);
-        platform.Click(ids::kValueSelected);
-    }
+    void Pick(int pos, int v) { test::PickValue(platform, pos, v); }
     // Opens the stored line with the caret at the start of listing line line.
-    void SelectLine(int line) {
-        const std::string text = platform.Control(form, ids::kListing).text;
-        std::size_t pos = 0;
-        for (int l = 0; l < line; ++l)
-            pos = text.find('\n', pos) + 1;
-        platform.Focus(ids::kListing);
-        platform.Caret(ids::kListing, static_cast<int>(pos));
-        platform.Click(ids::kSelectLine);
-    }
+    void SelectLine(int line) { test::SelectListingLine(platform, form, line); }
     void RemoveDescriptionEntry(int pos) {
         platform.Select(ids::kDescriptionList, pos);
         platform.Click(ids::kDeleteDescriptionParameter);

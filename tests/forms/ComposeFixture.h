@@ -8,6 +8,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "records/ExperimentRecord.h"
 #include "records/ParameterRecord.h"
+#include "support/MainFormSteps.h"
 #include "support/RecordFiles.h"
 
 #include <gtest/gtest.h>
@@ -128,22 +129,10 @@ protected:
 
     // Picks the parameter at position pos of the name list, then value v, then Value
     // Selected.
-    void Pick(int pos, int v) {
-        platform.Select(ids::kNameList, pos);
-        platform.Select(ids::kValueList, v);
-        platform.Click(ids::kValueSelected);
-    }
+    void Pick(int pos, int v) { test::PickValue(platform, pos, v); }
 
     // Puts the caret at the start of listing line line and clicks Select Line.
-    void SelectLine(int line) {
-        const std::string text = platform.Control(form, ids::kListing).text;
-        std::size_t pos = 0;
-        for (int l = 0; l < line; ++l)
-            pos = text.find('\n', pos) + 1;
-        platform.Focus(ids::kListing);
-        platform.Caret(ids::kListing, static_cast<int>(pos));
-        platform.Click(ids::kSelectLine);
-    }
+    void SelectLine(int line) { test::SelectListingLine(platform, form, line); }
 
     std::vector<std::string> Entries(int id) const { return platform.Control(form, id).entries; }
     std::string Listing() const { return platform.Control(form, ids::kListing).text; }
