@@ -1,14 +1,12 @@
 // Deleting record 0 of a large experiment file, against the floor of copying the
 // same file twice (the deletion copies every record out to the scratch file and
 // back).
-#include "records/ExperimentRecord.h"
-#include "records/ValueCoding.h"
+#include "BenchSet.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <vector>
@@ -16,28 +14,8 @@
 namespace {
 
 using namespace quillet;
-namespace fs = std::filesystem;
+using namespace quillet::bench;
 using Clock = std::chrono::steady_clock;
-
-fs::path BenchDir() {
-    fs::path dir = fs::temp_directory_path() / "quillet-bench-delete";
-    fs::create_directories(dir);
-    return dir;
-}
-
-void WriteRecords(const fs::path& path, int count) {
-    ExperimentRecord record;
-    ResetExperimentRecord(record);
-    for (int k = 0; k < 20; ++k) {
-        const std::string code = ValueCode(k, k % 10);
-        std::memcpy(record.cells[k].code, code.c_str(), code.size() + 1);
-    }
-    File file;
-    file.Open(path.string(), OpenMode::WriteTruncate);
-    for (int i = 0; i < count; ++i)
-        file.Write(&record, sizeof record);
-    file.Close();
-}
 
 // A plain copy in large blocks: the least any copy of these bytes costs.
 void PlainCopy(const fs::path& from, const fs::path& to) {
@@ -57,8 +35,8 @@ double Seconds(Clock::duration d) {
 
 void BM_DeleteFirstRecord(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    const fs::path dir = BenchDir();
-    const fs::path set = dir / "set.exp";
+    const fs::path dir = BenchFolder("delete");
+    const fs::path set = dir / "run1.exp";
     const fs::path scratch = dir / kScratchFileName;
     // The fastest of several runs of each: the least disturbed by other work. Wall
     // time, so that any wait for the disk counts.
@@ -66,7 +44,7 @@ void BM_DeleteFirstRecord(benchmark::State& state) {
     double bestDelete = std::numeric_limits<double>::infinity();
     for (auto _ : state) {
         state.PauseTiming();
-        WriteRecords(set, count);
+        WriteSet(dir, count);
         state.ResumeTiming();
 
         auto start = Clock::now();

@@ -3,13 +3,11 @@
 // building the same text (ratio), and that plus showing the text once in a plain text
 // edit of its own (ratio_shown). The refresh shows the listing with one update of the
 // edit box, so ratio_shown stays near 1 however many records there are.
+#include "../BenchSet.h"
 #include "app/AppState.h"
 #include "forms/VormexDlg.h"
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/QtPlatform.h"
-#include "records/ExperimentRecord.h"
-#include "records/ParameterRecord.h"
-#include "records/ValueCoding.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -18,53 +16,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
 namespace {
 
 using namespace quillet;
-namespace fs = std::filesystem;
+using namespace quillet::bench;
 using Clock = std::chrono::steady_clock;
-
-constexpr int kCodesPerRecord = 20;
-
-void WriteSet(const fs::path& dsc, const fs::path& exp, int count) {
-    CreateEmptyDescriptionFile(dsc.string());
-    ExperimentRecord record;
-    ResetExperimentRecord(record);
-    for (int k = 0; k < kCodesPerRecord; ++k) {
-        const std::string code = ValueCode(k, k % 10);
-        std::memcpy(record.cells[k].code, code.c_str(), code.size() + 1);
-    }
-    File file;
-    file.Open(exp.string(), OpenMode::WriteTruncate);
-    for (int i = 0; i < count; ++i)
-        file.Write(&record, sizeof record);
-    file.Close();
-}
-
-// Reads every record and builds the listing's text: what any refresh has to do.
-std::string BuildListing(const fs::path& exp) {
-    std::string text;
-    File file;
-    file.Open(exp.string(), OpenMode::Read);
-    ExperimentRecord record;
-    for (int k = 0; file.Read(&record, sizeof record) == sizeof record; ++k) {
-        text += std::to_string(k + 1);
-        text += ")   ";
-        for (const ExperimentCell& cell : record.cells) {
-            if (IsEmptyCode(cell))
-                continue;
-            text += CodeText(cell);
-            text += ',';
-        }
-        text += "\r\n";
-    }
-    file.Close();
-    return text;
-}
 
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
@@ -72,11 +31,10 @@ double Seconds(Clock::duration d) {
 
 void BM_RefreshListing(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    const fs::path dir = fs::temp_directory_path() / "quillet-bench-refresh";
-    fs::create_directories(dir);
-    const fs::path dsc = dir / "set.dsc";
-    const fs::path exp = dir / "set.exp";
-    WriteSet(dsc, exp, count);
+    const fs::path dir = BenchFolder("qt-refresh");
+    const fs::path dsc = dir / "run1.dsc";
+    const fs::path exp = dir / "run1.exp";
+    WriteSet(dir, count);
 
     QtPlatform platform;
     AppState appState;
@@ -99,7 +57,7 @@ void BM_RefreshListing(benchmark::State& state) {
         auto* listing = window->findChild<QPlainTextEdit*>("ctl1033");
         for (auto _ : state) {
             auto start = Clock::now();
-            const std::string text = BuildListing(exp);
+            const std::string text = FloorListing(exp);
             benchmark::DoNotOptimize(text.data());
             floorTotal += Seconds(Clock::now() - start);
             alone.setPlainText(QString::fromStdString(text));
