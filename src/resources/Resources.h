@@ -68,6 +68,9 @@ struct DialogTemplate {
 struct MenuItem {
     std::string text;
     int command;
+    // Keys that choose the item from anywhere in the window, in portable text ("Ctrl+Z");
+    // the first is the one the menu shows.
+    std::vector<std::string> shortcuts = {};
 };
 
 struct MenuPopup {
