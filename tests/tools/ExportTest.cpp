@@ -1,10 +1,11 @@
 #include "support/RecordFiles.h"
 #include "support/TempFolder.h"
 
+#include "common/ParameterValues.h"
+#include "common/TableCells.h"
 #include "export/ArffWriter.h"
 #include "export/CommandLine.h"
 #include "export/CsvWriter.h"
-#include "export/ParameterValues.h"
 
 #include "records/ExperimentRecord.h"
 #include "records/ParameterRecord.h"

@@ -91,8 +91,8 @@ void ArffWriter::Begin(const std::vector<ExportColumn>& columns, bool withClass)
         m_out << "}\n";
     }
     if (m_withClass)
-        m_out << "@attribute " << kAssessmentColumn << " {" << ArffValue("positive") << ","
-              << ArffValue("negative") << "}\n";
+        m_out << "@attribute " << kAssessmentColumn << " {" << ArffValue(kPositiveWord) << ","
+              << ArffValue(kNegativeWord) << "}\n";
     m_out << "\n@data\n";
 }
 
@@ -109,9 +109,9 @@ void ArffWriter::Row(const std::vector<int>& cells, Assessment assessment) {
     if (m_withClass) {
         m_out << separator;
         if (assessment == Assessment::Positive)
-            m_out << ArffValue("positive");
+            m_out << ArffValue(kPositiveWord);
         else if (assessment == Assessment::Negative)
-            m_out << ArffValue("negative");
+            m_out << ArffValue(kNegativeWord);
         else
             m_out << '?';
     }

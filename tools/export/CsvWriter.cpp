@@ -19,19 +19,6 @@ void WriteLine(std::ostream& out, const std::vector<std::string>& fields) {
 }
 } // namespace
 
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string field = "\"";
-    for (char c : text) {
-        if (c == '"')
-            field += '"';
-        field += c;
-    }
-    field += '"';
-    return field;
-}
-
 void CsvWriter::Begin(const std::vector<ExportColumn>& columns, bool withClass) {
     m_columns = columns;
     m_withClass = withClass;
@@ -51,9 +38,7 @@ void CsvWriter::Row(const std::vector<int>& cells, Assessment assessment) {
                              ? std::string()
                              : CsvField(m_columns[c].values[static_cast<std::size_t>(cells[c])]));
     if (m_withClass)
-        fields.emplace_back(assessment == Assessment::Positive   ? "positive"
-                            : assessment == Assessment::Negative ? "negative"
-                                                                 : "");
+        fields.emplace_back(AssessmentWord(assessment));
     WriteLine(m_out, fields);
 }
 

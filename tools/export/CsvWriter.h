@@ -4,10 +4,6 @@
 
 namespace quillet {
 
-// A field of a comma-separated table: quoted, with its quotes doubled, when it holds
-// a comma, a quote or a line break.
-std::string CsvField(const std::string& text);
-
 // Comma-separated values: a header line, then one line per record, each ended by
 // CR LF.
 class CsvWriter : public TableWriter {

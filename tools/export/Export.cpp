@@ -2,7 +2,7 @@
 
 #include "ArffWriter.h"
 #include "CsvWriter.h"
-#include "ParameterValues.h"
+#include "common/ParameterValues.h"
 
 #include "records/ExperimentRecord.h"
 #include "records/ValueCoding.h"
@@ -17,28 +17,6 @@
 namespace quillet {
 
 namespace {
-// A text from a file, fit for a report: bytes outside printable ASCII as \xNN.
-std::string Printable(const std::string& text) {
-    static const char* const kHex = "0123456789ABCDEF";
-    std::string printable;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F || c == '\\' || c == '"') {
-            if (c == '\\' || c == '"') {
-                printable += '\\';
-                printable += c;
-            } else {
-                printable += "\\x";
-                printable += kHex[byte >> 4];
-                printable += kHex[byte & 0x0F];
-            }
-        } else {
-            printable += c;
-        }
-    }
-    return printable;
-}
-
 std::ostream& Report(std::ostream& err, const std::string& path) {
     return err << kExportProgram << ": " << path << ": ";
 }
@@ -48,13 +26,6 @@ std::string ParameterTitle(const ParameterRecord& record, int slot) {
            Printable(NameText(record)) + "\")";
 }
 } // namespace
-
-SetKind KindFromPath(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".trn" ? SetKind::Training : SetKind::Recognition;
-}
 
 std::vector<ExportColumn> ExportColumns(const ParameterTable& parameters, bool codes) {
     std::vector<ExportColumn> columns;

@@ -13,7 +13,6 @@
 namespace quillet {
 
 enum class ExportFormat { Csv, Arff };
-enum class SetKind { Training, Recognition };
 
 // Exit statuses of the export.
 inline constexpr int kExportClean = 0;   // every record written whole
@@ -27,10 +26,6 @@ struct ExportOptions {
     bool codes = false; // cells hold the value codes instead of the value texts
     SetKind kind = SetKind::Recognition;
 };
-
-// A training set ends in ".trn" (in any case); every other experiment file is a
-// recognition set.
-SetKind KindFromPath(const std::string& path);
 
 // The columns of the table: one per used slot, in slot order.
 std::vector<ExportColumn> ExportColumns(const ParameterTable& parameters, bool codes);

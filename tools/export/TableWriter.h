@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TableCells.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,11 +14,6 @@ struct ExportColumn {
     std::string name;
     std::vector<std::string> values; // the texts of the values, in value order
 };
-
-// The class of a record of a training set.
-enum class Assessment { Missing, Positive, Negative };
-
-inline constexpr const char* kAssessmentColumn = "assessment";
 
 // Writes the table of one experiment set in one format.
 class TableWriter {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace quillet {
+
+// The files of one description set, all in the folder of the chosen file.
+struct DescriptionSet {
+    std::string dscPath; // the description of parameters
+    std::string expPath; // the recognition set
+    std::string trnPath; // the training set
+    std::string tmpPath; // the folder's scratch file
+};
+
+// Names the files of a set from the path a file dialog returned and its file-name part,
+// as the dialog gave them. The description file is the chosen file, or the chosen name
+// with ".dsc" when it has no extension of its own; the experiment files take the part
+// of the name before its first dot. Works on any separator: the folder is the path
+// without its last fileName.size() characters.
+DescriptionSet DeriveSetPaths(const std::string& path, const std::string& fileName);
+
+// The same for a path given on a command line: its file-name part is what follows the
+// last "/" (the whole path when it has none).
+DescriptionSet DeriveSetPaths(const std::string& path);
+
+// True when the chosen description file would be one of the set's experiment files or
+// its scratch file: one file cannot hold both kinds of records.
+bool OverlapsOwnFiles(const DescriptionSet& set);
+
+} // namespace quillet

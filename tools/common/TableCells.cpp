@@ -1,0 +1,59 @@
+#include "TableCells.h"
+
+#include <cctype>
+#include <filesystem>
+
+namespace quillet {
+
+SetKind KindFromPath(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".trn" ? SetKind::Training : SetKind::Recognition;
+}
+
+const char* AssessmentWord(Assessment assessment) {
+    switch (assessment) {
+    case Assessment::Positive:
+        return kPositiveWord;
+    case Assessment::Negative:
+        return kNegativeWord;
+    case Assessment::Missing:
+        break;
+    }
+    return "";
+}
+
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string field = "\"";
+    for (char c : text) {
+        if (c == '"')
+            field += '"';
+        field += c;
+    }
+    field += '"';
+    return field;
+}
+
+std::string Printable(const std::string& text) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string printable;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '"') {
+            printable += '\\';
+            printable += c;
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            printable += "\\x";
+            printable += kHex[byte >> 4];
+            printable += kHex[byte & 0x0F];
+        } else {
+            printable += c;
+        }
+    }
+    return printable;
+}
+
+} // namespace quillet

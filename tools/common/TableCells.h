@@ -1,0 +1,36 @@
+#pragma once
+
+// What the companion tools agree on when a set becomes a table and a table a set:
+// the kind of set, the assessment column and its words, the quoting of a CSV field,
+// and how a text from a file is shown in a report.
+
+#include <string>
+
+namespace quillet {
+
+enum class SetKind { Training, Recognition };
+
+// A training set ends in ".trn" (in any case); every other experiment file is a
+// recognition set.
+SetKind KindFromPath(const std::string& path);
+
+// The class of a record of a training set.
+enum class Assessment { Missing, Positive, Negative };
+
+// The name of the column (and attribute) that holds the assessment, and its words.
+inline constexpr const char* kAssessmentColumn = "assessment";
+inline constexpr const char* kPositiveWord = "positive";
+inline constexpr const char* kNegativeWord = "negative";
+
+// The word of an assessment in a table; empty for a missing one.
+const char* AssessmentWord(Assessment assessment);
+
+// A field of a comma-separated table: quoted, with its quotes doubled, when it holds
+// a comma, a quote or a line break.
+std::string CsvField(const std::string& text);
+
+// A text from a file, fit for a report: bytes outside printable ASCII as \xNN, and a
+// backslash or a double quote after a backslash.
+std::string Printable(const std::string& text);
+
+} // namespace quillet
