@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds Quillet and runs every test: the normal build, then the whole suite again
-# under AddressSanitizer and UndefinedBehaviorSanitizer. In CI (the environment
-# variable CI is set) it ends with 60 seconds of fuzzing per fuzz target.
+# Builds Quillet and runs every test: the normal build, then everything but the Qt
+# platform on its own (the noqt preset: the core, the forms and the tools need no Qt),
+# then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# In CI (the environment variable CI is set) it ends with 60 seconds of fuzzing per
+# fuzz target.
 #   scripts/test.sh           everything
 #   scripts/test.sh --quick   the normal build only
 set -euo pipefail
@@ -17,6 +19,10 @@ cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 
 if [ "${1:-}" != "--quick" ]; then
+  cmake --preset noqt >/dev/null
+  cmake --build --preset noqt -j "$jobs"
+  ctest --preset noqt -j "$jobs"
+
   cmake --preset sanitize >/dev/null
   cmake --build --preset sanitize -j "$jobs"
   ctest --preset sanitize -j "$jobs"
