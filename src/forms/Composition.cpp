@@ -160,7 +160,7 @@ void VormexDlg::OnComplete() {
 
     ListReset(ids::kDescriptionList);
     ClearCodes(record);
-    RefreshForm();
+    CloseDescriptionAndRefresh();
 }
 
 } // namespace quillet

@@ -93,7 +93,6 @@ void VormexDlg::OpenDescriptionSet(bool create) {
             m_state.trainingMode = 0;
             m_state.currentPath = m_state.expPath;
             m_state.completedCount = 0;
-            CloseOpenedDescription();
             listingText.clear();
             m_state.title = DescriptionSetTitle(create, choice.path, set);
             SetCaption(m_state.title);
@@ -101,7 +100,8 @@ void VormexDlg::OpenDescriptionSet(bool create) {
         }
     }
 
-    RefreshForm();
+    // A cancelled dialog refreshes too: the description list is emptied either way.
+    CloseDescriptionAndRefresh();
     listingText = " ";
     TransferToControls();
 }

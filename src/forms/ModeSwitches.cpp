@@ -55,12 +55,9 @@ void VormexDlg::OnTrainingClicked() {
         return;
     }
     m_state.currentPath = m_state.trnPath;
-    // The refresh below drops the description list and its number: a stored description
-    // that was open must not stay open unseen, to be overwritten by the next Complete.
-    CloseOpenedDescription();
     listingText.clear();
     TransferToControls();
-    RefreshForm();
+    CloseDescriptionAndRefresh();
 }
 
 void VormexDlg::OnRecognitionClicked() {
@@ -89,11 +86,10 @@ void VormexDlg::OnRecognitionClicked() {
         return;
     }
     m_state.currentPath = m_state.expPath;
-    CloseOpenedDescription();
     m_state.completedCount = 0;
     listingText.clear();
     TransferToControls();
-    RefreshForm();
+    CloseDescriptionAndRefresh();
 }
 
 void VormexDlg::OnParameterizationClicked() {
@@ -161,8 +157,7 @@ void VormexDlg::OnOK() {
 }
 
 void VormexDlg::OnCancel() {
-    CloseOpenedDescription();
-    RefreshForm();
+    CloseDescriptionAndRefresh();
     EndDialog(kIdCancel);
 }
 

@@ -91,7 +91,7 @@ void VormexDlg::OnDeleteParameter() {
     }
     parameter = freed;
     m_state.selectedParameter = UNSET;
-    RefreshForm();
+    CloseDescriptionAndRefresh();
 }
 
 void VormexDlg::OnDeleteAllParameters() {
@@ -104,7 +104,7 @@ void VormexDlg::OnDeleteAllParameters() {
     if (CreateEmptyDescriptionFile(m_state.dscPath) != IoStatus::Ok)
         Message(messages::CannotWrite(m_state.dscPath));
     // Show what the file holds now, whether or not it could be rewritten.
-    RefreshForm();
+    CloseDescriptionAndRefresh();
 }
 
 void VormexDlg::OnAdd() {
@@ -114,7 +114,7 @@ void VormexDlg::OnAdd() {
     }
     QuilletDlg dialog(GetPlatform(), m_state);
     dialog.DoModal();
-    RefreshForm();
+    CloseDescriptionAndRefresh();
 }
 
 void VormexDlg::OnEdit() {
@@ -125,7 +125,7 @@ void VormexDlg::OnEdit() {
     }
     ParameterEditDlg dialog(GetPlatform(), m_state, slot);
     dialog.DoModal();
-    RefreshForm();
+    CloseDescriptionAndRefresh();
 }
 
 } // namespace quillet

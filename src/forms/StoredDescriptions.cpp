@@ -85,7 +85,8 @@ void VormexDlg::OnDeleteDescriptionParameter() {
     }
 
     // Past the first entry the change goes straight into the opened stored line.
-    if (i >= 1 && m_state.selectedLine != UNSET) {
+    const bool writes = i >= 1 && m_state.selectedLine != UNSET;
+    if (writes) {
         const std::string& path = m_state.currentPath;
         if (anyCode) {
             const std::optional<int> count = stored::CountRecords(m_state.experimentStream, path);
@@ -121,7 +122,12 @@ void VormexDlg::OnDeleteDescriptionParameter() {
         }
     }
     ListDelete(ids::kDescriptionList, i);
-    TransferToControls();
+    // The file has changed under the listing: list it as it is now, so that the next
+    // Select Line opens the line the user sees.
+    if (writes)
+        RefreshListing();
+    else
+        TransferToControls();
 }
 
 void VormexDlg::OnDeleteLine() {
@@ -137,8 +143,7 @@ void VormexDlg::OnDeleteLine() {
         if (!stored::ReportDeletion(GetPlatform(), result, m_state.currentPath))
             return;
     }
-    m_state.selectedLine = UNSET;
-    RefreshForm();
+    CloseDescriptionAndRefresh();
 }
 
 void VormexDlg::OnDeleteAllLines() {
@@ -151,8 +156,7 @@ void VormexDlg::OnDeleteAllLines() {
         Message(messages::CannotWrite(m_state.currentPath));
         return;
     }
-    m_state.selectedLine = UNSET;
-    RefreshForm();
+    CloseDescriptionAndRefresh();
 }
 
 } // namespace quillet

@@ -175,22 +175,43 @@ void VormexDlg::RefreshForm() {
         caption.replace(caption.size() - 3, 3, "dsc");
     SetCaption(caption);
 
+    if (!BuildListing(m_state.recordBuffer))
+        return;
+    // Nothing repaints inside a handler, so one transfer shows what one per line would.
+    TransferToControls();
+}
+
+bool VormexDlg::BuildListing(ExperimentRecord& record) {
+    listingText.clear();
+    if (m_state.currentPath.empty())
+        return false;
     File& stream = m_state.experimentStream;
     if (!OpenOrCreateExperimentFile(stream, m_state.currentPath))
-        return;
+        return false;
     const int count = CountExperimentRecords(stream);
     // Reserve for the usual case only: a sparse file can claim far more records than
     // it is worth holding room for at once.
     listingText.reserve(static_cast<std::size_t>(std::min(count, kReservedLines)) *
                         kTypicalLineLength);
     for (int k = 0; k < count; ++k) {
-        if (!ReadExperimentRecord(stream, k, m_state.recordBuffer))
+        if (!ReadExperimentRecord(stream, k, record))
             break;
-        AppendListingLine(listingText, k + 1, m_state.recordBuffer);
+        AppendListingLine(listingText, k + 1, record);
     }
     stream.Close();
-    // Nothing repaints inside a handler, so one transfer shows what one per line would.
+    return true;
+}
+
+void VormexDlg::RefreshListing() {
+    ExperimentRecord record;
+    ResetExperimentRecord(record);
+    BuildListing(record);
     TransferToControls();
+}
+
+void VormexDlg::CloseDescriptionAndRefresh() {
+    CloseOpenedDescription();
+    RefreshForm();
 }
 
 void VormexDlg::ShowParameterButtons(bool visible) {

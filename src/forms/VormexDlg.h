@@ -62,8 +62,18 @@ public:
 
     // Shows the four texts: the value and description selections, listing, number.
     void TransferToControls();
-    // Rebuilds the lists, the caption and the listing from the set's files.
+    // Rebuilds the lists, the caption and the listing from the set's files. It empties
+    // the description list but leaves selectedLine alone: commands end with
+    // CloseDescriptionAndRefresh instead.
     void RefreshForm();
+    // How every command that refreshes the form ends: a stored description opened with
+    // Select Line is closed without being stored (the refresh empties the list that
+    // showed it, so it must not stay open unseen for the next Complete to overwrite),
+    // then the form is rebuilt from the files.
+    void CloseDescriptionAndRefresh();
+    // Lists the current experiment file again and nothing else: the lists, the
+    // description being composed and recordBuffer stay as they are.
+    void RefreshListing();
 
     // Description sets.
     void OnNewDescription();
@@ -102,6 +112,9 @@ private:
     void ShowAssessmentGroup(bool visible);
     // Closes a stored description opened with Select Line without storing it.
     void CloseOpenedDescription();
+    // Builds the listing of the current experiment file into listingText, reading each
+    // record into record; false when there is no current file or it cannot be read.
+    bool BuildListing(ExperimentRecord& record);
 
     AppState& m_state;
 };

@@ -5,6 +5,8 @@
 #include "forms/Messages.h"
 #include "forms/StoredRecords.h"
 
+#include <functional>
+
 namespace quillet::testing {
 namespace {
 
@@ -197,34 +199,88 @@ TEST_F(StoredDescriptions, RemovingTheLastStoredCodeDeletesTheLineThroughTheSets
     ExpectStored(stored[2], {"013"}, UNSET);
 }
 
-TEST_F(StoredDescriptions, LineStoredAnewIsChangedInPlaceAfterwards) {
+// Whenever Delete Parameter writes the opened line, the listing shows the file as it
+// now is: Select Line afterwards opens the line the user points at, and an unchanged
+// Complete adds nothing.
+TEST_F(StoredDescriptions, ListingFollowsEveryWriteOfDeleteParameter) {
     const Records records = {MakeRecord({"000"}), MakeRecord({"02j"}),
                              MakeRecord({"001", "013", "025"})};
     OpenRecognitionSet(records);
+
+    // The opened line is rewritten without one code.
+    SelectLine(2);
+    platform.Select(ids::kDescriptionList, 1);
+    platform.Click(ids::kDeleteDescriptionParameter);
+    EXPECT_EQ(Listing(), "1)   000,\r\n2)   02j,\r\n3)   001,025,\r\n");
+    EXPECT_EQ(state.selectedLine, 2);
+
+    // The opened line loses its last code and leaves the file.
     SelectLine(1);
     Pick(0, 0);
     platform.Select(ids::kDescriptionList, 1);
-    platform.Click(ids::kDeleteDescriptionParameter); // line 2 goes; the listing stays
+    platform.Click(ids::kDeleteDescriptionParameter);
     ASSERT_EQ(ReadRecords(exp).size(), 2u);
+    EXPECT_EQ(Listing(), "1)   000,\r\n2)   001,025,\r\n");
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{"000"});
 
-    // The caret after the listing's last line names a line the file no longer has: the
-    // record in memory is opened, and its first change stores it as a new line.
-    SelectLine(3);
-    EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"001", "013", "025"}));
-    platform.Select(ids::kDescriptionList, 1);
-    platform.Click(ids::kDeleteDescriptionParameter);
-    EXPECT_EQ(ReadRecords(exp).size(), 3u);
-    EXPECT_EQ(state.selectedLine, 2);
-    EXPECT_EQ(Number(), "3");
+    // The empty line after the last opens the last record, which an unchanged Complete
+    // stores as it was.
+    SelectLine(2);
+    EXPECT_EQ(state.selectedLine, 1);
+    EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"001", "025"}));
+    const std::string bytes = FileBytes(exp);
+    platform.Click(ids::kComplete);
+    EXPECT_EQ(FileBytes(exp), bytes);
+    EXPECT_EQ(NewMessages(), Strings{});
+}
 
-    // Later changes go to that line, not into more copies.
-    platform.Select(ids::kDescriptionList, 1);
-    platform.Click(ids::kDeleteDescriptionParameter);
-    const auto after = ReadRecords(exp);
-    ASSERT_EQ(after.size(), 3u);
-    EXPECT_TRUE(SameBytes(after[0], records[0]));
-    EXPECT_TRUE(SameBytes(after[1], records[2]));
-    ExpectStored(after[2], {"001"}, UNSET);
+// A command that refreshes the form empties the description list, so it closes the
+// line that Select Line opened: the next Complete stores a new line and leaves the
+// opened one as it was.
+TEST_F(StoredDescriptions, EveryRefreshClosesTheOpenedLine) {
+    const Records records = {MakeRecord({"000"}), MakeRecord({"011"}), MakeRecord({"001"})};
+    const struct {
+        const char* name;
+        std::function<void()> command;
+    } cases[] = {
+        {"edit command, Cancel",
+         [&] {
+             platform.Select(ids::kNameList, 1);
+             platform.QueueCancel();
+             platform.Command(ids::kEditCommand);
+         }},
+        {"edit command, OK",
+         [&] {
+             platform.Select(ids::kNameList, 1);
+             platform.QueueOk();
+             platform.Command(ids::kEditCommand);
+         }},
+        {"Open, cancelled",
+         [&] {
+             platform.QueueFileCancel();
+             platform.Command(ids::kOpenDescription);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenRecognitionSet(records);
+        SelectLine(1);
+        ASSERT_EQ(state.selectedLine, 1);
+
+        c.command();
+        EXPECT_EQ(state.selectedLine, UNSET);
+        EXPECT_EQ(Number(), "");
+
+        Pick(0, 1);
+        platform.Click(ids::kComplete);
+        const auto after = ReadRecords(exp);
+        ASSERT_EQ(after.size(), 4u);
+        for (std::size_t k = 0; k < records.size(); ++k)
+            EXPECT_TRUE(SameBytes(after[k], records[k])) << k;
+        ExpectStored(after[3], {"001"}, UNSET);
+        platform.Click(ids::kRecognition); // off, for the next round
+    }
+    EXPECT_EQ(NewMessages(), Strings{});
 }
 
 TEST_F(StoredDescriptions, DeleteLineAsksAndAlwaysClosesTheLine) {
