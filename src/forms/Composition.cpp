@@ -127,10 +127,12 @@ void VormexDlg::OnComplete() {
     // A failed store keeps the description in the list, so the user can try again.
     const std::string& path = m_state.currentPath;
     if (m_state.selectedLine == UNSET) {
-        if (m_state.completedCount != kept &&
-            AppendExperimentRecord(path, record) != IoStatus::Ok) {
-            Message(messages::CannotWrite(path));
-            return;
+        if (m_state.completedCount != kept) {
+            if (const IoStatus status = AppendExperimentRecord(path, record);
+                status != IoStatus::Ok) {
+                Message(messages::NotWritten(status, path));
+                return;
+            }
         }
     } else if (entries == 0) {
         // The opened description has been emptied: its stored line goes.
@@ -151,7 +153,7 @@ void VormexDlg::OnComplete() {
         const IoStatus status = k >= 0 && k < *count ? OverwriteExperimentRecord(path, k, record)
                                                      : AppendExperimentRecord(path, record);
         if (status != IoStatus::Ok) {
-            Message(messages::CannotWrite(path));
+            Message(messages::NotWritten(status, path));
             return;
         }
         m_state.selectedLine = UNSET;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/Unset.h"
+
 #include <string>
 
 // Every text the forms show in a message box.
@@ -41,6 +43,14 @@ inline constexpr const char* kAllSlotsUsed =
 
 inline std::string CannotWrite(const std::string& path) {
     return "The file " + path + " could not be written. Nothing in it was changed.";
+}
+// Another program (another window of this one, too) holds the file's lock.
+inline std::string InUse(const std::string& path) {
+    return "The file " + path + " is in use by another program. Try again in a moment.";
+}
+// A file that could not be written: in use, or refusing the bytes.
+inline std::string NotWritten(IoStatus status, const std::string& path) {
+    return status == IoStatus::Busy ? InUse(path) : CannotWrite(path);
 }
 inline std::string CannotRead(const std::string& path) {
     return "The file " + path + " could not be read.";

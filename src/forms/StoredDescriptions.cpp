@@ -101,7 +101,7 @@ void VormexDlg::OnDeleteDescriptionParameter() {
                                            : AppendExperimentRecord(path, record);
             if (status != IoStatus::Ok) {
                 record = before;
-                Message(messages::CannotWrite(path));
+                Message(messages::NotWritten(status, path));
                 return;
             }
             if (!exists) {

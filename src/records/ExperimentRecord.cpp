@@ -1,10 +1,17 @@
 #include "ExperimentRecord.h"
 
+#include "FileLock.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillet {
 
@@ -25,6 +32,20 @@ bool OpenOrCreate(File& file, const std::string& path) {
     if (std::filesystem::exists(path, error))
         return false; // it is there but refuses writing: never truncate it
     return file.Open(path, OpenMode::ReadWriteTruncate);
+}
+
+// What a lock that could not be had means for an operation that writes.
+IoStatus LockStatus(FileLock::Status status) {
+    switch (status) {
+    case FileLock::Status::Locked:
+        return IoStatus::Ok;
+    case FileLock::Status::Busy:
+        return IoStatus::Busy;
+    case FileLock::Status::Missing:
+    case FileLock::Status::OpenFailed:
+        break;
+    }
+    return IoStatus::OpenFailed;
 }
 
 IoStatus Finish(File& file, bool written) {
@@ -129,10 +150,40 @@ IoStatus OverwriteExperimentRecord(const std::string& path, int i, const Experim
 }
 
 IoStatus AppendExperimentRecord(const std::string& path, const ExperimentRecord& record) {
-    File file;
-    if (!OpenOrCreate(file, path))
+    return AppendExperimentRecords(path, std::span(&record, 1));
+}
+
+IoStatus AppendExperimentRecords(const std::string& path,
+                                 std::span<const ExperimentRecord> records) {
+    FileLock lock;
+    if (const IoStatus status = LockStatus(lock.Acquire(path, true)); status != IoStatus::Ok)
+        return status;
+    // Every write lands at the end of the file as it is then: a writer that takes no
+    // lock cannot make these records overlap its own.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return IoStatus::OpenFailed;
-    return Finish(file, file.SeekEnd() && file.Write(&record, sizeof record));
+    struct stat info;
+    const off_t formerEnd = ::fstat(fd, &info) == 0 ? info.st_size : -1;
+    const auto* bytes = reinterpret_cast<const char*>(records.data());
+    const std::size_t size = records.size_bytes();
+    bool written = formerEnd >= 0;
+    for (std::size_t done = 0; written && done < size;) {
+        const ssize_t put = ::write(fd, bytes + done, size - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        written = put > 0;
+        if (written)
+            done += static_cast<std::size_t>(put);
+    }
+    written = written && SyncDescriptor(fd);
+    if (!written && formerEnd >= 0 && S_ISREG(info.st_mode)) {
+        // Part of the records may have reached the file: take them back.
+        if (::ftruncate(fd, formerEnd) == 0)
+            SyncDescriptor(fd);
+    }
+    const bool closed = ::close(fd) == 0;
+    return written && closed ? IoStatus::Ok : IoStatus::WriteFailed;
 }
 
 IoStatus EmptyExperimentFile(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,14 @@ IoStatus OverwriteExperimentRecord(const std::string& path, int i, const Experim
 
 // Writes record after the end of the file at path (created when missing).
 IoStatus AppendExperimentRecord(const std::string& path, const ExperimentRecord& record);
+
+// Writes records, in order, after the end of the file at path (created when missing),
+// under the file's lock (FileLock) and in one append: another program's records
+// never land between them, and a rewrite of the file never loses them. They are
+// synced to disk; when any of them cannot be stored, the file is cut back to its
+// former end. Busy when another program held the lock too long: nothing is written.
+IoStatus AppendExperimentRecords(const std::string& path,
+                                 std::span<const ExperimentRecord> records);
 
 // Truncates the file at path to no records, creating it when missing.
 IoStatus EmptyExperimentFile(const std::string& path);

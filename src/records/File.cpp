@@ -1,5 +1,6 @@
 #include "File.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -174,13 +175,33 @@ bool File::Sync() {
     if (!Flush())
         return false;
 #ifdef QUILLET_HAVE_POSIX
-    if (::fsync(::fileno(m_file)) != 0) {
-        // Devices and some file systems do not support syncing; only a failed
-        // write-out of data counts.
-        return !m_failed;
+    if (!SyncDescriptor(::fileno(m_file))) {
+        m_failed = true;
+        return false;
     }
 #endif
     return !m_failed;
+}
+
+namespace {
+SyncCall g_syncCall = nullptr;
+} // namespace
+
+SyncCall ReplaceSyncCallForTesting(SyncCall call) {
+    return std::exchange(g_syncCall, call);
+}
+
+bool SyncDescriptor(int fd) {
+#ifdef QUILLET_HAVE_POSIX
+    const int result = g_syncCall != nullptr ? g_syncCall(fd) : ::fsync(fd);
+    if (result == 0)
+        return true;
+    // Devices, pipes and some file systems cannot be synced: nothing failed.
+    return errno == EINVAL || errno == EROFS || errno == ENOTSUP || errno == EOPNOTSUPP;
+#else
+    (void)fd;
+    return true;
+#endif
 }
 
 bool ReplaceFileContent(const std::string& path, const std::function<bool(File&)>& write,

@@ -43,7 +43,7 @@ public:
     bool Write(const void* data, std::size_t size);
     // Hands written data to the operating system; false when it could not be stored.
     bool Flush();
-    // Flush, then asks the disk to store the data durably.
+    // Flush, then asks the disk to store the data durably (SyncDescriptor).
     bool Sync();
 
 private:
@@ -57,6 +57,16 @@ private:
     enum class LastOp { None, Read, Write } m_lastOp = LastOp::None;
     bool SwitchTo(LastOp op);
 };
+
+// Asks the disk to store what was written through the open descriptor fd durably.
+// False when the disk reports a failure: the data may never reach it. A file that
+// cannot be synced at all (a device, some file systems) counts as stored.
+bool SyncDescriptor(int fd);
+
+// The call SyncDescriptor makes, fsync unless a test has put another in its place to
+// act out a failing disk. Returns the call it replaces. Only for testing.
+using SyncCall = int (*)(int fd);
+SyncCall ReplaceSyncCallForTesting(SyncCall call);
 
 // Replaces the content of the existing file at path with what write puts into a file
 // handle. The new content goes into a new file beside the old one, which then takes

@@ -13,6 +13,7 @@ enum class IoStatus {
     OpenFailed,  // the file could not be opened (missing, no rights, a folder)
     WriteFailed, // the file opened, but the bytes could not all be stored
     ReadFailed,  // a file that had to be copied could not be read
+    Busy,        // another program held the file's lock too long; nothing was done
 };
 
 } // namespace quillet

@@ -1,0 +1,105 @@
+#include "FileLock.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillet {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// Opens path for locking only. Read access is enough for flock; a file that only
+// allows writing is opened for writing. O_NONBLOCK keeps a pipe from holding the
+// open up; it changes nothing for a file.
+int OpenForLocking(const std::string& path, bool create) {
+    const int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (create ? O_CREAT : 0);
+    int fd = ::open(path.c_str(), O_RDONLY | flags, 0666);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(path.c_str(), O_WRONLY | flags, 0666);
+    return fd;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+} // namespace
+
+FileLock::FileLock(FileLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+FileLock::Status FileLock::Acquire(const std::string& path, bool create,
+                                   std::chrono::milliseconds wait) {
+    Release();
+    if (path.empty())
+        return Status::OpenFailed;
+    const Clock::time_point deadline = Clock::now() + wait;
+    auto pause = std::chrono::milliseconds(5);
+    for (;;) {
+        const int fd = OpenForLocking(path, create);
+        if (fd < 0)
+            return errno == ENOENT && !create ? Status::Missing : Status::OpenFailed;
+        struct stat held;
+        if (::fstat(fd, &held) != 0 || S_ISDIR(held.st_mode) || S_ISFIFO(held.st_mode) ||
+            S_ISSOCK(held.st_mode)) {
+            ::close(fd);
+            return Status::OpenFailed;
+        }
+        bool locked = false;
+        for (;;) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                locked = true;
+                break;
+            }
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK || Clock::now() >= deadline)
+                break;
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(50));
+        }
+        if (!locked) {
+            const bool busy = errno == EWOULDBLOCK;
+            ::close(fd);
+            return busy ? Status::Busy : Status::OpenFailed;
+        }
+        // The holder before us may have renamed a new file over the one we locked, or
+        // removed it: then the path names another file, and the lock is taken anew.
+        struct stat named;
+        if (::stat(path.c_str(), &named) == 0 && SameFile(held, named)) {
+            m_fd = fd;
+            return Status::Locked;
+        }
+        ::close(fd);
+        if (Clock::now() >= deadline)
+            return Status::Busy;
+    }
+}
+
+void FileLock::Release() {
+    if (m_fd >= 0)
+        ::close(m_fd); // closing the only handle lets the lock go
+    m_fd = -1;
+}
+
+bool FileLock::Names(const std::string& path) const {
+    struct stat held;
+    struct stat named;
+    return m_fd >= 0 && ::fstat(m_fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           SameFile(held, named);
+}
+
+} // namespace quillet

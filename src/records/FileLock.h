@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace quillet {
+
+// An exclusive advisory lock (flock) on the file a path names, held for one
+// read-modify-write. Every operation that rewrites a set file, the description file
+// or the scratch file holds the file's lock from its first read to its last write,
+// so two programs working on one folder never interleave their changes.
+//
+// A file replaced by renaming a new one over it is another file afterwards: a lock
+// taken on the old one protects nothing. So after taking the lock, Acquire checks
+// that the path still names the locked file and starts again if it does not. Every
+// replacement in this program happens under the lock, which makes the check enough.
+//
+// The lock belongs to its own handle, opened for nothing but locking: the operation
+// reads and writes through handles of its own, opened after Acquire succeeded, and
+// the lock is let go when the FileLock is released or destroyed. Acquiring the lock
+// of a file that this process already holds locked waits for itself: take each
+// file's lock once, set file before scratch file.
+class FileLock {
+public:
+    enum class Status {
+        Locked,     // the lock is held
+        Missing,    // the path names no file (and create was not asked for)
+        OpenFailed, // the file could not be opened or created, or is no file
+        Busy,       // another program held the lock for longer than the wait
+    };
+
+    // How long Acquire waits for a lock that another program holds.
+    static constexpr std::chrono::milliseconds kWait{3000};
+
+    FileLock() = default;
+    ~FileLock() { Release(); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+
+    // Opens the file at path (creating it empty when create is set and it is
+    // missing; an existing file is never truncated) and takes its lock, waiting up
+    // to wait while another program holds it. A folder, a pipe or a socket is no
+    // file. Anything held before is released first.
+    Status Acquire(const std::string& path, bool create, std::chrono::milliseconds wait = kWait);
+    // Lets the lock go. Safe to call when nothing is held.
+    void Release();
+    bool Held() const { return m_fd >= 0; }
+    // Whether the path now names the file this lock holds (the same file, not only
+    // the same name): false when nothing is held.
+    bool Names(const std::string& path) const;
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace quillet

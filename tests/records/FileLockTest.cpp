@@ -1,0 +1,227 @@
+// The lock that keeps two programs from interleaving their changes to one file, and
+// the locked append of experiment records.
+
+#include "support/Processes.h"
+#include "support/RecordFiles.h"
+#include "support/TempFolder.h"
+
+#include "records/ExperimentRecord.h"
+#include "records/File.h"
+#include "records/FileLock.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace quillet {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::FileBytes;
+using test::MakeRecord;
+using test::ProcessGroup;
+using test::RecordsBytes;
+using test::TempFolder;
+using test::WriteFileBytes;
+
+constexpr auto kShortWait = std::chrono::milliseconds(100);
+
+// A record told apart by a number below 2500: the codes of cells 0 and 1.
+ExperimentRecord Numbered(int n) {
+    ExperimentRecord record;
+    ResetExperimentRecord(record);
+    const char symbols[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+    const char first[] = {'0', '0', symbols[n % 50], '\0'};
+    const char second[] = {'0', '1', symbols[n / 50 % 50], '\0'};
+    std::memcpy(record.cells[0].code, first, 4);
+    std::memcpy(record.cells[1].code, second, 4);
+    return record;
+}
+
+// The numbers of the records of a file; -1 for a record that is no numbered record
+// (torn, or two records mixed).
+std::vector<int> NumbersIn(const std::string& path) {
+    const std::string bytes = FileBytes(path);
+    std::vector<int> numbers;
+    for (std::size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+        int found = -1;
+        for (int n = 0; n < 2500 && found < 0; ++n) {
+            const ExperimentRecord record = Numbered(n);
+            if (std::memcmp(bytes.data() + at, &record, sizeof record) == 0)
+                found = n;
+        }
+        numbers.push_back(found);
+    }
+    return numbers;
+}
+
+TEST(FileLock, OneHolderAtATimeAndTheOtherIsToldBusy) {
+    TempFolder dir;
+    const std::string path = dir.PathOf("run1.exp");
+    WriteFileBytes(path, "kept");
+    FileLock first;
+    ASSERT_EQ(first.Acquire(path, false), FileLock::Status::Locked);
+    EXPECT_TRUE(first.Names(path));
+    // A second holder, even in the same process, waits and gives up.
+    FileLock second;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(second.Acquire(path, false, kShortWait), FileLock::Status::Busy);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kShortWait);
+    EXPECT_FALSE(second.Held());
+    first.Release();
+    EXPECT_EQ(second.Acquire(path, false, kShortWait), FileLock::Status::Locked);
+    // Taking the lock never changes the file.
+    EXPECT_EQ(FileBytes(path), "kept");
+}
+
+TEST(FileLock, WhatCannotBeLocked) {
+    TempFolder dir;
+    FileLock lock;
+    EXPECT_EQ(lock.Acquire(dir.PathOf("missing.exp"), false), FileLock::Status::Missing);
+    EXPECT_FALSE(fs::exists(dir.PathOf("missing.exp")));
+    EXPECT_EQ(lock.Acquire(dir.Path().string(), false), FileLock::Status::OpenFailed);
+    EXPECT_EQ(lock.Acquire("", true), FileLock::Status::OpenFailed);
+    ASSERT_EQ(::mkfifo(dir.PathOf("pipe").c_str(), 0600), 0);
+    EXPECT_EQ(lock.Acquire(dir.PathOf("pipe"), false), FileLock::Status::OpenFailed);
+    EXPECT_EQ(lock.Acquire(dir.PathOf("no-such-folder/run1.exp"), true),
+              FileLock::Status::OpenFailed);
+    // Asked to, it creates the file, empty.
+    EXPECT_EQ(lock.Acquire(dir.PathOf("new.exp"), true), FileLock::Status::Locked);
+    EXPECT_EQ(FileBytes(dir.PathOf("new.exp")), "");
+}
+
+// A holder replaces the file by renaming a new one over it while another program
+// waits for the lock of the old one: the waiter ends up holding the new file.
+TEST(FileLock, AWaiterFollowsAFileReplacedByRenaming) {
+    TempFolder dir;
+    const std::string path = dir.PathOf("run1.exp");
+    WriteFileBytes(path, "old");
+    FileLock holder;
+    ASSERT_EQ(holder.Acquire(path, false), FileLock::Status::Locked);
+
+    std::thread waiter([&] {
+        FileLock lock;
+        const FileLock::Status status = lock.Acquire(path, false);
+        // What this holder reads through the path is the file it holds.
+        EXPECT_EQ(status, FileLock::Status::Locked);
+        EXPECT_TRUE(lock.Names(path));
+        EXPECT_EQ(FileBytes(path), "new");
+    });
+    std::this_thread::sleep_for(50ms);
+    WriteFileBytes(dir.PathOf("fresh"), "new");
+    fs::rename(dir.PathOf("fresh"), path);
+    EXPECT_FALSE(holder.Names(path));
+    holder.Release();
+    waiter.join();
+}
+
+// Two programs append at once, record by record and in batches: every record lands
+// whole, none is lost, and each batch stays together.
+TEST(AppendExperimentRecords, TwoProgramsAtOnceLoseNothing) {
+    TempFolder dir;
+    const std::string path = dir.PathOf("run1.exp");
+    WriteFileBytes(path, RecordsBytes({Numbered(0)}));
+    constexpr int kEach = 200;
+    ProcessGroup programs;
+    programs.Spawn([&] {
+        for (int n = 1; n <= kEach; ++n)
+            if (AppendExperimentRecord(path, Numbered(n)) != IoStatus::Ok)
+                return 1;
+        return 0;
+    });
+    programs.Spawn([&] {
+        for (int n = 1000; n < 1000 + kEach; n += 4) {
+            const std::vector<ExperimentRecord> batch = {Numbered(n), Numbered(n + 1),
+                                                         Numbered(n + 2), Numbered(n + 3)};
+            if (AppendExperimentRecords(path, batch) != IoStatus::Ok)
+                return 1;
+        }
+        return 0;
+    });
+    programs.Start();
+    std::string report;
+    ASSERT_TRUE(programs.Wait(report)) << report;
+
+    const std::vector<int> numbers = NumbersIn(path);
+    ASSERT_EQ(numbers.size(), 1u + 2 * kEach);
+    EXPECT_EQ(numbers[0], 0);
+    std::set<int> seen(numbers.begin(), numbers.end());
+    EXPECT_EQ(seen.count(-1), 0u) << "a record was torn or mixed";
+    EXPECT_EQ(seen.size(), numbers.size());
+    int lastSingle = 0;
+    for (std::size_t i = 1; i < numbers.size(); ++i) {
+        if (numbers[i] < 1000) {
+            EXPECT_GT(numbers[i], lastSingle) << "out of order at " << i;
+            lastSingle = numbers[i];
+        } else if (numbers[i] % 4 == 0) {
+            ASSERT_LT(i + 3, numbers.size());
+            for (int k = 1; k < 4; ++k)
+                EXPECT_EQ(numbers[i + k], numbers[i] + k) << "a batch was split at " << i;
+        }
+    }
+}
+
+TEST(AppendExperimentRecords, WaitsForAHolderAndIsBusyAfterTheWait) {
+    TempFolder dir;
+    const std::string path = dir.PathOf("run1.exp");
+    const std::string before = RecordsBytes({Numbered(0)});
+    WriteFileBytes(path, before);
+    FileLock other;
+    ASSERT_EQ(other.Acquire(path, false), FileLock::Status::Locked);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(AppendExperimentRecord(path, Numbered(1)), IoStatus::Busy);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, FileLock::kWait);
+    EXPECT_EQ(FileBytes(path), before);
+
+    // A holder that lets go within the wait only delays the append.
+    std::thread release([&] {
+        std::this_thread::sleep_for(200ms);
+        other.Release();
+    });
+    EXPECT_EQ(AppendExperimentRecord(path, Numbered(1)), IoStatus::Ok);
+    release.join();
+    EXPECT_EQ(FileBytes(path), RecordsBytes({Numbered(0), Numbered(1)}));
+}
+
+// A disk that fails to store the data: the append is a failure and the file is cut
+// back to its former end. Files that cannot be synced at all are not failures.
+TEST(AppendExperimentRecords, AFailedSyncIsAFailedWriteAndTakesTheRecordsBack) {
+    static int failure = 0;
+    struct Restore {
+        SyncCall former = ReplaceSyncCallForTesting([](int) {
+            errno = failure;
+            return -1;
+        });
+        ~Restore() { ReplaceSyncCallForTesting(former); }
+    } restore;
+    TempFolder dir;
+    const std::string path = dir.PathOf("run1.exp");
+    const std::string before = RecordsBytes({Numbered(0)});
+    for (const int error : {EIO, ENOSPC, EDQUOT}) {
+        failure = error;
+        WriteFileBytes(path, before);
+        EXPECT_EQ(AppendExperimentRecords(path, std::vector{Numbered(1), Numbered(2)}),
+                  IoStatus::WriteFailed)
+            << std::strerror(error);
+        EXPECT_EQ(FileBytes(path), before) << std::strerror(error);
+    }
+    for (const int error : {EINVAL, EROFS, ENOTSUP}) {
+        failure = error;
+        WriteFileBytes(path, before);
+        EXPECT_EQ(AppendExperimentRecord(path, Numbered(1)), IoStatus::Ok) << std::strerror(error);
+        EXPECT_EQ(FileBytes(path), RecordsBytes({Numbered(0), Numbered(1)}));
+    }
+}
+
+} // namespace
+} // namespace quillet
