@@ -74,6 +74,7 @@ void VormexDlg::OpenDescriptionSet(bool create) {
     const FileChoice choice = GetPlatform().ChooseFile(*this, options);
 
     // A confirmation without a file name chooses nothing.
+    bool opened = false;
     if (choice.confirmed && !choice.fileName.empty()) {
         const DescriptionSet set = DeriveSetPaths(choice.path, choice.fileName);
         if (OverlapsOwnFiles(set)) {
@@ -89,19 +90,32 @@ void VormexDlg::OpenDescriptionSet(bool create) {
             MakeExperimentFilePresent(m_state.probeStream, m_state.trnPath);
             MakeDescriptionFilePresent(m_state.probeStream, m_state.dscPath);
 
+            // Parameterization and training are off for the new set; the boxes and the
+            // controls shown say so, so that what the form shows is what Complete does.
+            // Recognition stays as it was, with its file now the new set's.
             m_state.parameterizationMode = 0;
             m_state.trainingMode = 0;
+            SetChecked(ids::kParameterization, false);
+            SetChecked(ids::kTraining, false);
+            ShowParameterButtons(false);
+            ShowCompositionButtons(m_state.recognitionMode != 0);
+            ShowAssessmentGroup(false);
             m_state.currentPath = m_state.expPath;
             m_state.completedCount = 0;
             listingText.clear();
             m_state.title = DescriptionSetTitle(create, choice.path, set);
             SetCaption(m_state.title);
             TransferToControls();
+            opened = true;
         }
     }
 
     // A cancelled dialog refreshes too: the description list is emptied either way.
     CloseDescriptionAndRefresh();
+    // In Recognition the refresh has listed the new set's recognition set: it stays, so
+    // that Select Line opens what the user sees. Otherwise the listing shows one blank.
+    if (opened && m_state.recognitionMode != 0)
+        return;
     listingText = " ";
     TransferToControls();
 }

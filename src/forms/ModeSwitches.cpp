@@ -93,6 +93,16 @@ void VormexDlg::OnRecognitionClicked() {
 }
 
 void VormexDlg::OnParameterizationClicked() {
+    // A switch that does not go ahead leaves the box and the three flags as they were
+    // before the click: a Training? box that stays checked means training again.
+    const std::int32_t flagsBefore[] = {m_state.parameterizationMode, m_state.trainingMode,
+                                        m_state.recognitionMode};
+    auto undoClick = [&] {
+        SetChecked(ids::kParameterization, false);
+        m_state.parameterizationMode = flagsBefore[0];
+        m_state.trainingMode = flagsBefore[1];
+        m_state.recognitionMode = flagsBefore[2];
+    };
     const bool checked = IsChecked(ids::kParameterization);
     m_state.parameterizationMode = checked ? 1 : 0;
     if (!checked) {
@@ -117,7 +127,7 @@ void VormexDlg::OnParameterizationClicked() {
 
     if (count >= 1) {
         if (Message(messages::kParameterizationQuestion, Buttons::OkCancel) != Answer::Ok) {
-            SetChecked(ids::kParameterization, false);
+            undoClick();
             return;
         }
         // Both files must be writable before either is emptied: a set is never left
@@ -125,14 +135,15 @@ void VormexDlg::OnParameterizationClicked() {
         for (const std::string* path : {&m_state.trnPath, &m_state.expPath}) {
             if (!CanBeEmptied(m_state.probeStream, *path)) {
                 Message(messages::CannotWrite(*path));
-                SetChecked(ids::kParameterization, false);
+                undoClick();
                 return;
             }
         }
         for (const std::string* path : {&m_state.trnPath, &m_state.expPath}) {
             if (EmptyExperimentFile(*path) != IoStatus::Ok) {
                 Message(messages::CannotWrite(*path));
-                SetChecked(ids::kParameterization, false);
+                undoClick();
+                RefreshListing(); // the other file may be empty already
                 return;
             }
         }

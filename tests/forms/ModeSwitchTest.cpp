@@ -88,11 +88,10 @@ TEST_F(ModeSwitch, TrainingAndRecognitionListTheirOwnSet) {
 TEST_F(ModeSwitch, ParameterizationWithStoredRecordsAsksFirst) {
     const std::vector<ExperimentRecord> trained{MakeRecord({"000"}, kPositive),
                                                 MakeRecord({"001"}, kNegative)};
-    WriteRecords(trn, trained);
-    WriteRecords(exp, {MakeRecord({"010"})});
-
-    for (Answer answer : {Answer::Cancel, Answer::Ok}) {
+    for (Answer answer : {Answer::Ok, Answer::Cancel}) {
         SCOPED_TRACE(answer == Answer::Ok ? "OK" : "Cancel");
+        WriteRecords(trn, trained);
+        WriteRecords(exp, {MakeRecord({"010"})});
         OpenSetIn(T);
         Pick(2, 18);
         const std::string trnBytes = FileBytes(trn), expBytes = FileBytes(exp);
@@ -102,8 +101,10 @@ TEST_F(ModeSwitch, ParameterizationWithStoredRecordsAsksFirst) {
         platform.Click(P);
 
         EXPECT_EQ(NewMessages(), Strings{messages::kParameterizationQuestion});
-        EXPECT_EQ(state.parameterizationMode, 1);
-        EXPECT_EQ(state.trainingMode, 0);
+        // Cancel puts the flags back as they were before the click: training again.
+        const bool ok = answer == Answer::Ok;
+        EXPECT_EQ(state.parameterizationMode, ok ? 1 : 0);
+        EXPECT_EQ(state.trainingMode, ok ? 0 : 1);
         EXPECT_EQ(state.recognitionMode, 0);
         // The lists keep what they showed either way.
         EXPECT_EQ(Entries(ids::kDescriptionList), Strings{"02j"});
@@ -116,7 +117,13 @@ TEST_F(ModeSwitch, ParameterizationWithStoredRecordsAsksFirst) {
             EXPECT_EQ(CheckedModes(platform, form), Ids{T});
             EXPECT_EQ(Caption(), caption);
             EXPECT_NE(Listing(), "");
-            platform.Click(T); // leave training for the next round
+            // Training goes on as the form shows it: Complete stores in the training set.
+            platform.Click(ids::kPositive);
+            platform.Click(ids::kComplete);
+            EXPECT_EQ(NewMessages(), Strings{});
+            const auto stored = ReadRecords(trn);
+            ASSERT_EQ(stored.size(), 3u);
+            ExpectStored(stored[2], {"02j"}, kPositive);
         } else {
             EXPECT_EQ(fs::file_size(trn), 0u);
             EXPECT_EQ(fs::file_size(exp), 0u);
@@ -125,6 +132,7 @@ TEST_F(ModeSwitch, ParameterizationWithStoredRecordsAsksFirst) {
             EXPECT_EQ(Listing(), "");
             EXPECT_EQ(state.completedCount, 0);
             EXPECT_EQ(Caption(), "Quillet / " + dsc.string());
+            platform.Click(P); // leave parameterization for the next round
         }
     }
 }
@@ -161,8 +169,82 @@ TEST_F(ModeSwitch, ParameterizationKeepsBothFilesWhenOneCannotBeEmptied) {
     EXPECT_EQ(FileBytes(trn), trnBytes);
     EXPECT_TRUE(fs::is_directory(exp));
     EXPECT_EQ(CheckedModes(platform, form), Ids{T});
+    EXPECT_EQ(state.trainingMode, 1);
+    EXPECT_EQ(state.parameterizationMode, 0);
     EXPECT_EQ(ShownGroups(platform, form), "CA");
     EXPECT_NE(Listing(), "");
+}
+
+// After a confirmed New or Open the boxes, the controls shown and the flags agree:
+// parameterization and training are off, Recognition keeps its box, and its listing
+// shows the new set's recognition set at once.
+TEST_F(ModeSwitch, OpeningASetLeavesOnlyRecognitionOn) {
+    const struct {
+        Ids clicks;
+        std::string shown;
+        Ids checked;
+        const char* listing;
+    } cases[] = {
+        {{T}, "", {}, " "},
+        {{P}, "", {}, " "},
+        {{}, "", {}, " "},
+        {{R}, "C", {R}, "1)   001,\r\n2)   010,\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clicks.empty() ? 0 : c.clicks[0]);
+        OpenSet();
+        for (int id : CheckedModes(platform, form))
+            platform.Click(id);
+        // Parameterization asks nothing while the files are empty.
+        WriteRecords(exp, {});
+        for (int id : c.clicks)
+            platform.Click(id);
+        if (ShownGroups(platform, form).find('A') != std::string::npos)
+            platform.Click(ids::kPositive);
+        WriteRecords(exp, {MakeRecord({"001"}), MakeRecord({"010"})});
+        WriteRecords(trn, {MakeRecord({"000"}, kPositive)});
+
+        for (int command : {ids::kOpenDescription, ids::kNewDescription}) {
+            platform.QueueFileChoice(dsc.string());
+            platform.Command(command);
+            EXPECT_EQ(ShownGroups(platform, form), c.shown);
+            EXPECT_EQ(CheckedModes(platform, form), c.checked);
+            EXPECT_EQ(state.parameterizationMode, 0);
+            EXPECT_EQ(state.trainingMode, 0);
+            EXPECT_EQ(state.recognitionMode, c.checked.empty() ? 0 : 1);
+            EXPECT_EQ(Listing(), c.listing);
+        }
+    }
+    EXPECT_EQ(NewMessages(), Strings{});
+
+    // Select Line opens the line under the caret of the listing shown.
+    SelectLine(1);
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{"010"});
+}
+
+// Boxes checked before any set was open agree with the flags once one is.
+TEST_F(ModeSwitch, BoxesCheckedWithoutASetAgreeOnceOneIsOpened) {
+    WriteRecords(exp, {MakeRecord({"001"})});
+    platform.Click(T);
+    platform.Click(P);
+    EXPECT_EQ(CheckedModes(platform, form), (Ids{P, T}));
+    OpenSet();
+    EXPECT_EQ(CheckedModes(platform, form), Ids{});
+    EXPECT_EQ(ShownGroups(platform, form), "");
+
+    platform.Click(R);
+    platform.Click(R);
+    platform.Click(R);
+    OpenSet();
+    EXPECT_EQ(CheckedModes(platform, form), Ids{R});
+    EXPECT_EQ(ShownGroups(platform, form), "C");
+    EXPECT_EQ(Listing(), "1)   001,\r\n");
+    Pick(1, 2);
+    platform.Click(ids::kComplete);
+    const auto stored = ReadRecords(exp);
+    ASSERT_EQ(stored.size(), 2u);
+    ExpectStored(stored[1], {"012"}, UNSET);
+    EXPECT_EQ(NewMessages(), (Strings{messages::kNoDescriptionSet, messages::kNoDescriptionSet}));
 }
 
 TEST_F(ModeSwitch, WithNoSetOpenTheSwitchSaysSoAndStays) {
