@@ -6,6 +6,7 @@
 #include "QuilletDlg.h"
 #include "VormexDlg.h"
 #include "records/ParameterRecord.h"
+#include "records/ParameterValues.h"
 #include "records/ValueCoding.h"
 
 #include <string>
@@ -45,13 +46,8 @@ void VormexDlg::OnParameterPicked() {
     m_state.selectedParameter = slot;
 
     const ParameterRecord& parameter = m_state.parameters[static_cast<std::size_t>(slot)];
-    if (parameter.subrangeCount == UNSET) {
-        ListAdd(ids::kValueList, kYesEntry);
-        ListAdd(ids::kValueList, kNoEntry);
-    } else {
-        for (const std::string& entry : SubrangeEntries(parameter))
-            ListAdd(ids::kValueList, entry);
-    }
+    for (const std::string& entry : ValueListEntries(parameter, ValueList::Picked))
+        ListAdd(ids::kValueList, entry);
 
     // The description being composed shows its assessment word once, after its codes.
     const char* word = m_state.assessmentChoice == kPositive   ? kPositiveWord

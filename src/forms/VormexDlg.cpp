@@ -3,6 +3,7 @@
 #include "forms/AboutBox.h"
 #include "forms/DescriptionSet.h"
 #include "records/ExperimentRecord.h"
+#include "records/ParameterValues.h"
 #include "records/ValueCoding.h"
 #include "resources/Resources.h"
 
@@ -152,18 +153,9 @@ void VormexDlg::RefreshForm() {
         const ParameterRecord& record = m_state.parameters[static_cast<std::size_t>(slot)];
         if (selectedEntry >= 0)
             ListSelect(ids::kNameList, selectedEntry);
-        bool valuesListed = false;
-        if (record.subrangeCount != UNSET) {
-            for (const std::string& entry : SubrangeEntries(record))
-                ListAdd(ids::kValueList, entry);
-            valuesListed = true;
-        }
-        if (record.yesNo != UNSET) {
-            ListAdd(ids::kValueList, kYesEntry);
-            ListAdd(ids::kValueList, kNoEntry);
-            valuesListed = true;
-        }
-        if (valuesListed && m_state.selectedValue != UNSET && m_state.selectedValue >= 0)
+        for (const std::string& entry : ValueListEntries(record, ValueList::Refreshed))
+            ListAdd(ids::kValueList, entry);
+        if (m_state.selectedValue != UNSET && m_state.selectedValue >= 0)
             ListSelect(ids::kValueList, m_state.selectedValue);
     }
 

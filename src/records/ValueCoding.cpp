@@ -37,14 +37,6 @@ std::string NameEntryText(const ParameterRecord& record) {
     return LabelText(record) + "    " + NameText(record);
 }
 
-std::vector<std::string> SubrangeEntries(const ParameterRecord& record) {
-    std::vector<std::string> entries;
-    const int count = std::min(record.subrangeCount, kValueSymbolCount);
-    for (int i = 0; i < count; ++i)
-        entries.push_back(ValueEntryText(i, SubrangeBound(record, i)));
-    return entries;
-}
-
 std::string FormatNumber(double v) {
     if (std::isnan(v))
         return " nan";

@@ -29,10 +29,6 @@ std::string ValueEntryText(int i, double bound);
 // Label, four blanks, name.
 std::string NameEntryText(const ParameterRecord& record);
 
-// The subrange entries of a range parameter, in value order. A count of zero or less
-// gives none; a count above 50 gives at most 50, one per value symbol.
-std::vector<std::string> SubrangeEntries(const ParameterRecord& record);
-
 // The number with a sign character (blank or "-") and two decimals, rounded first to
 // 11 significant digits and then half up to two decimals; all integer digits, never
 // an exponent. Infinite and undefined values read " inf", "-inf" and " nan".

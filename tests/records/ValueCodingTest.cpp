@@ -1,4 +1,5 @@
 #include "records/ValueCoding.h"
+#include "records/ParameterValues.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,8 @@ class ValueListTable : public ::testing::TestWithParam<ValueListCase> {};
 
 TEST_P(ValueListTable, ListsOneEntryPerSubrange) {
     const ValueListCase& c = GetParam();
-    EXPECT_EQ(SubrangeEntries(Range(c.low, c.upper, c.count)), c.entries) << c.what;
+    EXPECT_EQ(ValueListEntries(Range(c.low, c.upper, c.count), ValueList::Picked), c.entries)
+        << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueListCase{"undefined boundaries", std::nan(""), 1, 2, {"0     nan", "1     nan"}}));
 
 TEST(ValueList, HugeStoredCountGivesOneEntryPerSymbol) {
-    const std::vector<std::string> entries = SubrangeEntries(Range(0, 1, INT_MAX));
+    const std::vector<std::string> entries =
+        ValueListEntries(Range(0, 1, INT_MAX), ValueList::Picked);
     ASSERT_EQ(entries.size(), 50u);
     EXPECT_EQ(entries.front(), "0     0.00");
     EXPECT_EQ(entries.back().substr(0, 5), "|    ");

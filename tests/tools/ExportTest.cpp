@@ -1,7 +1,6 @@
 #include "support/RecordFiles.h"
 #include "support/TempFolder.h"
 
-#include "common/ParameterValues.h"
 #include "common/TableCells.h"
 #include "export/ArffWriter.h"
 #include "export/CommandLine.h"
@@ -9,10 +8,12 @@
 
 #include "records/ExperimentRecord.h"
 #include "records/ParameterRecord.h"
+#include "records/ParameterValues.h"
 #include "records/ValueCoding.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -109,7 +110,7 @@ void MakeAwkwardSet(const std::string& dsc, const std::string& trn) {
     ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
     for (const ParameterRecord& record :
          {YesNo("Size, \"big\" or 'small'"), YesNo("Weight"), YesNo("Weight"), YesNo("assessment"),
-          Parameter("Nothing", UNSET)})
+          Range("Nothing", 0, 0, 1)})
         ASSERT_EQ(StoreNewParameter(dsc, record).outcome, StoreResult::Outcome::Stored);
     ASSERT_EQ(AppendExperimentRecord(trn, Description({{0, 1}, {2, 0}, {3, 1}}, kNegative)),
               IoStatus::Ok);
@@ -191,11 +192,12 @@ TEST_F(TrainingSet, ArffHasNominalAttributesAndTheClass) {
               "\n"
               "@attribute Heated {'000','001'}\n"
               "@attribute Pressure {'020','021','022','023'}\n"
+              "@attribute assessment {'positive','negative'}\n"
               "\n"
               "@data\n"
-              "'000','021'\n"
-              "'001',?\n"
-              "?,'023'\n");
+              "'000','021',?\n"
+              "'001',?,?\n"
+              "?,'023',?\n");
 }
 
 TEST_F(TrainingSet, OutputFileAndExitStatusesOfTheProgram) {
@@ -264,6 +266,14 @@ TEST_F(TrainingSet, ArffLoadsInSciPy) {
                          "print('|'.join(meta.types()))\n"
                          "for row in data:\n"
                          "    print('|'.join(v.decode() for v in row))\n";
+    // Each attribute's name, type and values, as the reader understood the header.
+    const char* header =
+        "import sys\n"
+        "from scipy.io import arff\n"
+        "data, meta = arff.loadarff(sys.argv[1])\n"
+        "for name in meta.names():\n"
+        "    print(name, meta[name])\n"
+        "print(len(data), 'rows; classes', sorted({r[-1].decode() for r in data}))\n";
     auto load = [&](const std::string& arff) {
         return Shell(Quote(python) + " -c " + Quote(script) + " " + Quote(arff) + " 2>&1");
     };
@@ -275,6 +285,28 @@ TEST_F(TrainingSet, ArffLoadsInSciPy) {
                       "YES|[-2.50, 0.00)|positive\n"
                       "NO|?|negative\n"
                       "?|[2.50, 5.00)|positive\n");
+
+    // A recognition set of the same description file has the same header, the class
+    // unknown in every row: a model learnt from the one applies to the other.
+    const std::string exp = folder.PathOf("run1.exp");
+    ASSERT_EQ(AppendExperimentRecord(exp, Description({{0, 1}, {2, 0}})), IoStatus::Ok);
+    ASSERT_EQ(AppendExperimentRecord(exp, Description({{2, 2}})), IoStatus::Ok);
+    auto loadHeader = [&](const std::string& arff) {
+        return Shell(Quote(python) + " -c " + Quote(header) + " " + Quote(arff) + " 2>&1");
+    };
+    const auto [trainingStatus, trainingHeader] = loadHeader(exportArff(dsc, trn));
+    const auto [recognitionStatus, recognitionHeader] = loadHeader(exportArff(dsc, exp));
+    EXPECT_EQ(trainingStatus, 0) << trainingHeader;
+    EXPECT_EQ(recognitionStatus, 0) << recognitionHeader;
+    const auto attributes = [](const std::string& text) {
+        return text.substr(0, text.rfind("\n", text.size() - 2));
+    };
+    EXPECT_EQ(attributes(recognitionHeader), attributes(trainingHeader));
+    EXPECT_NE(trainingHeader.find("assessment ('nominal', ('positive', 'negative'))"),
+              std::string::npos)
+        << trainingHeader;
+    EXPECT_NE(recognitionHeader.find("2 rows; classes ['?']"), std::string::npos)
+        << recognitionHeader;
 
     // Quoted names with commas, quotes and blanks load too. This reader keeps the
     // backslashes of escaped quotes in names, so only the data is compared.
@@ -288,7 +320,7 @@ TEST_F(TrainingSet, ArffLoadsInSciPy) {
               "NO|?|YES|NO|negative\n");
 }
 
-TEST(ParameterValues, FollowTheMainFormsValueList) {
+TEST(ValueNames, FollowTheMainFormsValueLists) {
     struct Case {
         const char* what;
         ParameterRecord record;
@@ -300,7 +332,9 @@ TEST(ParameterValues, FollowTheMainFormsValueList) {
         {"both set: subranges, then YES and NO",
          Parameter("a", 1, 2, 0, 1),
          {"[0.00, 0.50)", "[0.50, 1.00)", "YES", "NO"}},
-        {"neither set", Parameter("a", UNSET), {}},
+        {"neither set: YES and NO, as when the user picks it",
+         Parameter("a", UNSET),
+         {"YES", "NO"}},
         {"no subranges", Range("a", 0, 0, 1), {}},
         {"equal boundaries: told apart by symbol",
          Range("a", 2, 5, 5),
@@ -308,16 +342,13 @@ TEST(ParameterValues, FollowTheMainFormsValueList) {
         {"undefined boundary", Range("a", 1, std::nan(""), 1), {"[nan, nan)"}},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> texts;
-        for (const ParameterValue& value : ParameterValues(c.record))
-            texts.push_back(value.text);
-        EXPECT_EQ(texts, c.texts) << c.what;
+        EXPECT_EQ(ValueNames(c.record), c.texts) << c.what;
     }
 
-    const std::vector<ParameterValue> many = ParameterValues(Parameter("a", 1, INT_MAX, 0, 1));
+    const std::vector<std::string> many = ValueNames(Parameter("a", 1, INT_MAX, 0, 1));
     ASSERT_EQ(many.size(), 50u); // one per symbol; YES and NO find none left
-    EXPECT_EQ(many.back().symbol, '|');
-    EXPECT_EQ(ParameterValues(Parameter("a", 1, 48, 0, 1)).back().text, "NO");
+    EXPECT_EQ(many.back().substr(0, 6), "[0.00,");
+    EXPECT_EQ(ValueNames(Parameter("a", 1, 48, 0, 1)).back(), "NO");
 }
 
 TEST(Quoting, CsvAndArffTexts) {
@@ -469,7 +500,42 @@ TEST(HostileFiles, HugeSubrangeCountGivesFiftyValues) {
     const Outcome run = Export({"--codes", "--format", "arff", dsc, exp});
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("'00=','00|'}\n"), std::string::npos);
-    EXPECT_NE(run.out.find("@data\n'00|'\n"), std::string::npos);
+    EXPECT_NE(run.out.find("@data\n'00|',?\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace quillet
+
+namespace quillet {
+namespace {
+
+// A description file edited after entry can leave a bad code in every record: the
+// first twenty are reported one by one, the rest in one count, of each kind.
+TEST(HostileFiles, ManyBadCodesAreReportedBriefly) {
+    TempFolder folder;
+    const std::string dsc = folder.PathOf("run1.dsc");
+    const std::string trn = folder.PathOf("run1.trn");
+    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(StoreNewParameter(dsc, YesNo("Heated")).slot, 0);
+    std::vector<ExperimentRecord> records(25, Description({{0, 5}}, kPositive));
+    records.push_back(Description({{0, 1}}, UNSET));
+    test::WriteFileBytes(trn, test::RecordsBytes(records));
+
+    const Outcome run = Export({dsc, trn});
+    EXPECT_EQ(run.status, 1);
+    std::vector<std::string> lines;
+    std::istringstream err(run.err);
+    for (std::string line; std::getline(err, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 22u) << run.err;
+    const std::string prefix = "quillet-export: " + trn + ": ";
+    EXPECT_EQ(lines[0], prefix + "record 1, cell 00: code \"005\" names no value of parameter 00 "
+                                 "(\"Heated\"); skipped");
+    EXPECT_EQ(lines[19].substr(0, prefix.size() + 10), prefix + "record 20,");
+    EXPECT_EQ(lines[20], prefix + "record 26: assessment 999999 is neither positive (3) nor "
+                                  "negative (2); its class is left missing");
+    EXPECT_EQ(lines[21], prefix + "and 5 more codes that do not fit the description file; skipped");
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 27);
 }
 
 } // namespace

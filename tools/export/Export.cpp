@@ -2,9 +2,10 @@
 
 #include "ArffWriter.h"
 #include "CsvWriter.h"
-#include "common/ParameterValues.h"
+#include "common/TableCells.h"
 
 #include "records/ExperimentRecord.h"
+#include "records/ParameterValues.h"
 #include "records/ValueCoding.h"
 
 #include <algorithm>
@@ -33,10 +34,10 @@ std::vector<ExportColumn> ExportColumns(const ParameterTable& parameters, bool c
         const ParameterRecord& record = parameters[static_cast<std::size_t>(k)];
         if (IsFreeSlot(record))
             continue;
-        ExportColumn column{k, NameText(record), {}};
-        for (const ParameterValue& value : ParameterValues(record))
-            column.values.push_back(codes ? ParameterLabels[k] + std::string(1, value.symbol)
-                                          : value.text);
+        ExportColumn column{k, NameText(record), ValueNames(record)};
+        if (codes)
+            for (std::size_t v = 0; v < column.values.size(); ++v)
+                column.values[v] = ValueCode(k, static_cast<int>(v));
         columns.push_back(std::move(column));
     }
     return columns;
@@ -72,14 +73,12 @@ bool SetExport::Open(std::ostream& err) {
 int SetExport::Write(std::ostream& out, std::ostream& err) {
     const bool training = m_options.kind == SetKind::Training;
     const std::vector<ExportColumn> columns = ExportColumns(m_parameters, m_options.codes);
-    // The column of each slot (-1 for a free one) and the values it offers.
+    const CodeDecoder decoder(m_parameters);
+    // The column of each slot, -1 for a free one.
     std::array<int, kParameterSlots> columnOf;
     columnOf.fill(-1);
-    std::vector<std::size_t> valueCount(columns.size());
-    for (std::size_t c = 0; c < columns.size(); ++c) {
+    for (std::size_t c = 0; c < columns.size(); ++c)
         columnOf[static_cast<std::size_t>(columns[c].slot)] = static_cast<int>(c);
-        valueCount[c] = columns[c].values.size();
-    }
 
     std::unique_ptr<TableWriter> writer;
     if (m_options.format == ExportFormat::Arff) {
@@ -95,9 +94,16 @@ int SetExport::Write(std::ostream& out, std::ostream& err) {
     } else {
         writer = std::make_unique<CsvWriter>(out);
     }
-    writer->Begin(columns, training);
+    // The attribute-relation files of the two sets have the same header, so that a model
+    // learnt from the training set applies to the recognition set: there the class is
+    // unknown in every row.
+    const bool withClass = training || m_options.format == ExportFormat::Arff;
+    writer->Begin(columns, withClass);
 
-    bool skipped = false;
+    // A set whose description file was edited after entry may have a bad code in every
+    // record: the first few are reported one by one, the others counted.
+    std::int64_t badCodes = 0;
+    std::int64_t badAssessments = 0;
     const int count = CountExperimentRecords(m_experiments);
     const std::int64_t stray = m_experiments.Size() - count * kRecordSize;
     ExperimentRecord record{};
@@ -110,34 +116,37 @@ int SetExport::Write(std::ostream& out, std::ostream& err) {
         }
         std::fill(cells.begin(), cells.end(), -1);
         for (int k = 0; k < kCells; ++k) {
-            const ExperimentCell& cell = record.cells[k];
-            if (IsEmptyCode(cell))
+            const DecodedCode decoded = decoder.Decode(k, record.cells[k]);
+            using Outcome = DecodedCode::Outcome;
+            if (decoded.outcome == Outcome::Empty)
                 continue;
-            const std::string code = CodeText(cell);
-            const int column = columnOf[static_cast<std::size_t>(k)];
+            if (decoded.outcome == Outcome::Value) {
+                cells[static_cast<std::size_t>(columnOf[static_cast<std::size_t>(k)])] =
+                    decoded.value;
+                continue;
+            }
+            if (++badCodes > kReportedProblems)
+                continue;
             std::string problem;
-            if (code.size() != 3) {
+            switch (decoded.outcome) {
+            case Outcome::NotACode:
                 problem = "is not a value code";
-            } else if (code.compare(0, 2, ParameterLabels[k]) != 0) {
+                break;
+            case Outcome::WrongLabel:
                 problem = std::string("does not begin with its cell's label ") + ParameterLabels[k];
-            } else if (column < 0) {
+                break;
+            case Outcome::FreeSlot:
                 problem = std::string("belongs to slot ") + ParameterLabels[k] +
                           ", which holds no parameter";
-            } else {
-                const auto symbol = std::find(ValueSymbols.begin(), ValueSymbols.end(), code[2]);
-                const auto value = static_cast<std::size_t>(symbol - ValueSymbols.begin());
-                if (value < valueCount[static_cast<std::size_t>(column)])
-                    cells[static_cast<std::size_t>(column)] = static_cast<int>(value);
-                else
-                    problem = "names no value of " +
-                              ParameterTitle(m_parameters[static_cast<std::size_t>(k)], k);
+                break;
+            default:
+                problem = "names no value of " +
+                          ParameterTitle(m_parameters[static_cast<std::size_t>(k)], k);
+                break;
             }
-            if (!problem.empty()) {
-                Report(err, m_experimentPath)
-                    << "record " << number << ", cell " << ParameterLabels[k] << ": code \""
-                    << Printable(code) << "\" " << problem << "; skipped\n";
-                skipped = true;
-            }
+            Report(err, m_experimentPath)
+                << "record " << number << ", cell " << ParameterLabels[k] << ": code \""
+                << Printable(CodeText(record.cells[k])) << "\" " << problem << "; skipped\n";
         }
         Assessment assessment = Assessment::Missing;
         if (training) {
@@ -146,21 +155,26 @@ int SetExport::Write(std::ostream& out, std::ostream& err) {
                 assessment = Assessment::Positive;
             } else if (stored == kNegative) {
                 assessment = Assessment::Negative;
-            } else {
+            } else if (++badAssessments <= kReportedProblems) {
                 Report(err, m_experimentPath)
                     << "record " << number << ": assessment " << stored
                     << " is neither positive (3) nor negative (2); its class is left missing\n";
-                skipped = true;
             }
         }
         writer->Row(cells, assessment);
     }
-    if (stray > 0) {
+    if (badCodes > kReportedProblems)
+        Report(err, m_experimentPath)
+            << "and " << badCodes - kReportedProblems
+            << " more codes that do not fit the description file; skipped\n";
+    if (badAssessments > kReportedProblems)
+        Report(err, m_experimentPath)
+            << "and " << badAssessments - kReportedProblems
+            << " more records with neither assessment; their class is left missing\n";
+    if (stray > 0)
         Report(err, m_experimentPath)
             << "the last " << stray << " bytes do not make a whole record and are ignored\n";
-        skipped = true;
-    }
-    return skipped ? kExportSkipped : kExportClean;
+    return badCodes > 0 || badAssessments > 0 || stray > 0 ? kExportSkipped : kExportClean;
 }
 
 } // namespace quillet

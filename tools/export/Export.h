@@ -21,6 +21,9 @@ inline constexpr int kExportFailed = 2;  // wrong usage, or a file could not be 
 
 inline constexpr const char* kExportProgram = "quillet-export";
 
+// Problems of one kind reported one by one; the rest are counted.
+inline constexpr std::int64_t kReportedProblems = 20;
+
 struct ExportOptions {
     ExportFormat format = ExportFormat::Csv;
     bool codes = false; // cells hold the value codes instead of the value texts

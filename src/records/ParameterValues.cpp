@@ -1,0 +1,127 @@
+#include "ParameterValues.h"
+
+#include "ValueCoding.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace quillet {
+
+namespace {
+int SubrangeCount(const ParameterRecord& record) {
+    if (record.subrangeCount == UNSET)
+        return 0;
+    return std::clamp(record.subrangeCount, 0, kValueSymbolCount);
+}
+
+// The index of each byte as a value symbol, -1 for a byte that is none.
+struct SymbolIndex {
+    std::array<int, 256> index;
+    SymbolIndex() {
+        index.fill(-1);
+        for (int i = 0; i < kValueSymbolCount; ++i)
+            index[static_cast<unsigned char>(ValueSymbols[static_cast<std::size_t>(i)])] = i;
+    }
+};
+const SymbolIndex kSymbolIndex;
+} // namespace
+
+std::vector<ParameterValue> OfferedValues(const ParameterRecord& record, ValueList list) {
+    std::vector<ParameterValue> values;
+    const bool hasCount = record.subrangeCount != UNSET;
+    const bool withSubranges = hasCount;
+    const bool withYesNo = list == ValueList::Picked      ? !hasCount
+                           : list == ValueList::Refreshed ? record.yesNo != UNSET
+                                                          : !hasCount || record.yesNo != UNSET;
+    if (withSubranges)
+        for (int i = 0; i < SubrangeCount(record); ++i)
+            values.push_back({ParameterValue::Kind::Subrange, i});
+    if (withYesNo) {
+        values.push_back({ParameterValue::Kind::Yes, -1});
+        values.push_back({ParameterValue::Kind::No, -1});
+    }
+    if (list == ValueList::Stored && values.size() > static_cast<std::size_t>(kValueSymbolCount))
+        values.resize(kValueSymbolCount);
+    return values;
+}
+
+std::string ValueListEntry(const ParameterRecord& record, const ParameterValue& value) {
+    switch (value.kind) {
+    case ParameterValue::Kind::Yes:
+        return kYesEntry;
+    case ParameterValue::Kind::No:
+        return kNoEntry;
+    case ParameterValue::Kind::Subrange:
+        break;
+    }
+    return ValueEntryText(value.subrange, SubrangeBound(record, value.subrange));
+}
+
+std::vector<std::string> ValueListEntries(const ParameterRecord& record, ValueList list) {
+    std::vector<std::string> entries;
+    for (const ParameterValue& value : OfferedValues(record, list))
+        entries.push_back(ValueListEntry(record, value));
+    return entries;
+}
+
+std::string BoundText(double bound) {
+    std::string text = FormatNumber(bound);
+    if (!text.empty() && text[0] == ' ')
+        text.erase(0, 1);
+    return text;
+}
+
+std::vector<std::string> ValueNames(const ParameterRecord& record) {
+    std::vector<std::string> names;
+    for (const ParameterValue& value : OfferedValues(record, ValueList::Stored)) {
+        switch (value.kind) {
+        case ParameterValue::Kind::Yes:
+            names.emplace_back("YES");
+            break;
+        case ParameterValue::Kind::No:
+            names.emplace_back("NO");
+            break;
+        case ParameterValue::Kind::Subrange:
+            names.push_back("[" + BoundText(SubrangeBound(record, value.subrange)) + ", " +
+                            BoundText(SubrangeBound(record, value.subrange + 1)) + ")");
+            break;
+        }
+    }
+    std::map<std::string, int> uses;
+    for (const std::string& name : names)
+        ++uses[name];
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (uses[names[i]] > 1)
+            names[i] += std::string(" (") + ValueSymbols[i] + ")";
+    return names;
+}
+
+CodeDecoder::CodeDecoder(const ParameterTable& parameters) {
+    for (int k = 0; k < kParameterSlots; ++k) {
+        const ParameterRecord& record = parameters[static_cast<std::size_t>(k)];
+        m_valueCount[static_cast<std::size_t>(k)] =
+            IsFreeSlot(record) ? -1
+                               : static_cast<int>(OfferedValues(record, ValueList::Stored).size());
+    }
+}
+
+DecodedCode CodeDecoder::Decode(int k, const ExperimentCell& cell) const {
+    const char* code = cell.code;
+    if (std::memcmp(code, "@@@@", 4) == 0)
+        return {DecodedCode::Outcome::Empty, -1};
+    if (code[0] == '\0' || code[1] == '\0' || code[2] == '\0' || code[3] != '\0')
+        return {DecodedCode::Outcome::NotACode, -1};
+    const char* label = ParameterLabels[k];
+    if (code[0] != label[0] || code[1] != label[1])
+        return {DecodedCode::Outcome::WrongLabel, -1};
+    const int count = m_valueCount[static_cast<std::size_t>(k)];
+    if (count < 0)
+        return {DecodedCode::Outcome::FreeSlot, -1};
+    const int value = kSymbolIndex.index[static_cast<unsigned char>(code[2])];
+    if (value < 0 || value >= count)
+        return {DecodedCode::Outcome::NoSuchValue, -1};
+    return {DecodedCode::Outcome::Value, value};
+}
+
+} // namespace quillet

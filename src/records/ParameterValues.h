@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ExperimentRecord.h"
+#include "ParameterRecord.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+// One value of a parameter. Its position in the value list is its index, and the
+// index is what a code stores, as the value symbol of the same index.
+struct ParameterValue {
+    enum class Kind { Subrange, Yes, No };
+    Kind kind;
+    int subrange; // the subrange's index; -1 for YES and NO
+};
+
+// The value lists of a parameter.
+enum class ValueList {
+    // Filled when the user picks the parameter: YES and NO when it has no subrange
+    // count, else its subranges alone.
+    Picked,
+    // Rebuilt by the refresh for the selected parameter: its subranges when it has a
+    // subrange count, then YES and NO when it is a Yes/No parameter.
+    Refreshed,
+    // Every value a stored code can name: whatever either list offered, one value per
+    // symbol. The two lists agree where both have an entry, so this is the longer of
+    // them, cut at 50.
+    Stored,
+};
+
+// The values the list offers for record, in list order. The subranges are at most
+// one per value symbol.
+std::vector<ParameterValue> OfferedValues(const ParameterRecord& record, ValueList list);
+
+// The entry of the value list for value: "0    YES", "1    NO", or the subrange's
+// symbol and lower bound.
+std::string ValueListEntry(const ParameterRecord& record, const ParameterValue& value);
+
+// The entries of the list, in order.
+std::vector<std::string> ValueListEntries(const ParameterRecord& record, ValueList list);
+
+// The names of the values a stored code can name, in value order, as a person reads
+// them: "YES", "NO", or a subrange as "[low, high)" with two-decimal numbers, high
+// being the lower bound of the next subrange. Names that would repeat within one
+// parameter (equal or undefined boundaries) get the value's symbol appended, so that
+// each names one value.
+std::vector<std::string> ValueNames(const ParameterRecord& record);
+
+// The number text of a bound without the blank that stands for a plus sign.
+std::string BoundText(double bound);
+
+// What a stored cell holds, read against the description file.
+struct DecodedCode {
+    enum class Outcome {
+        Empty,       // "@@@@": the parameter has no value in the description
+        Value,       // value names one value of the cell's parameter
+        NotACode,    // not three characters
+        WrongLabel,  // does not begin with its cell's label
+        FreeSlot,    // the cell's slot holds no parameter
+        NoSuchValue, // the symbol names no value of the parameter
+    };
+    Outcome outcome;
+    int value; // the value's index for Value, else -1
+};
+
+// Reads the codes of stored records against one description file. Cheap per cell: it
+// is meant for every cell of every record of a large set.
+class CodeDecoder {
+public:
+    explicit CodeDecoder(const ParameterTable& parameters);
+
+    DecodedCode Decode(int k, const ExperimentCell& cell) const;
+    // How many values a code of slot k can name; -1 for a free slot.
+    int ValueCount(int k) const { return m_valueCount[static_cast<std::size_t>(k)]; }
+
+private:
+    std::array<int, kParameterSlots> m_valueCount;
+};
+
+} // namespace quillet
