@@ -36,13 +36,15 @@ private:
     void Carry(const std::vector<std::string>& words) {
         const std::string& word = words.at(0);
         if (word == "answer") {
-            Expect(words, 2, "answer ok|cancel");
+            Expect(words, 2, "answer ok|cancel|enter");
             if (words[1] == "ok")
                 m_platform.QueueAnswer(Answer::Ok);
             else if (words[1] == "cancel")
                 m_platform.QueueAnswer(Answer::Cancel);
+            else if (words[1] == "enter")
+                m_platform.QueueDefaultAnswer();
             else
-                m_platform.Fail("answer: '" + words[1] + "' is neither ok nor cancel");
+                m_platform.Fail("answer: '" + words[1] + "' is neither ok, cancel nor enter");
         } else if (word == "choose") {
             Expect(words, 2, "choose PATH|cancel");
             if (words[1] == "cancel")

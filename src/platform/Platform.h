@@ -26,6 +26,14 @@ enum class Notification {
 enum class Buttons { Ok, OkCancel };
 enum class Answer { Ok, Cancel };
 
+// --- The default button of a message box (both platforms) ---
+// The answer that the Enter key gives: OK where it is the only button, Cancel where
+// OK would go ahead with what the question asks about, so that Enter pressed without
+// reading never deletes, empties or overwrites anything.
+constexpr Answer DefaultAnswer(Buttons buttons) {
+    return buttons == Buttons::OkCancel ? Answer::Cancel : Answer::Ok;
+}
+
 struct FileFilter {
     std::string label;
     std::string pattern;

@@ -113,7 +113,7 @@ TEST_F(DriverTest, ALineThatCannotBeCarriedOutStopsTheRun) {
         {{"type 1006 a b"}, "line 1: expected: type ID TEXT"},
         {{"click 10x5"}, "line 1: '10x5' is no number"},
         {{"click \"\""}, "line 1: '' is no number"},
-        {{"answer maybe"}, "line 1: answer: 'maybe' is neither ok nor cancel"},
+        {{"answer maybe"}, "line 1: answer: 'maybe' is neither ok, cancel nor enter"},
         {{"dump", "type 1006 \"abc"}, "line 2: a quoted word is not closed"},
     };
     for (const Case& c : cases) {

@@ -351,6 +351,10 @@ void HeadlessPlatform::QueueCheck(std::function<void()> check) {
     Queue(std::move(check));
 }
 
+void HeadlessPlatform::QueueDefaultAnswer() {
+    m_answers.push_back(std::nullopt);
+}
+
 void HeadlessPlatform::QueueAnswer(Answer answer) {
     m_answers.push_back(answer);
 }
@@ -680,7 +684,7 @@ Answer HeadlessPlatform::MessageBox(const std::string& text, Buttons buttons) {
         if (m_answers.empty())
             Fail("a message box with OK and Cancel and no queued answer: " +
                  EscapeTranscriptText(text));
-        answer = m_answers.front();
+        answer = m_answers.front().value_or(DefaultAnswer(buttons));
         m_answers.pop_front();
     }
     m_messages.push_back({text, buttons, answer});

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -164,6 +165,9 @@ public:
     void QueueCheck(std::function<void()> check);
     // The answer to the next message box with OK and Cancel (first in, first out).
     void QueueAnswer(Answer answer);
+    // The Enter key at the next message box with OK and Cancel: its default button
+    // (DefaultAnswer) answers, in the same queue as QueueAnswer.
+    void QueueDefaultAnswer();
     // The outcome of the next file dialog: confirmed with path, or cancelled.
     void QueueFileChoice(const std::string& path);
     void QueueFileCancel();
@@ -257,7 +261,7 @@ private:
     std::vector<std::unique_ptr<HeadlessWindow>> m_windows; // bottom to top
     Dialog* m_mainWindow = nullptr;
     std::deque<Step> m_steps;
-    std::deque<Answer> m_answers;
+    std::deque<std::optional<Answer>> m_answers; // nullopt: the default button
     std::deque<FileOutcome> m_fileChoices;
     std::vector<int> m_lines;
     std::map<std::pair<std::string, std::string>, std::string> m_profile;

@@ -329,7 +329,8 @@ Answer QtPlatform::MessageBox(const std::string& text, Buttons buttons) {
     QMessageBox box(QMessageBox::Warning, ProgramCaption(), m_lastMessage, shown, OwnerWindow());
     box.setObjectName(QStringLiteral("messageBox"));
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Ok);
+    box.setDefaultButton(DefaultAnswer(buttons) == Answer::Ok ? QMessageBox::Ok
+                                                              : QMessageBox::Cancel);
     box.setEscapeButton(buttons == Buttons::Ok ? QMessageBox::Ok : QMessageBox::Cancel);
     box.exec();
     // Only OK is consent; closing the box any other way is not.
