@@ -56,6 +56,14 @@ void VormexDlg::OnSelectLine() {
 
     ExperimentRecord& record = m_state.recordBuffer;
     ReadExperimentRecord(stream, m_state.selectedLine, record);
+    // In training the reopened line keeps its own assessment: the buttons show it and
+    // it is the choice the next Complete stores, not the one left from before.
+    const std::int32_t assessment = record.cells[0].assessment;
+    if (m_state.trainingMode == 1 && (assessment == kPositive || assessment == kNegative)) {
+        m_state.assessmentChoice = assessment;
+        SetChecked(ids::kPositive, assessment == kPositive);
+        SetChecked(ids::kNegative, assessment == kNegative);
+    }
     if (record.cells[0].assessment == kPositive)
         ListAdd(ids::kDescriptionList, stored::kPositiveWord);
     else if (record.cells[0].assessment == kNegative)

@@ -69,10 +69,7 @@ TEST_F(StoredDescriptions, ChangedTrainingLineIsOverwrittenInPlace) {
 
     Pick(1, 1);
     Pick(0, 0);
-    // Picking a parameter shows the chosen word beside the stored one; Positive leaves
-    // one word.
-    EXPECT_EQ(Entries(ids::kDescriptionList),
-              (Strings{"000", "011", "02j", "NEGATIVE", "POSITIVE"}));
+    EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"000", "011", "02j", "NEGATIVE"}));
     platform.Click(ids::kPositive);
     EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"000", "011", "02j", "POSITIVE"}));
     platform.Click(ids::kComplete);
@@ -86,6 +83,40 @@ TEST_F(StoredDescriptions, ChangedTrainingLineIsOverwrittenInPlace) {
     EXPECT_EQ(Number(), "");
     EXPECT_EQ(Listing(), "1)   000,011,  POSITIVE\r\n2)   000,011,02j,  POSITIVE\r\n"
                          "3)   001,  POSITIVE\r\n");
+}
+
+// A reopened training line shows its own assessment on the Positive and Negative
+// buttons and keeps it: Complete without a change stores exactly the bytes read.
+TEST_F(StoredDescriptions, ReopenedTrainingLineKeepsItsAssessment) {
+    const Records records = {MakeRecord({"000", "011"}, kPositive),
+                             MakeRecord({"013", "02j"}, kNegative)};
+    WriteRecords(trn, records);
+    OpenSetIn(ids::kTraining);
+    const std::string bytes = FileBytes(trn);
+    const struct {
+        int earlierChoice; // the button left from the description before
+        int line;
+        std::int32_t assessment;
+    } cases[] = {
+        {ids::kPositive, 1, kNegative},
+        {ids::kNegative, 0, kPositive},
+        {ids::kPositive, 0, kPositive},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        platform.Click(c.earlierChoice);
+        SelectLine(c.line);
+        EXPECT_EQ(state.assessmentChoice, c.assessment);
+        EXPECT_EQ(platform.Control(form, ids::kPositive).checked, c.assessment == kPositive);
+        EXPECT_EQ(platform.Control(form, ids::kNegative).checked, c.assessment == kNegative);
+        // Picking a parameter adds no second word.
+        platform.Select(ids::kNameList, 2);
+        EXPECT_EQ(Entries(ids::kDescriptionList).size(), 3u);
+
+        platform.Click(ids::kComplete);
+        EXPECT_EQ(FileBytes(trn), bytes);
+    }
+    EXPECT_EQ(NewMessages(), Strings{});
 }
 
 TEST_F(StoredDescriptions, LineOpenedOnAnEmptyFileBecomesItsFirstRecord) {
@@ -312,6 +343,35 @@ TEST_F(StoredDescriptions, DeleteLineAsksAndAlwaysClosesTheLine) {
         EXPECT_EQ(state.selectedLine, UNSET);
         EXPECT_EQ(Entries(ids::kDescriptionList), Strings{});
         EXPECT_EQ(Number(), "");
+    }
+}
+
+// Enter at a question with OK and Cancel presses its default button, Cancel: no
+// question of the form goes ahead on it.
+TEST_F(StoredDescriptions, EnterAtEveryQuestionGoesAheadWithNothing) {
+    WriteRecords(trn, {MakeRecord({"000"}, kPositive), MakeRecord({"011"}, kNegative)});
+    const std::string trnBytes = FileBytes(trn), dscBytes = FileBytes(dsc);
+    OpenSetIn(ids::kTraining);
+    SelectLine(0);
+    for (int id : {ids::kDeleteLine, ids::kDeleteAllLines, ids::kParameterization}) {
+        platform.QueueDefaultAnswer();
+        platform.Click(id);
+    }
+    EXPECT_EQ(state.trainingMode, 1);
+    platform.Click(ids::kRecognition); // an empty recognition set: no question
+    platform.Click(ids::kParameterization);
+    platform.Select(ids::kNameList, 0);
+    for (int id : {ids::kDelete, ids::kDeleteAll}) {
+        platform.QueueDefaultAnswer();
+        platform.Click(id);
+    }
+
+    EXPECT_EQ(FileBytes(trn), trnBytes);
+    EXPECT_EQ(FileBytes(dsc), dscBytes);
+    ASSERT_EQ(platform.Messages().size(), 5u);
+    for (const MessageRecord& message : platform.Messages()) {
+        EXPECT_EQ(message.buttons, Buttons::OkCancel) << message.text;
+        EXPECT_EQ(message.answer, Answer::Cancel) << message.text;
     }
 }
 
