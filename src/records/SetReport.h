@@ -1,0 +1,122 @@
+#pragma once
+
+#include "ParameterValues.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+// The two experiment files of a description set.
+enum class StoredSet { Training, Recognition };
+
+// A list cut at a limit: its first items and how many there are in all.
+template <class T> struct CutList {
+    std::vector<T> items;
+    std::int64_t total = 0;
+    std::int64_t More() const { return total - static_cast<std::int64_t>(items.size()); }
+};
+
+// What a description set holds, read from its three files. Line numbers count the
+// records of a file from 1, as the listing shows them.
+struct SetReport {
+    struct FileCounts {
+        bool exists = false;         // a missing file counts as one without records
+        std::int64_t records = 0;    // whole records
+        std::int64_t strayBytes = 0; // bytes after the last whole record
+    };
+    FileCounts training;
+    FileCounts recognition;
+    std::int64_t positive = 0;
+    std::int64_t negative = 0;
+    std::int64_t neither = 0; // training records with no positive or negative assessment
+    // The description file's size when it is not that of 100 slots (-1 when it is).
+    std::int64_t descriptionFileSize = -1;
+
+    struct ValueCount {
+        std::string name; // as the value is named for a person: YES, NO, [low, high)
+        std::string code; // the value's code
+        std::int64_t training = 0;
+        std::int64_t recognition = 0;
+    };
+    // One used slot: how many descriptions of each set give it a value, and how many
+    // give it each value.
+    struct ParameterCounts {
+        int slot = 0;
+        std::string name;
+        std::int64_t training = 0;
+        std::int64_t recognition = 0;
+        std::vector<ValueCount> values;
+    };
+    std::vector<ParameterCounts> parameters;
+
+    // Line numbers of one file, cut at the report's limit.
+    using Lines = CutList<std::int64_t>;
+
+    // Identical descriptions (the same codes and the same assessment) within one set.
+    struct Duplicate {
+        StoredSet set = StoredSet::Training;
+        std::string codes; // the codes as the listing shows them, without the last comma
+        std::int32_t assessment = UNSET;
+        Lines lines;
+    };
+    CutList<Duplicate> duplicates;
+
+    // The same codes stored as positive and as negative in the training set.
+    struct Conflict {
+        std::string codes;
+        Lines positive;
+        Lines negative;
+    };
+    CutList<Conflict> conflicts;
+
+    // A recognition description whose codes are also those of a training description.
+    struct Known {
+        std::int64_t recognitionLine = 0;
+        std::int64_t trainingLine = 0; // the first training line with those codes
+        std::string codes;
+    };
+    CutList<Known> known;
+
+    // A cell whose code names no slot in use or no value of its parameter.
+    struct StaleCode {
+        StoredSet set = StoredSet::Training;
+        std::int64_t line = 0;
+        int cell = 0;
+        std::string code; // as stored, up to its zero byte
+        DecodedCode::Outcome why = DecodedCode::Outcome::NoSuchValue;
+    };
+    CutList<StaleCode> staleCodes;
+
+    // Training lines with neither assessment.
+    Lines damaged;
+
+    // No conflicts, no damaged records (nor cut-off ones) and no stale codes.
+    bool Clean() const {
+        return conflicts.total == 0 && neither == 0 && training.strayBytes == 0 &&
+               recognition.strayBytes == 0 && staleCodes.total == 0;
+    }
+};
+
+struct SetReportResult {
+    enum class Outcome {
+        Done,
+        DescriptionUnreadable, // the description file cannot be read
+        TrainingUnreadable,    // the training set exists but cannot be read to its end
+        RecognitionUnreadable, // the same for the recognition set
+    };
+    Outcome outcome = Outcome::Done;
+    bool Done() const { return outcome == Outcome::Done; }
+};
+
+// Reads the description file and both sets, each once from start to end, and reports
+// what they hold. Every list keeps its first limit items (groups their first limit
+// lines) and counts the rest. Memory grows with the number of distinct descriptions,
+// not with the size of the files: a description is known by a 96-bit digest of its
+// codes, so two different descriptions pass for one with a chance far below one in
+// 10^15 even for sets of millions.
+SetReportResult MakeSetReport(const std::string& dscPath, const std::string& trnPath,
+                              const std::string& expPath, std::size_t limit, SetReport& report);
+
+} // namespace quillet

@@ -1,0 +1,175 @@
+#include "support/RecordFiles.h"
+#include "support/ReportSet.h"
+#include "support/TempFolder.h"
+
+#include "records/SetReport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quillet {
+namespace {
+
+using test::MakeRecord;
+using test::TempFolder;
+using Lines = std::vector<std::int64_t>;
+using Outcome = DecodedCode::Outcome;
+
+class ReportOfASet : public ::testing::Test {
+protected:
+    TempFolder folder;
+    test::ReportSetPaths paths;
+    SetReport report;
+
+    void SetUp() override {
+        ASSERT_TRUE(test::MakeReportSet(folder.Path().string(), paths));
+        ASSERT_TRUE(MakeSetReport(paths.dsc, paths.trn, paths.exp, 20, report).Done());
+    }
+};
+
+TEST_F(ReportOfASet, CountsRecordsAndAssessments) {
+    EXPECT_TRUE(report.training.exists);
+    EXPECT_EQ(report.training.records, 8);
+    EXPECT_EQ(report.recognition.records, 4);
+    EXPECT_EQ(report.positive, 3);
+    EXPECT_EQ(report.negative, 4);
+    EXPECT_EQ(report.neither, 1);
+    EXPECT_EQ(report.damaged.items, Lines{6});
+    EXPECT_EQ(report.descriptionFileSize, -1);
+    EXPECT_FALSE(report.Clean());
+}
+
+TEST_F(ReportOfASet, CountsEachParametersValuesNamedAsTheValueListNamesThem) {
+    ASSERT_EQ(report.parameters.size(), 2u); // Colour was deleted
+    const SetReport::ParameterCounts& heated = report.parameters[0];
+    EXPECT_EQ(heated.slot, 0);
+    EXPECT_EQ(heated.name, "Heated");
+    EXPECT_EQ(heated.training, 6);
+    EXPECT_EQ(heated.recognition, 2);
+    ASSERT_EQ(heated.values.size(), 2u);
+    EXPECT_EQ(heated.values[0].name, "YES");
+    EXPECT_EQ(heated.values[0].code, "000");
+    EXPECT_EQ(heated.values[0].training, 3);
+    EXPECT_EQ(heated.values[1].name, "NO");
+    EXPECT_EQ(heated.values[1].training, 3);
+    EXPECT_EQ(heated.values[1].recognition, 1);
+
+    // Pressure now has two subranges: the code of the fourth is stale, not counted.
+    const SetReport::ParameterCounts& pressure = report.parameters[1];
+    EXPECT_EQ(pressure.training, 3);
+    EXPECT_EQ(pressure.recognition, 3);
+    ASSERT_EQ(pressure.values.size(), 2u);
+    EXPECT_EQ(pressure.values[0].name, "[-5.00, 0.00)");
+    EXPECT_EQ(pressure.values[0].recognition, 2);
+    EXPECT_EQ(pressure.values[1].name, "[0.00, 5.00)");
+    EXPECT_EQ(pressure.values[1].training, 3);
+    EXPECT_EQ(pressure.values[1].recognition, 1);
+}
+
+TEST_F(ReportOfASet, FindsDuplicatesConflictsKnownDescriptionsAndStaleCodes) {
+    ASSERT_EQ(report.duplicates.total, 3);
+    ASSERT_EQ(report.duplicates.items.size(), 3u);
+    const auto& first = report.duplicates.items[0];
+    EXPECT_EQ(first.set, StoredSet::Training);
+    EXPECT_EQ(first.codes, "000,011");
+    EXPECT_EQ(first.assessment, kPositive);
+    EXPECT_EQ(first.lines.items, (Lines{1, 3}));
+    EXPECT_EQ(report.duplicates.items[1].codes, "001");
+    EXPECT_EQ(report.duplicates.items[1].lines.items, (Lines{2, 8}));
+    EXPECT_EQ(report.duplicates.items[2].set, StoredSet::Recognition);
+    EXPECT_EQ(report.duplicates.items[2].lines.items, (Lines{2, 3}));
+
+    ASSERT_EQ(report.conflicts.items.size(), 1u);
+    EXPECT_EQ(report.conflicts.items[0].codes, "000,011");
+    EXPECT_EQ(report.conflicts.items[0].positive.items, (Lines{1, 3}));
+    EXPECT_EQ(report.conflicts.items[0].negative.items, Lines{4});
+
+    // Recognition line 4 (001) is training line 2 and, without assessment, line 6.
+    ASSERT_EQ(report.known.items.size(), 2u);
+    EXPECT_EQ(report.known.items[0].recognitionLine, 1);
+    EXPECT_EQ(report.known.items[0].trainingLine, 1);
+    EXPECT_EQ(report.known.items[1].recognitionLine, 4);
+    EXPECT_EQ(report.known.items[1].trainingLine, 2);
+    EXPECT_EQ(report.known.items[1].codes, "001");
+
+    ASSERT_EQ(report.staleCodes.items.size(), 2u);
+    const auto& edited = report.staleCodes.items[0];
+    EXPECT_EQ(edited.set, StoredSet::Training);
+    EXPECT_EQ(edited.line, 5);
+    EXPECT_EQ(edited.cell, 1);
+    EXPECT_EQ(edited.code, "013");
+    EXPECT_EQ(edited.why, Outcome::NoSuchValue);
+    const auto& deleted = report.staleCodes.items[1];
+    EXPECT_EQ(deleted.line, 7);
+    EXPECT_EQ(deleted.cell, 2);
+    EXPECT_EQ(deleted.why, Outcome::FreeSlot);
+}
+
+// Lists are cut at the limit and count the rest; a conflict keeps the lines of a
+// listed duplicate group; foreign bytes are stale codes, never values.
+TEST(SetReport, ListsAreCutAtTheLimitAndForeignCodesAreStale) {
+    TempFolder folder;
+    const std::string dsc = folder.PathOf("s.dsc");
+    const std::string trn = folder.PathOf("s.trn");
+    const std::string exp = folder.PathOf("s.exp"); // never made: no recognition set
+    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(0, "A", UNSET, 10, 0, 10)).slot, 0);
+
+    std::vector<ExperimentRecord> records;
+    for (int copy = 0; copy < 5; ++copy)
+        for (const char* code : {"000", "001", "002", "003"})
+            records.push_back(MakeRecord({code}, kPositive));
+    records.push_back(MakeRecord({"000"}, kNegative)); // line 21
+    ExperimentRecord foreign = MakeRecord({}, kNegative);
+    std::memcpy(foreign.cells[0].code, "0", 2);   // too short
+    std::memcpy(foreign.cells[1].code, "99a", 4); // another cell's label
+    records.push_back(foreign);
+    test::WriteFileBytes(trn, test::RecordsBytes(records) + "stray");
+
+    SetReport report;
+    ASSERT_TRUE(MakeSetReport(dsc, trn, exp, 2, report).Done());
+    EXPECT_FALSE(report.recognition.exists);
+    EXPECT_EQ(report.training.strayBytes, 5);
+    EXPECT_EQ(report.duplicates.total, 4);
+    ASSERT_EQ(report.duplicates.items.size(), 2u);
+    EXPECT_EQ(report.duplicates.items[0].lines.items, (Lines{1, 5}));
+    EXPECT_EQ(report.duplicates.items[0].lines.total, 5);
+    ASSERT_EQ(report.conflicts.items.size(), 1u);
+    EXPECT_EQ(report.conflicts.items[0].positive.items, (Lines{1, 5}));
+    EXPECT_EQ(report.conflicts.items[0].positive.total, 5);
+    EXPECT_EQ(report.conflicts.items[0].negative.items, Lines{21});
+    EXPECT_EQ(report.staleCodes.total, 2);
+    ASSERT_EQ(report.staleCodes.items.size(), 2u);
+    EXPECT_EQ(report.staleCodes.items[0].why, Outcome::NotACode);
+    EXPECT_EQ(report.staleCodes.items[1].why, Outcome::WrongLabel);
+    EXPECT_EQ(report.parameters[0].training, 21);
+    EXPECT_FALSE(report.Clean());
+
+    // A set without any of these is clean.
+    test::WriteFileBytes(
+        trn, test::RecordsBytes({MakeRecord({"000"}, kPositive), MakeRecord({"001"}, kNegative)}));
+    ASSERT_TRUE(MakeSetReport(dsc, trn, exp, 2, report).Done());
+    EXPECT_TRUE(report.Clean());
+    EXPECT_EQ(report.duplicates.total, 0);
+}
+
+TEST(SetReport, UnreadableFilesAreTold) {
+    TempFolder folder;
+    const std::string dsc = folder.PathOf("s.dsc");
+    SetReport report;
+    EXPECT_EQ(MakeSetReport(dsc, dsc + ".trn", dsc + ".exp", 20, report).outcome,
+              SetReportResult::Outcome::DescriptionUnreadable);
+    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    // A folder where a set belongs cannot be read as one.
+    std::filesystem::create_directory(folder.PathOf("s.exp"));
+    EXPECT_EQ(
+        MakeSetReport(dsc, folder.PathOf("s.trn"), folder.PathOf("s.exp"), 20, report).outcome,
+        SetReportResult::Outcome::RecognitionUnreadable);
+}
+
+} // namespace
+} // namespace quillet
