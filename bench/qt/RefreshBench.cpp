@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "forms/VormexDlg.h"
 #include "platform/qt/DialogWindow.h"
+#include "platform/qt/ListingView.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
@@ -54,7 +55,7 @@ void BM_RefreshListing(benchmark::State& state) {
         appState.dscPath = dsc.string();
         appState.expPath = exp.string();
         appState.currentPath = exp.string();
-        auto* listing = window->findChild<QPlainTextEdit*>("ctl1033");
+        auto* listing = window->findChild<ListingView*>("ctl1033");
         for (auto _ : state) {
             auto start = Clock::now();
             const std::string text = FloorListing(exp);
@@ -68,7 +69,7 @@ void BM_RefreshListing(benchmark::State& state) {
             window->Invoke([&] { form.RefreshForm(); });
             refreshTotal += Seconds(Clock::now() - start);
 
-            if (listing->document()->blockCount() != count + 1)
+            if (listing->LineCount() != count + 1)
                 state.SkipWithError("the listing does not show every record");
         }
         form.EndDialog(kIdCancel);

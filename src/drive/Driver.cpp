@@ -69,6 +69,9 @@ private:
         } else if (word == "caret") {
             Expect(words, 3, "caret ID POS");
             m_platform.Caret(Number(words[1]), Number(words[2]));
+        } else if (word == "doubleclick") {
+            Expect(words, 3, "doubleclick ID POS");
+            m_platform.DoubleClick(Number(words[1]), Number(words[2]));
         } else if (word == "type") {
             Expect(words, 3, "type ID TEXT");
             m_platform.Type(Number(words[1]), words[2]);

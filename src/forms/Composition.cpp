@@ -126,6 +126,9 @@ void VormexDlg::OnComplete() {
 
     // A failed store keeps the description in the list, so the user can try again.
     const std::string& path = m_state.currentPath;
+    // The line that shows the stored description after the refresh; -1 for none.
+    int storedLine = -1;
+    bool storedLast = false;
     if (m_state.selectedLine == UNSET) {
         if (m_state.completedCount != kept) {
             if (const IoStatus status = AppendExperimentRecord(path, record);
@@ -133,11 +136,12 @@ void VormexDlg::OnComplete() {
                 Message(messages::NotWritten(status, path));
                 return;
             }
+            storedLast = true;
         }
     } else if (entries == 0) {
         // The opened description has been emptied: its stored line goes.
-        const DeleteResult result =
-            DeleteExperimentRecord(path, m_state.selectedLine, kScratchFileName, record);
+        const DeleteResult result = stored::DeleteShowingProgress(
+            GetPlatform(), *this, path, m_state.selectedLine, kScratchFileName, record);
         if (!stored::ReportDeletion(GetPlatform(), result, path))
             return;
         m_state.selectedLine = UNSET;
@@ -150,12 +154,15 @@ void VormexDlg::OnComplete() {
         const int k = m_state.selectedLine;
         // A line that is no longer in the file (or -1, opened on an empty file) is
         // stored as a new line: only the record the user opened is ever overwritten.
-        const IoStatus status = k >= 0 && k < *count ? OverwriteExperimentRecord(path, k, record)
-                                                     : AppendExperimentRecord(path, record);
+        const bool overwrite = k >= 0 && k < *count;
+        const IoStatus status = overwrite ? OverwriteExperimentRecord(path, k, record)
+                                          : AppendExperimentRecord(path, record);
         if (status != IoStatus::Ok) {
             Message(messages::NotWritten(status, path));
             return;
         }
+        storedLine = overwrite ? k : -1;
+        storedLast = !overwrite;
         m_state.selectedLine = UNSET;
         descriptionNumberText.clear();
     }
@@ -163,6 +170,11 @@ void VormexDlg::OnComplete() {
     ListReset(ids::kDescriptionList);
     ClearCodes(record);
     CloseDescriptionAndRefresh();
+    // The user sees the line just stored, however long the listing.
+    if (storedLast)
+        storedLine = m_listedRecords - 1;
+    if (storedLine >= 0)
+        GetPlatform().EditScrollToLine(*this, ids::kListing, storedLine);
 }
 
 } // namespace quillet

@@ -41,6 +41,18 @@ inline constexpr const char* kParameterizationQuestion =
 inline constexpr const char* kAllSlotsUsed =
     "All 100 parameters are in use. Delete a parameter before you add another one.";
 
+// What long work says while it runs.
+inline constexpr const char* kListingWork = "Reading the stored descriptions...";
+inline constexpr const char* kDeletingWork = "Deleting the description...";
+inline constexpr const char* kEmptyingWork = "Deleting all descriptions...";
+
+// Go to Line.
+inline std::string NoSuchLine(int lines) {
+    return lines == 1 ? std::string("The listing has only line 1.")
+                      : "The listing has lines 1 to " + std::to_string(lines) + ".";
+}
+inline constexpr const char* kLineNumberNeeded = "Type the number of a line of the listing.";
+
 inline std::string CannotWrite(const std::string& path) {
     return "The file " + path + " could not be written. Nothing in it was changed.";
 }

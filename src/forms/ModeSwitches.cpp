@@ -168,7 +168,9 @@ void VormexDlg::OnOK() {
 }
 
 void VormexDlg::OnCancel() {
-    CloseDescriptionAndRefresh();
+    CloseOpenedDescription();
+    // The window is closing: its listing is not filled again for nobody to see.
+    Refresh(false);
     EndDialog(kIdCancel);
 }
 

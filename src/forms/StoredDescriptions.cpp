@@ -77,6 +77,15 @@ void VormexDlg::OnSelectLine() {
     m_state.listingFocused = 0;
 }
 
+void VormexDlg::OnListingDoubleClicked() {
+    // Only where Select Line is offered. The double click chose the line as a click
+    // into the listing does, also when the listing had the focus already.
+    if (m_state.trainingMode == 0 && m_state.recognitionMode == 0)
+        return;
+    m_state.listingFocused = 1;
+    OnSelectLine();
+}
+
 void VormexDlg::OnDeleteDescriptionParameter() {
     const int i = ListSelection(ids::kDescriptionList);
     if (i < 0)
@@ -119,8 +128,8 @@ void VormexDlg::OnDeleteDescriptionParameter() {
                 descriptionNumberText = std::to_string(*count + 1);
             }
         } else {
-            const DeleteResult result =
-                DeleteExperimentRecord(path, m_state.selectedLine, m_state.tmpPath, record);
+            const DeleteResult result = stored::DeleteShowingProgress(
+                GetPlatform(), *this, path, m_state.selectedLine, m_state.tmpPath, record);
             if (!stored::ReportDeletion(GetPlatform(), result, path)) {
                 record = before;
                 return;
@@ -146,8 +155,9 @@ void VormexDlg::OnDeleteLine() {
     if (m_state.selectedLine == UNSET)
         return;
     if (Message(messages::kDeleteLineQuestion, Buttons::OkCancel) == Answer::Ok) {
-        const DeleteResult result = DeleteExperimentRecord(
-            m_state.currentPath, m_state.selectedLine, kScratchFileName, m_state.recordBuffer);
+        const DeleteResult result = stored::DeleteShowingProgress(
+            GetPlatform(), *this, m_state.currentPath, m_state.selectedLine, kScratchFileName,
+            m_state.recordBuffer);
         if (!stored::ReportDeletion(GetPlatform(), result, m_state.currentPath))
             return;
     }
@@ -159,10 +169,18 @@ void VormexDlg::OnDeleteAllLines() {
         Message(messages::kNoDescriptionSet);
         return;
     }
-    if (Message(messages::kDeleteAllLinesQuestion, Buttons::OkCancel) == Answer::Ok &&
-        EmptyExperimentFile(m_state.currentPath) != IoStatus::Ok) {
-        Message(messages::CannotWrite(m_state.currentPath));
-        return;
+    if (Message(messages::kDeleteAllLinesQuestion, Buttons::OkCancel) == Answer::Ok) {
+        IoStatus status = IoStatus::Ok;
+        {
+            // Emptying is one cut of the file: nothing to count, but busy all the same.
+            LongWork work(GetPlatform(), *this, messages::kEmptyingWork, false);
+            status = EmptyExperimentFile(m_state.currentPath);
+            work.Progress(1, 1);
+        }
+        if (status != IoStatus::Ok) {
+            Message(messages::CannotWrite(m_state.currentPath));
+            return;
+        }
     }
     CloseDescriptionAndRefresh();
 }

@@ -29,4 +29,12 @@ bool ReportDeletion(Platform& platform, const DeleteResult& result, const std::s
     return false;
 }
 
+DeleteResult DeleteShowingProgress(Platform& platform, Dialog& form, const std::string& path, int i,
+                                   const std::string& scratchPath, ExperimentRecord& record) {
+    LongWork work(platform, form, messages::kDeletingWork, false);
+    return DeleteExperimentRecord(
+        path, i, scratchPath, record,
+        [&work](std::int64_t done, std::int64_t total) { work.Progress(done, total); });
+}
+
 } // namespace quillet::stored

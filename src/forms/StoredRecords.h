@@ -23,4 +23,9 @@ std::optional<int> CountRecords(File& stream, const std::string& path);
 // keeps all its records. Returns whether the deletion was done.
 bool ReportDeletion(Platform& platform, const DeleteResult& result, const std::string& path);
 
+// DeleteExperimentRecord as long work of the form: the platform shows how far the copy
+// through the scratch file got. It offers no stop: the file is being rewritten.
+DeleteResult DeleteShowingProgress(Platform& platform, Dialog& form, const std::string& path, int i,
+                                   const std::string& scratchPath, ExperimentRecord& record);
+
 } // namespace quillet::stored

@@ -2,6 +2,8 @@
 
 #include "forms/AboutBox.h"
 #include "forms/DescriptionSet.h"
+#include "forms/GoToLineDlg.h"
+#include "forms/Messages.h"
 #include "records/ExperimentRecord.h"
 #include "records/ParameterValues.h"
 #include "records/ValueCoding.h"
@@ -24,6 +26,8 @@ constexpr unsigned kSystemCommandMask = ~0xFu;
 // Room for the number, the codes of a typical record and the line's fixed parts.
 constexpr std::size_t kTypicalLineLength = 64;
 constexpr int kReservedLines = 1 << 20;
+// How often the refresh tells the platform how far it got.
+constexpr int kRecordsPerReport = 4096;
 
 // One line of the listing: the record's number, its codes each followed by a comma,
 // its assessment word, and a line break.
@@ -79,6 +83,8 @@ VormexDlg::VormexDlg(Platform& platform, AppState& state)
     Route(ids::kDeleteAllLines, kCommand, &VormexDlg::OnDeleteAllLines);
 
     Route(ids::kListing, Notification::FocusReceived, &VormexDlg::OnListingFocus);
+    Route(ids::kListing, Notification::DoubleClicked, &VormexDlg::OnListingDoubleClicked);
+    Route(ids::kGoToLine, kCommand, &VormexDlg::OnGoToLine);
 }
 
 void VormexDlg::OnInitDialog() {
@@ -118,9 +124,16 @@ void VormexDlg::TransferToControls() {
     }
     SetText(ids::kListing, listingText);
     SetText(ids::kDescriptionNumber, descriptionNumberText);
+    // The listing shows which stored description is open.
+    const int opened = m_state.selectedLine;
+    GetPlatform().EditMarkLine(*this, ids::kListing, opened >= 0 && opened != UNSET ? opened : -1);
 }
 
 void VormexDlg::RefreshForm() {
+    Refresh(true);
+}
+
+void VormexDlg::Refresh(bool listRecords) {
     ListReset(ids::kValueList);
     ListReset(ids::kNameList);
     ListReset(ids::kDescriptionList);
@@ -167,28 +180,45 @@ void VormexDlg::RefreshForm() {
         caption.replace(caption.size() - 3, 3, "dsc");
     SetCaption(caption);
 
-    if (!BuildListing(m_state.recordBuffer))
+    if (!BuildListing(m_state.recordBuffer, listRecords))
         return;
     // Nothing repaints inside a handler, so one transfer shows what one per line would.
     TransferToControls();
 }
 
-bool VormexDlg::BuildListing(ExperimentRecord& record) {
+bool VormexDlg::BuildListing(ExperimentRecord& record, bool listRecords) {
     listingText.clear();
+    m_listedRecords = 0;
     if (m_state.currentPath.empty())
         return false;
     File& stream = m_state.experimentStream;
     if (!OpenOrCreateExperimentFile(stream, m_state.currentPath))
         return false;
     const int count = CountExperimentRecords(stream);
+    if (!listRecords) {
+        // What the caller keeps of the listing: the last record.
+        ReadExperimentRecord(stream, count - 1, record);
+        stream.Close();
+        return true;
+    }
     // Reserve for the usual case only: a sparse file can claim far more records than
     // it is worth holding room for at once.
     listingText.reserve(static_cast<std::size_t>(std::min(count, kReservedLines)) *
                         kTypicalLineLength);
-    for (int k = 0; k < count; ++k) {
-        if (!ReadExperimentRecord(stream, k, record))
-            break;
-        AppendListingLine(listingText, k + 1, record);
+    {
+        // Listing may stop halfway: the file is only read.
+        LongWork work(GetPlatform(), *this, messages::kListingWork, true);
+        for (int k = 0; k < count; ++k) {
+            if (k % kRecordsPerReport == 0 && !work.Progress(k, count)) {
+                // The records listed so far stay; record still gets the last one.
+                ReadExperimentRecord(stream, count - 1, record);
+                break;
+            }
+            if (!ReadExperimentRecord(stream, k, record))
+                break;
+            AppendListingLine(listingText, k + 1, record);
+            m_listedRecords = k + 1;
+        }
     }
     stream.Close();
     return true;
@@ -225,6 +255,26 @@ void VormexDlg::ShowAssessmentGroup(bool visible) {
 void VormexDlg::CloseOpenedDescription() {
     m_state.selectedLine = UNSET;
     descriptionNumberText.clear();
+}
+
+void VormexDlg::OnGoToLine() {
+    // Lines of the listing as the listing counts them: each "\r\n" ends one.
+    std::vector<std::size_t> starts{0};
+    for (std::size_t at = listingText.find("\r\n"); at != std::string::npos;
+         at = listingText.find("\r\n", at + 2))
+        starts.push_back(at + 2);
+    const int lines = static_cast<int>(starts.size());
+    const int caret = GetPlatform().EditSelectionStart(*this, ids::kListing);
+    const int current = GetPlatform().EditLineFromChar(*this, ids::kListing, caret);
+
+    GoToLineDlg dialog(GetPlatform(), lines, current + 1);
+    if (dialog.DoModal() != kIdOk)
+        return;
+    const auto pos = static_cast<int>(starts[static_cast<std::size_t>(dialog.line - 1)]);
+    GetPlatform().EditSetSelection(*this, ids::kListing, pos, pos);
+    GetPlatform().SetFocus(*this, ids::kListing);
+    // The caret stands on the line the user chose, as after a click into it.
+    m_state.listingFocused = 1;
 }
 
 void VormexDlg::OnListingFocus() {

@@ -35,6 +35,7 @@ inline constexpr int kNewDescription = 32773;
 inline constexpr int kHelpContents = 32774;
 inline constexpr int kAbout = 32775;
 inline constexpr int kOpenDescription = 57601;
+inline constexpr int kGoToLine = 32782;
 inline constexpr unsigned kAboutSysCommand = 16;
 } // namespace ids
 
@@ -74,6 +75,8 @@ public:
     // Lists the current experiment file again and nothing else: the lists, the
     // description being composed and recordBuffer stay as they are.
     void RefreshListing();
+    // How many records the last refresh listed.
+    int ListedRecords() const { return m_listedRecords; }
 
     // Description sets.
     void OnNewDescription();
@@ -92,6 +95,8 @@ public:
     void OnComplete();
     // Stored descriptions.
     void OnSelectLine();
+    void OnListingDoubleClicked();
+    void OnGoToLine();
     void OnDeleteDescriptionParameter();
     void OnDeleteLine();
     void OnDeleteAllLines();
@@ -106,6 +111,9 @@ public:
     void OnApplicationHelp();
 
 private:
+    // The refresh; a form that is closing reads only what the state needs and lists
+    // no records.
+    void Refresh(bool listRecords);
     void OpenDescriptionSet(bool create);
     void ShowParameterButtons(bool visible);
     void ShowCompositionButtons(bool visible);
@@ -114,9 +122,11 @@ private:
     void CloseOpenedDescription();
     // Builds the listing of the current experiment file into listingText, reading each
     // record into record; false when there is no current file or it cannot be read.
-    bool BuildListing(ExperimentRecord& record);
+    // Without listRecords only the last record is read and the listing stays empty.
+    bool BuildListing(ExperimentRecord& record, bool listRecords = true);
 
     AppState& m_state;
+    int m_listedRecords = 0;
 };
 
 } // namespace quillet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ enum class Notification {
     SelectionChanged, // the user changed a list box's selection
     EditChanged,      // the user changed an edit field's text
     FocusReceived,    // a control received the input focus
+    DoubleClicked,    // the user double-clicked into a control
 };
 
 enum class Buttons { Ok, OkCancel };
@@ -139,6 +141,49 @@ public:
     virtual void ShowHelpContents(Dialog& owner, const std::string& helpFile) = 0;
     // The toolkit's own handling of the standard help command.
     virtual void ApplicationHelp(Dialog& owner) = 0;
+
+    // Moving about a long multi-line edit box. Positions and lines count as
+    // EditSelectionStart and EditLineFromChar count them. None of these runs a handler.
+    // Selects from anchor to caret (the caret alone when both are equal) and scrolls
+    // the caret into view.
+    virtual void EditSetSelection(Dialog& dialog, int id, int anchor, int caret) = 0;
+    // Scrolls so that the line is in view; the caret stays where it is.
+    virtual void EditScrollToLine(Dialog& dialog, int id, int line) = 0;
+    // Shows the line as the one the program has opened, until another is marked; -1
+    // marks none.
+    virtual void EditMarkLine(Dialog& dialog, int id, int line) = 0;
+    // Moves the input focus to the control.
+    virtual void SetFocus(Dialog& dialog, int id) = 0;
+
+    // Long work. A command brackets file work that may take long with BeginWork and
+    // EndWork and reports how far it got. The platform shows the user that the program
+    // is busy once the work has run for about half a second, and how much of it is done
+    // once it has run for about a second. Work begun inside other work continues it.
+    // canStop offers the user to stop the work; only work that loses nothing when it
+    // stops halfway offers it.
+    virtual void BeginWork(Dialog& owner, const std::string& text, bool canStop) = 0;
+    // done of total parts are done (total 0: unknown). False once the user asked to stop.
+    virtual bool WorkProgress(std::int64_t done, std::int64_t total) = 0;
+    virtual void EndWork() = 0;
+};
+
+// Work reported to the platform for as long as it lives.
+class LongWork {
+public:
+    LongWork(Platform& platform, Dialog& owner, const std::string& text, bool canStop)
+        : m_platform(platform) {
+        m_platform.BeginWork(owner, text, canStop);
+    }
+    ~LongWork() { m_platform.EndWork(); }
+    LongWork(const LongWork&) = delete;
+    LongWork& operator=(const LongWork&) = delete;
+    // False once the user asked to stop.
+    bool Progress(std::int64_t done, std::int64_t total) {
+        return m_platform.WorkProgress(done, total);
+    }
+
+private:
+    Platform& m_platform;
 };
 
 // A modal dialog built from a template: a routing table from (id, notification) to a

@@ -56,8 +56,15 @@ IoStatus Finish(File& file, bool written) {
 // Copies records [0, count) of from, except record skip, to the end of to.
 // Remembers the last record copied in last.
 enum class CopyStatus { Ok, ReadFailed, WriteFailed };
+// progress hears how many records of the block loop are done, counted from first.
+struct CopyCount {
+    const CopyProgress* progress = nullptr;
+    std::int64_t first = 0;
+    std::int64_t total = 0;
+};
+
 CopyStatus CopyRecords(File& from, std::int64_t count, std::int64_t skip, File& to,
-                       ExperimentRecord& last, bool& copiedAny) {
+                       ExperimentRecord& last, bool& copiedAny, const CopyCount& counting = {}) {
     std::vector<ExperimentRecord> block(static_cast<std::size_t>(kRecordsPerBlock));
     if (!from.Seek(0))
         return CopyStatus::ReadFailed;
@@ -85,6 +92,8 @@ CopyStatus CopyRecords(File& from, std::int64_t count, std::int64_t skip, File& 
         }
         if (!flushRun(n))
             return CopyStatus::WriteFailed;
+        if (counting.progress && *counting.progress)
+            (*counting.progress)(counting.first + start + n, counting.total);
     }
     return CopyStatus::Ok;
 }
@@ -92,11 +101,12 @@ CopyStatus CopyRecords(File& from, std::int64_t count, std::int64_t skip, File& 
 // Rewrites the file at path with the records of scratch, which hold every record to
 // keep: they are stored durably before the file is rewritten in place.
 bool ReplaceWithScratch(const std::string& path, File& scratch, std::int64_t count,
-                        ExperimentRecord& last, bool& copiedAny) {
+                        ExperimentRecord& last, bool& copiedAny, const CopyCount& counting) {
     return ReplaceFileContent(
         path,
         [&](File& out) {
-            return CopyRecords(scratch, count, -1, out, last, copiedAny) == CopyStatus::Ok;
+            return CopyRecords(scratch, count, -1, out, last, copiedAny, counting) ==
+                   CopyStatus::Ok;
         },
         [&] { return scratch.Sync(); });
 }
@@ -194,7 +204,7 @@ IoStatus EmptyExperimentFile(const std::string& path) {
 }
 
 DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::string& scratchPath,
-                                    ExperimentRecord& record) {
+                                    ExperimentRecord& record, const CopyProgress& progress) {
     DeleteResult result;
     File scratch;
     if (!scratch.Open(scratchPath, OpenMode::ReadWriteTruncate)) {
@@ -211,7 +221,10 @@ DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::s
     const bool names = i >= 0 && i < n;
     ExperimentRecord last = record;
     bool copiedAny = false;
-    switch (CopyRecords(source, n, names ? i : -1, scratch, last, copiedAny)) {
+    // The copy into the scratch file and the copy back count as one piece of work.
+    const std::int64_t total = names ? 2 * n - 1 : n;
+    switch (
+        CopyRecords(source, n, names ? i : -1, scratch, last, copiedAny, {&progress, 0, total})) {
     case CopyStatus::ReadFailed:
         result.outcome = DeleteResult::Outcome::SourceNotOpened;
         return result;
@@ -231,7 +244,7 @@ DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::s
     if (names) {
         // The scratch file now holds every record but i: only now is the file replaced.
         copiedAny = false;
-        if (!ReplaceWithScratch(path, scratch, n - 1, last, copiedAny)) {
+        if (!ReplaceWithScratch(path, scratch, n - 1, last, copiedAny, {&progress, n, total})) {
             result.outcome = DeleteResult::Outcome::ReplaceFailed;
             return result;
         }

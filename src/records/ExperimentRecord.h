@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -89,12 +90,16 @@ struct DeleteResult {
     bool Done() const { return outcome == Outcome::Deleted; }
 };
 
+// Told how many of the records to copy are copied: done of total.
+using CopyProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+
 // Removes record i of the file at path, keeping the order of the others, by copying
 // them through the scratch file, which is left on disk with the copy. At every moment
 // each record other than i is whole on disk in the experiment file or in the scratch
 // file: the experiment file is replaced only after the copy is complete. Afterwards
-// record holds the last record of the file (unchanged when none is left).
+// record holds the last record of the file (unchanged when none is left). progress,
+// when given, hears after each block copied how far the two copies are.
 DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::string& scratchPath,
-                                    ExperimentRecord& record);
+                                    ExperimentRecord& record, const CopyProgress& progress = {});
 
 } // namespace quillet

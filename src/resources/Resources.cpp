@@ -101,17 +101,37 @@ const DialogTemplate kAboutBox{
         {kIdStatic, ControlKind::Static, "quillet.example", 38, 40, 47, 8, 0},
     }};
 
+// Asks for the number of the listing line that the caret goes to.
+const DialogTemplate kGoToLine{
+    kGoToLineTemplate,
+    "Go to Line",
+    186,
+    50,
+    "MS Sans Serif",
+    8,
+    0,
+    false,
+    false,
+    {
+        {kIdStatic, ControlKind::Static, "Line number:", 7, 10, 56, 8, kRightAligned},
+        {1001, ControlKind::Edit, "", 68, 7, 111, 14, kFieldStyle},
+        {kIdOk, ControlKind::DefaultPushButton, "OK", 75, 29, 50, 14, kTabStop},
+        {kIdCancel, ControlKind::PushButton, "Cancel", 129, 29, 50, 14, kTabStop},
+    }};
+
 const MenuTemplate kMenu{
     kMainMenu,
     {
         {"File", {{"New Descriprion", 32773}, {"Open Description", 57601}, {"Exit", kIdOk}}},
+        {"Edit", {{"Go to Line...", 32782, {"Ctrl+G"}}}},
         {"Help", {{"Contents", 32774}, {"About Quillet", 32775}}},
     }};
 
 } // namespace
 
 const DialogTemplate* FindDialogTemplate(int id) {
-    for (const DialogTemplate* dialog : {&kMainForm, &kNewParameter, &kParameterEdit, &kAboutBox})
+    for (const DialogTemplate* dialog :
+         {&kMainForm, &kNewParameter, &kParameterEdit, &kAboutBox, &kGoToLine})
         if (dialog->id == id)
             return dialog;
     return nullptr;

@@ -10,6 +10,7 @@ inline constexpr int kAboutBoxTemplate = 100;
 inline constexpr int kMainFormTemplate = 102;
 inline constexpr int kNewParameterTemplate = 129;
 inline constexpr int kParameterEditTemplate = 130;
+inline constexpr int kGoToLineTemplate = 131;
 inline constexpr int kMainMenu = 132;
 inline constexpr int kAboutMenuString = 101;
 

@@ -229,14 +229,18 @@ TEST_F(MainForm, RefreshCreatesAMissingExperimentFileAndMarksParameterization) {
 }
 
 TEST_F(MainForm, CloseFormRefreshesFirstAndExitDoesNot) {
-    WriteRecords(exp, {MakeRecord({"000"})});
+    WriteRecords(exp, {MakeRecord({"001"}), MakeRecord({"000"})});
     OpenSet();
     state.selectedLine = 0;
     form.descriptionNumberText = "1";
+    ResetExperimentRecord(state.recordBuffer);
 
     platform.Command(kIdCancel);
 
-    EXPECT_EQ(Listing(), "1)   000,\r\n");
+    // The refresh keeps the last record in the state, but a closing window's listing is
+    // not filled again.
+    EXPECT_EQ(CodeText(state.recordBuffer.cells[0]), "000");
+    EXPECT_EQ(Listing(), "");
     EXPECT_EQ(state.selectedLine, UNSET);
     EXPECT_EQ(Number(), "");
     EXPECT_TRUE(platform.Window(form).ended);

@@ -3,6 +3,7 @@
 // the window chrome, and captions that fit at every font size.
 
 #include "GuiDriver.h"
+#include "ListingSteps.h"
 
 #include "app/Vormex.h"
 #include "platform/qt/ApplicationIcon.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QTextBrowser>
 
 #include <cstring>
@@ -136,7 +136,7 @@ private slots:
             OpenSet(main, dsc);
             QCOMPARE(FileBytes(dsc).size(), 28800);
             QVERIFY(QFile::exists(SetPath("run1.exp")) && QFile::exists(SetPath("run1.trn")));
-            QCOMPARE(Find<QPlainTextEdit>(main, "ctl1033")->toPlainText(), QStringLiteral(" "));
+            QCOMPARE(gui::ShownText(Find<ListingView>(main, "ctl1033")), QStringLiteral(" "));
 
             Click(Control(main, 1007));
             EnterParameter("Temperature", "4", "0", "100");
@@ -179,17 +179,16 @@ private slots:
             std::int32_t assessment = 0;
             std::memcpy(&assessment, stored.constData() + 8, 4);
             QCOMPARE(assessment, 3);
-            QCOMPARE(Find<QPlainTextEdit>(main, "ctl1033")->toPlainText(),
+            QCOMPARE(gui::ShownText(Find<ListingView>(main, "ctl1033")),
                      QStringLiteral("1)   002,010,  POSITIVE\n"));
             QCOMPARE(List(main, 1011)->count(), 0);
             QVERIFY(FileBytes(SetPath("run1.exp")).isEmpty());
 
             // A click into the stored line and Select Line open it again.
-            auto* listing = Find<QPlainTextEdit>(main, "ctl1033");
+            auto* listing = Find<ListingView>(main, "ctl1033");
             main->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(main));
-            QTest::mouseClick(listing->viewport(), Qt::LeftButton, {},
-                              listing->cursorRect().center() + QPoint(30, 0));
+            gui::ClickAt(listing, 0, QPoint(30, 0));
             Click(Control(main, 1010));
             QCOMPARE(Rows(List(main, 1011)).join('|'), QStringLiteral("002|010|POSITIVE"));
             QCOMPARE(Find<QLabel>(main, "ctl1027")->text(), QStringLiteral("1"));

@@ -2,6 +2,7 @@
 // and what the program reads back from the controls.
 
 #include "GuiDriver.h"
+#include "ListingSteps.h"
 
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/QtPlatform.h"
@@ -11,9 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTextBlock>
 #include <QTextBrowser>
 
 #include <vector>
@@ -204,11 +203,11 @@ private slots:
     void listingLinesAndFocus() {
         ProbeDialog probe(m_platform, kMainFormTemplate);
         Run(probe, [&](DialogWindow& window) {
-            auto* listing = Find<QPlainTextEdit>(&window, "ctl1033");
+            auto* listing = Find<ListingView>(&window, "ctl1033");
             const std::string line = "1)   00a,01b,  POSITIVE\r\n";
             const std::string text = line + line + line;
             m_platform.SetText(probe, 1033, text);
-            QCOMPARE(listing->document()->blockCount(), 4);
+            QCOMPARE(listing->LineCount(), 4);
             QCOMPARE(m_platform.Text(probe, 1033), text);
 
             listing->setFocus();
@@ -231,10 +230,7 @@ private slots:
             // A click into line 1, after the focus went elsewhere, reports the focus again.
             Find(&window, "ctl1001")->setFocus();
             probe.Take();
-            const QRect line1 =
-                listing->cursorRect(QTextCursor(listing->document()->findBlockByNumber(1)));
-            QTest::mouseClick(listing->viewport(), Qt::LeftButton, {},
-                              line1.center() + QPoint(40, 0));
+            gui::ClickAt(listing, lineLength, QPoint(40, 0));
             QCOMPARE(m_platform.EditLineFromChar(probe, 1033,
                                                  m_platform.EditSelectionStart(probe, 1033)),
                      1);

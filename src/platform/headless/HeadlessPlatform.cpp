@@ -319,6 +319,10 @@ void HeadlessPlatform::QueueFocus(int id) {
     Queue([this, id] { Focus(id); });
 }
 
+void HeadlessPlatform::QueueDoubleClick(int id, int pos) {
+    Queue([this, id, pos] { DoubleClick(id, pos); });
+}
+
 void HeadlessPlatform::QueueCaret(int id, int pos) {
     Queue([this, id, pos] { Caret(id, pos); });
 }
@@ -411,6 +415,23 @@ void HeadlessPlatform::Caret(int id, int pos) {
         Fail("caret: edit field " + IdText(id) + " holds " + std::to_string(control.text.size()) +
              " characters, no position " + std::to_string(pos));
     control.caret = pos;
+}
+
+void HeadlessPlatform::DoubleClick(int id, int pos) {
+    HeadlessControl& control = UserEdit(id, "doubleclick");
+    if (pos < 0 || pos > static_cast<int>(control.text.size()))
+        Fail("doubleclick: edit field " + IdText(id) + " holds " +
+             std::to_string(control.text.size()) + " characters, no position " +
+             std::to_string(pos));
+    control.caret = pos;
+    // The first click of the two gives the field the focus.
+    HeadlessWindow& window = Topmost();
+    if (window.focus != id) {
+        window.focus = id;
+        window.dialog->Dispatch(id, Notification::FocusReceived);
+    }
+    if (!window.ended)
+        window.dialog->Dispatch(id, Notification::DoubleClicked);
 }
 
 void HeadlessPlatform::Type(int id, const std::string& text) {
@@ -749,6 +770,63 @@ void HeadlessPlatform::ShowHelpContents(Dialog& owner, const std::string& helpFi
 
 void HeadlessPlatform::ApplicationHelp(Dialog& owner) {
     ShowHelpContents(owner, m_defaultHelpFile);
+}
+
+// --- Moving about a multi-line edit box ---
+
+void HeadlessPlatform::EditSetSelection(Dialog& dialog, int id, int anchor, int caret) {
+    HeadlessControl& edit = EditOf(dialog, id);
+    // Only the start of a selection is kept: it is what the program reads back.
+    const int size = static_cast<int>(edit.text.size());
+    edit.caret = std::clamp(std::min(anchor, caret), 0, size);
+    edit.shownLine = EditLineFromChar(dialog, id, std::clamp(caret, 0, size));
+}
+
+void HeadlessPlatform::EditScrollToLine(Dialog& dialog, int id, int line) {
+    EditOf(dialog, id).shownLine = line;
+}
+
+void HeadlessPlatform::EditMarkLine(Dialog& dialog, int id, int line) {
+    EditOf(dialog, id).markedLine = line < 0 ? -1 : line;
+}
+
+void HeadlessPlatform::SetFocus(Dialog& dialog, int id) {
+    HeadlessWindow& window = WindowOf(dialog);
+    const HeadlessControl& control = ControlOf(window, id, "set focus");
+    if (!TakesFocus(control.kind))
+        Fail("set focus: control " + IdText(id) + " cannot take the input focus");
+    window.focus = id;
+}
+
+// --- Long work ---
+
+void HeadlessPlatform::BeginWork(Dialog& /*owner*/, const std::string& text, bool canStop) {
+    WorkRecord record;
+    record.text = text;
+    record.canStop = canStop;
+    m_work.push_back(record);
+    m_openWork.push_back(m_work.size() - 1);
+}
+
+bool HeadlessPlatform::WorkProgress(std::int64_t done, std::int64_t total) {
+    if (m_openWork.empty())
+        Fail("work progress: no work was begun");
+    WorkRecord& work = m_work[m_openWork.back()];
+    ++work.reports;
+    work.done = done;
+    work.total = total;
+    if (work.canStop && m_stopWorkAfter >= 0 && work.reports > m_stopWorkAfter) {
+        work.stopped = true;
+        m_stopWorkAfter = -1;
+    }
+    return !work.stopped;
+}
+
+void HeadlessPlatform::EndWork() {
+    if (m_openWork.empty())
+        Fail("end work: no work was begun");
+    m_work[m_openWork.back()].ended = true;
+    m_openWork.pop_back();
 }
 
 } // namespace quillet

@@ -4,6 +4,7 @@
 #include "resources/Resources.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -42,6 +43,8 @@ struct HeadlessControl {
     int selection = -1;               // list boxes; -1 for none
     int caret = 0;                    // edit fields
     int textLimit = 0;                // edit fields: most characters a user enters; 0 for none
+    int shownLine = -1;  // edit boxes: the line the program last scrolled into view; -1 none
+    int markedLine = -1; // edit boxes: the line the program marks as opened; -1 none
 };
 
 struct SystemMenuItem {
@@ -83,6 +86,17 @@ struct PaintRecord {
     int icon = 0;
     int x = 0;
     int y = 0;
+};
+
+// One piece of long work as the program reported it.
+struct WorkRecord {
+    std::string text;
+    bool canStop = false;
+    int reports = 0; // calls of WorkProgress
+    std::int64_t done = 0;
+    std::int64_t total = 0;
+    bool stopped = false; // the user asked to stop it
+    bool ended = false;
 };
 
 struct SystemCommandRecord {
@@ -147,6 +161,15 @@ public:
     void ShowHelpContents(Dialog& owner, const std::string& helpFile) override;
     void ApplicationHelp(Dialog& owner) override;
 
+    void EditSetSelection(Dialog& dialog, int id, int anchor, int caret) override;
+    void EditScrollToLine(Dialog& dialog, int id, int line) override;
+    void EditMarkLine(Dialog& dialog, int id, int line) override;
+    void SetFocus(Dialog& dialog, int id) override;
+
+    void BeginWork(Dialog& owner, const std::string& text, bool canStop) override;
+    bool WorkProgress(std::int64_t done, std::int64_t total) override;
+    void EndWork() override;
+
     // --- Queued input ---
     // A step that a modal run pulls when it waits for the user: a user action or a
     // check. line names the step in errors (0 for none).
@@ -155,6 +178,7 @@ public:
     void QueueSelect(int id, int index);
     void QueueFocus(int id);
     void QueueCaret(int id, int pos);
+    void QueueDoubleClick(int id, int pos);
     void QueueType(int id, const std::string& text);
     void QueueErase(int id, int count);
     void QueueCommand(int id);
@@ -180,6 +204,7 @@ public:
     void Select(int id, int index);             // a list entry chosen by the user
     void Focus(int id);                         // the input focus moves to the control
     void Caret(int id, int pos);                // moves the caret only
+    void DoubleClick(int id, int pos);          // double-clicks edit box id at pos
     void Type(int id, const std::string& text); // one change per character
     void Erase(int id, int count);              // removes the last characters, one at a time
     void Command(int id);                       // a menu or key command
@@ -201,6 +226,9 @@ public:
     // The help file that the toolkit's own help command shows.
     void SetDefaultHelpFile(const std::string& path) { m_defaultHelpFile = path; }
     void SetMinimized(const Dialog& dialog, bool minimized);
+    // The user asks to stop the next work that can stop, once it has reported progress
+    // this many times.
+    void StopWorkAfter(int reports) { m_stopWorkAfter = reports; }
     void SetClientSize(const Dialog& dialog, Size size);
     // Receives every transcript line as it happens.
     void SetTranscriptSink(std::function<void(const std::string&)> sink) {
@@ -222,6 +250,8 @@ public:
         return m_defaultSystemCommands;
     }
     const std::vector<PaintRecord>& PaintRecords() const { return m_paintRecords; }
+    // Every piece of long work reported, in the order begun.
+    const std::vector<WorkRecord>& Work() const { return m_work; }
     // Every transcript line so far: message boxes, file dialogs, dialogs opened and
     // closed, help requests.
     const std::vector<std::string>& Transcript() const { return m_transcript; }
@@ -272,6 +302,9 @@ private:
     std::vector<std::string> m_helpRequests;
     std::vector<SystemCommandRecord> m_defaultSystemCommands;
     std::vector<PaintRecord> m_paintRecords;
+    std::vector<WorkRecord> m_work;
+    std::vector<std::size_t> m_openWork; // indexes into m_work, innermost last
+    int m_stopWorkAfter = -1;
     std::vector<std::string> m_transcript;
 };
 

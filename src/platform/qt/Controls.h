@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QListWidget>
-#include <QPlainTextEdit>
 
 #include <string>
 #include <vector>
@@ -31,30 +30,6 @@ public:
 private:
     bool m_sorted;
     std::vector<std::string> m_entries;
-};
-
-// The read-only multi-line listing. Its text is shown with one update however often
-// the program sets it while a handler runs. Character positions count in bytes of the
-// text as the program set it, where a "\r\n" line break is two characters and one break.
-class ListingEdit : public QPlainTextEdit {
-    Q_OBJECT
-public:
-    explicit ListingEdit(QWidget* parent);
-
-    // Takes the text; it reaches the screen at the next Apply.
-    void SetSourceText(const std::string& text);
-    const std::string& SourceText() const { return m_source; }
-    // Shows the text last set, when it is not shown yet.
-    void Apply();
-
-    // The start of the selection (the caret when nothing is selected).
-    int SelectionStart();
-    // The line that holds the character at pos; -1 asks for the caret's line.
-    int LineFromChar(int pos);
-
-private:
-    std::string m_source;
-    bool m_pending = false;
 };
 
 } // namespace quillet

@@ -3,6 +3,7 @@
 #include "platform/qt/ApplicationIcon.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/DialogUnits.h"
+#include "platform/qt/ListingView.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QAction>
@@ -138,6 +139,10 @@ void DialogWindow::BuildMenu(const MenuTemplate& menu) {
         for (const MenuItem& item : popup.items) {
             QAction* action = sub->addAction(ToQt(item.text));
             action->setObjectName(QStringLiteral("cmd%1").arg(item.command));
+            QList<QKeySequence> keys;
+            for (const std::string& shortcut : item.shortcuts)
+                keys << QKeySequence::fromString(ToQt(shortcut), QKeySequence::PortableText);
+            action->setShortcuts(keys);
             const int command = item.command;
             connect(action, &QAction::triggered, this,
                     [this, command] { Deliver(command, Notification::Command); });
@@ -227,12 +232,9 @@ QWidget* DialogWindow::CreateControl(const ControlTemplate& control) {
     }
     case ControlKind::Edit:
         if (style & kMultiLine) {
-            auto* edit = new ListingEdit(m_client);
-            edit->setReadOnly((style & kReadOnly) != 0);
-            // Read-only, yet with a caret the keyboard moves, so a line can be chosen.
-            edit->setTextInteractionFlags((style & kReadOnly) ? Qt::TextSelectableByMouse |
-                                                                    Qt::TextSelectableByKeyboard
-                                                              : Qt::TextEditorInteraction);
+            // The only multi-line edit is the read-only listing: a view that keeps its
+            // text once and draws the lines in view.
+            auto* edit = new ListingView(m_client);
             edit->setVerticalScrollBarPolicy((style & kVScroll) ? Qt::ScrollBarAlwaysOn
                                                                 : Qt::ScrollBarAlwaysOff);
             edit->setHorizontalScrollBarPolicy((style & kHScroll) ? Qt::ScrollBarAlwaysOn
@@ -327,11 +329,9 @@ void DialogWindow::ConnectControl(QWidget* widget, const ControlTemplate& contro
         connect(line, &QLineEdit::textEdited, this,
                 [this, id] { Deliver(id, Notification::EditChanged); });
         line->installEventFilter(this);
-    } else if (auto* listing = qobject_cast<ListingEdit*>(widget)) {
-        connect(listing, &QPlainTextEdit::textChanged, this, [this, id, listing] {
-            if (!listing->isReadOnly())
-                Deliver(id, Notification::EditChanged);
-        });
+    } else if (auto* listing = qobject_cast<ListingView*>(widget)) {
+        connect(listing, &ListingView::LineDoubleClicked, this,
+                [this, id] { Deliver(id, Notification::DoubleClicked); });
         listing->installEventFilter(this);
     }
 }
@@ -381,7 +381,8 @@ void DialogWindow::Invoke(const std::function<void()>& handler) {
 }
 
 bool DialogWindow::Deliver(int id, Notification what) {
-    if (m_programChange > 0 || m_endRequested)
+    // While long work runs, only its progress window takes input.
+    if (m_programChange > 0 || m_endRequested || m_platform.Working())
         return false;
     bool handled = false;
     Invoke([&] { handled = m_dialog.Dispatch(id, what); });
@@ -389,7 +390,7 @@ bool DialogWindow::Deliver(int id, Notification what) {
 }
 
 void DialogWindow::ApplyPendingTexts() {
-    for (auto* edit : m_client->findChildren<ListingEdit*>(Qt::FindDirectChildrenOnly)) {
+    for (auto* edit : m_client->findChildren<ListingView*>(Qt::FindDirectChildrenOnly)) {
         ProgramChange change(*this);
         edit->Apply();
     }

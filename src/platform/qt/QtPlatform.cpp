@@ -4,6 +4,7 @@
 #include "platform/qt/Controls.h"
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/HelpViewer.h"
+#include "platform/qt/ListingView.h"
 #include "resources/Resources.h"
 
 #include <QAbstractButton>
@@ -161,13 +162,16 @@ void QtPlatform::SetText(Dialog& dialog, int id, const std::string& text) {
     ProgramTarget<QWidget> control{window, id};
     if (!control)
         return;
-    const QString shown = ToQt(text);
-    if (auto* listing = qobject_cast<ListingEdit*>(control.widget)) {
-        // Within a handler the listing is shown once the handler returns.
+    if (auto* listing = qobject_cast<ListingView*>(control.widget)) {
+        // The listing keeps the text as it is; within a handler it is shown once the
+        // handler returns.
         listing->SetSourceText(text);
         if (!window->InHandler())
             listing->Apply();
-    } else if (auto* line = qobject_cast<QLineEdit*>(control.widget)) {
+        return;
+    }
+    const QString shown = ToQt(text);
+    if (auto* line = qobject_cast<QLineEdit*>(control.widget)) {
         // Setting the same text again would move the caret to the end while the user
         // types.
         if (line->text() != shown)
@@ -185,7 +189,7 @@ std::string QtPlatform::Text(Dialog& dialog, int id) {
     ProgramTarget<QWidget> control{WindowOf(dialog), id};
     if (!control)
         return {};
-    if (auto* listing = qobject_cast<ListingEdit*>(control.widget))
+    if (auto* listing = qobject_cast<ListingView*>(control.widget))
         return listing->SourceText();
     if (auto* line = qobject_cast<QLineEdit*>(control.widget))
         return line->text().toStdString();
@@ -200,7 +204,7 @@ std::string QtPlatform::Text(Dialog& dialog, int id) {
 
 int QtPlatform::EditSelectionStart(Dialog& dialog, int id) {
     ProgramTarget<QWidget> control{WindowOf(dialog), id};
-    if (auto* listing = qobject_cast<ListingEdit*>(control.widget))
+    if (auto* listing = qobject_cast<ListingView*>(control.widget))
         return listing->SelectionStart();
     if (auto* line = qobject_cast<QLineEdit*>(control.widget))
         return line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
@@ -208,7 +212,7 @@ int QtPlatform::EditSelectionStart(Dialog& dialog, int id) {
 }
 
 int QtPlatform::EditLineFromChar(Dialog& dialog, int id, int pos) {
-    ProgramTarget<ListingEdit> listing{WindowOf(dialog), id};
+    ProgramTarget<ListingView> listing{WindowOf(dialog), id};
     // A single-line edit has only line 0.
     return listing ? listing->LineFromChar(pos) : 0;
 }
@@ -433,6 +437,46 @@ QString QtPlatform::DefaultHelpFile() {
 
 void QtPlatform::ApplicationHelp(Dialog& owner) {
     ShowHelpContents(owner, DefaultHelpFile().toStdString());
+}
+
+void QtPlatform::EditSetSelection(Dialog& dialog, int id, int anchor, int caret) {
+    ProgramTarget<QWidget> control{WindowOf(dialog), id};
+    if (auto* listing = qobject_cast<ListingView*>(control.widget)) {
+        listing->SetSelection(anchor, caret);
+    } else if (auto* line = qobject_cast<QLineEdit*>(control.widget)) {
+        if (anchor == caret)
+            line->setCursorPosition(caret);
+        else
+            line->setSelection(anchor, caret - anchor);
+    }
+}
+
+void QtPlatform::EditScrollToLine(Dialog& dialog, int id, int line) {
+    if (ProgramTarget<ListingView> listing{WindowOf(dialog), id})
+        listing->ScrollToLine(line);
+}
+
+void QtPlatform::EditMarkLine(Dialog& dialog, int id, int line) {
+    if (ProgramTarget<ListingView> listing{WindowOf(dialog), id})
+        listing->MarkLine(line);
+}
+
+void QtPlatform::SetFocus(Dialog& dialog, int id) {
+    if (ProgramTarget<QWidget> control{WindowOf(dialog), id})
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+void QtPlatform::BeginWork(Dialog& owner, const std::string& text, bool canStop) {
+    QWidget* window = WindowOf(owner);
+    m_work.Begin(window ? window : OwnerWindow(), ToQt(text), canStop);
+}
+
+bool QtPlatform::WorkProgress(std::int64_t done, std::int64_t total) {
+    return m_work.Progress(done, total);
+}
+
+void QtPlatform::EndWork() {
+    m_work.End();
 }
 
 } // namespace quillet

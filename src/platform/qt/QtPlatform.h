@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/qt/WorkIndicator.h"
 
 #include <QString>
 
@@ -67,6 +68,20 @@ public:
     void ShowHelpContents(Dialog& owner, const std::string& helpFile) override;
     void ApplicationHelp(Dialog& owner) override;
 
+    void EditSetSelection(Dialog& dialog, int id, int anchor, int caret) override;
+    void EditScrollToLine(Dialog& dialog, int id, int line) override;
+    void EditMarkLine(Dialog& dialog, int id, int line) override;
+    void SetFocus(Dialog& dialog, int id) override;
+
+    void BeginWork(Dialog& owner, const std::string& text, bool canStop) override;
+    bool WorkProgress(std::int64_t done, std::int64_t total) override;
+    void EndWork() override;
+    // True while a command's long work runs: the windows take no user input then.
+    bool Working() const { return m_work.Active(); }
+    // How long work runs before the busy cursor and before the progress window show, in
+    // milliseconds. Use only for testing.
+    void SetWorkDelays(int busy, int progress) { m_work.SetDelays(busy, progress); }
+
     // The window of a dialog while it runs, else nullptr.
     DialogWindow* WindowOf(const Dialog& dialog) const;
 
@@ -98,6 +113,7 @@ private:
     std::optional<Answer> m_nextAnswer;
     std::optional<QString> m_nextFileName;
     QString m_lastMessage;
+    WorkIndicator m_work;
 };
 
 } // namespace quillet
