@@ -1,0 +1,180 @@
+// Moving about the listing: Go to Line, the opened line marked, the stored line shown
+// after Complete, a double click that opens a line, and the long work of refreshes and
+// deletions as the platform hears of it.
+
+#include "ComposeFixture.h"
+
+#include "forms/GoToLineDlg.h"
+#include "forms/Messages.h"
+
+namespace quillet::testing {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class ListingNavigation : public ComposeFixture {
+protected:
+    // Five stored descriptions with one code each, listed in Recognition mode.
+    void OpenFiveLines() {
+        WriteRecords(exp, {MakeRecord({"000"}), MakeRecord({"001"}), MakeRecord({"010"}),
+                           MakeRecord({"011"}), MakeRecord({"012"})});
+        OpenSetIn(ids::kRecognition);
+    }
+    const HeadlessControl& ListingControl() const { return platform.Control(form, ids::kListing); }
+    // The character position where listing line starts.
+    int LineStart(int line) const {
+        std::size_t pos = 0;
+        for (int l = 0; l < line; ++l)
+            pos = Listing().find("\r\n", pos) + 2;
+        return static_cast<int>(pos);
+    }
+    // Go to Line with the number typed over the one the dialog offers.
+    void GoToLine(const std::string& typed) {
+        platform.QueueCheck([this] {
+            const std::string offered = platform.Control(GoToLineDlg::kLineField).text;
+            platform.Erase(GoToLineDlg::kLineField, static_cast<int>(offered.size()));
+        });
+        platform.QueueType(GoToLineDlg::kLineField, typed);
+        platform.QueueOk();
+        platform.Command(ids::kGoToLine);
+    }
+};
+
+TEST_F(ListingNavigation, GoToLinePutsTheCaretOnTheLineForSelectLine) {
+    OpenFiveLines();
+    platform.Focus(ids::kNameList);
+    state.listingFocused = 0;
+    GoToLine("4");
+
+    EXPECT_EQ(ListingControl().caret, LineStart(3));
+    EXPECT_EQ(ListingControl().shownLine, 3);
+    EXPECT_EQ(platform.Window(form).focus, ids::kListing);
+    EXPECT_EQ(state.listingFocused, 1);
+
+    // The dialog offers the caret's line.
+    std::string offered;
+    platform.QueueCheck([&] { offered = platform.Control(GoToLineDlg::kLineField).text; });
+    platform.QueueCancel();
+    platform.Command(ids::kGoToLine);
+    EXPECT_EQ(offered, "4");
+
+    platform.Click(ids::kSelectLine);
+    EXPECT_EQ(Number(), "4");
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{"011"});
+
+    // The empty line after the records is line 6.
+    GoToLine("6");
+    EXPECT_EQ(ListingControl().caret, static_cast<int>(Listing().size()));
+    EXPECT_TRUE(NewMessages().empty());
+}
+
+TEST_F(ListingNavigation, GoToLineTakesOnlyALineTheListingHas) {
+    OpenFiveLines();
+    platform.Caret(ids::kListing, LineStart(2));
+    for (const char* typed : {"0", "7", "x1", "", " "}) {
+        SCOPED_TRACE(typed);
+        platform.QueueCheck([this] {
+            platform.Erase(GoToLineDlg::kLineField,
+                           static_cast<int>(platform.Control(GoToLineDlg::kLineField).text.size()));
+        });
+        platform.QueueType(GoToLineDlg::kLineField, typed);
+        platform.QueueOk();
+        // The dialog stays open after the message; Cancel leaves the caret alone.
+        platform.QueueCheck([this] { EXPECT_EQ(platform.Top()->TemplateId(), 131); });
+        platform.QueueCancel();
+        platform.Command(ids::kGoToLine);
+        const bool number = std::string(typed) == "0" || std::string(typed) == "7";
+        EXPECT_EQ(NewMessages(), Strings{number ? messages::NoSuchLine(6)
+                                                : std::string(messages::kLineNumberNeeded)});
+        EXPECT_EQ(ListingControl().caret, LineStart(2));
+    }
+}
+
+TEST_F(ListingNavigation, TheOpenedLineIsMarkedUntilItIsClosedAndCompleteShowsTheStoredLine) {
+    OpenFiveLines();
+    EXPECT_EQ(ListingControl().markedLine, -1);
+    SelectLine(3);
+    EXPECT_EQ(ListingControl().markedLine, 3);
+    Pick(1, 2);
+    platform.Click(ids::kComplete);
+    EXPECT_EQ(ListingControl().markedLine, -1);
+    EXPECT_EQ(ListingControl().shownLine, 3);
+
+    // A new description is stored last, and the last line is shown.
+    Pick(0, 1);
+    platform.Click(ids::kComplete);
+    EXPECT_EQ(ListingControl().shownLine, 5);
+
+    // Delete Line closes the opened line as well.
+    SelectLine(1);
+    EXPECT_EQ(ListingControl().markedLine, 1);
+    platform.QueueAnswer(Answer::Cancel);
+    platform.Click(ids::kDeleteLine);
+    EXPECT_EQ(ListingControl().markedLine, -1);
+}
+
+TEST_F(ListingNavigation, DoubleClickOpensTheLineWhereSelectLineIsOffered) {
+    OpenFiveLines();
+    // The listing has the focus already and Select Line used it up: a double click still
+    // opens the line.
+    SelectLine(0);
+    EXPECT_EQ(state.listingFocused, 0);
+    platform.DoubleClick(ids::kListing, LineStart(2) + 3);
+    EXPECT_EQ(Number(), "3");
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{"010"});
+    EXPECT_EQ(ListingControl().markedLine, 2);
+    EXPECT_EQ(state.listingFocused, 0);
+
+    // Without Training or Recognition there is no Select Line, and nothing opens.
+    platform.Click(ids::kRecognition);
+    platform.DoubleClick(ids::kListing, 0);
+    EXPECT_EQ(Number(), "3");
+    EXPECT_TRUE(NewMessages().empty());
+}
+
+TEST_F(ListingNavigation, RefreshReportsItsProgressAndStopsWhenAsked) {
+    constexpr int kRecords = 10000;
+    std::vector<ExperimentRecord> records(kRecords, MakeRecord({"000"}));
+    records.back() = MakeRecord({"012"});
+    WriteRecords(exp, records);
+    OpenSet();
+    platform.StopWorkAfter(1);
+    platform.Click(ids::kRecognition);
+
+    const WorkRecord& work = platform.Work().back();
+    EXPECT_EQ(work.text, messages::kListingWork);
+    EXPECT_TRUE(work.canStop && work.stopped && work.ended);
+    EXPECT_EQ(work.total, kRecords);
+    // Stopped at the second report: the records before it are listed, the state still
+    // holds the last record of the file, and the listed lines open their records.
+    EXPECT_EQ(form.ListedRecords(), 4096);
+    const std::string listing = Listing();
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 4096);
+    EXPECT_EQ(CodeText(state.recordBuffer.cells[1]), "012");
+    SelectLine(4095);
+    EXPECT_EQ(Number(), "4096");
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{"000"});
+}
+
+TEST_F(ListingNavigation, DeletionReportsBothCopiesAndCannotStop) {
+    OpenFiveLines();
+    platform.StopWorkAfter(0);
+    SelectLine(1);
+    platform.QueueAnswer(Answer::Ok);
+    platform.Click(ids::kDeleteLine);
+
+    const auto& all = platform.Work();
+    const auto deleting = std::find_if(all.begin(), all.end(), [](const WorkRecord& work) {
+        return work.text == messages::kDeletingWork;
+    });
+    ASSERT_NE(deleting, all.end());
+    EXPECT_FALSE(deleting->canStop || deleting->stopped);
+    EXPECT_TRUE(deleting->ended);
+    // Five records into the scratch file, four back.
+    EXPECT_EQ(deleting->done, 9);
+    EXPECT_EQ(deleting->total, 9);
+    EXPECT_EQ(fs::file_size(exp), 4 * sizeof(ExperimentRecord));
+}
+
+} // namespace
+} // namespace quillet::testing
