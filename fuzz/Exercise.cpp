@@ -44,6 +44,9 @@ constexpr int kMostValueEntries = 52;
 constexpr std::size_t kLongestNameEntry = 8 + 4 + 256;
 constexpr std::size_t kLongestDescriptionEntry = 8;
 constexpr std::size_t kLongestListingLine = 10 + 4 + 100 * 5 + 10 + 2;
+// The most boxes with OK and Cancel one action shows: a question, then the report of a
+// deletion that could not finish.
+constexpr int kMostBoxes = 2;
 
 std::string GoodDescriptionFile() {
     return DescriptionFileBytes({StoredParameter(0, "Colour", 1, UNSET, UNSET, UNSET),
@@ -93,9 +96,6 @@ public:
         InitialiseAppState(m_state);
         m_platform.SetMainWindow(m_form);
         m_platform.Open(m_form);
-        // Questions and the scratch file's boxes are all answered OK.
-        for (int i = 0; i < 256; ++i)
-            m_platform.QueueAnswer(Answer::Ok);
     }
     ~Session() { m_platform.Close(m_form); }
     Session(const Session&) = delete;
@@ -123,7 +123,7 @@ public:
     // to its end leaves one mode on).
     void SwitchTo(int modeBox) {
         if (!Control(modeBox).checked)
-            m_platform.Click(modeBox);
+            MayAsk([&] { m_platform.Click(modeBox); });
         CheckLists("mode switch");
     }
 
@@ -183,7 +183,7 @@ public:
         const fs::path path = m_state.currentPath;
         const std::string before = FileBytes(path);
         const int opened = m_state.selectedLine;
-        m_platform.Click(button);
+        MayAsk([&] { m_platform.Click(button); });
         CheckLists(what);
         const std::string after = FileBytes(path);
         const std::size_t size = sizeof(ExperimentRecord);
@@ -222,6 +222,17 @@ public:
         Find(std::string(what) + " changed the current set beyond the one line it works on (" +
              std::to_string(before.size()) + " bytes before, " + std::to_string(after.size()) +
              " after)");
+    }
+
+    // Carries out a user action whose boxes with OK and Cancel depend on the file's
+    // bytes: a question that may come or not, and the reports of a deletion. Each box is
+    // answered OK, and what the action did not use is not left for the next one. Any
+    // other action shows no such box: one that does stops the exercise.
+    void MayAsk(const std::function<void()>& act) {
+        for (int i = 0; i < kMostBoxes; ++i)
+            m_platform.QueueAnswer(Answer::Ok, Need::Optional);
+        act();
+        m_platform.DiscardOptionalAnswers();
     }
 
     // Queues a step that acts only while the dialog of the template is on top: a
@@ -306,7 +317,7 @@ Outcome DescriptionFile(const std::string& folder, const std::string& bytes) {
                 s.QueueIn(kParameterEditTemplate, [](HeadlessPlatform& p) { p.Cancel(); });
             }
             const std::size_t opened = s.Platform().Transcript().size();
-            s.Platform().Command(ids::kEditCommand);
+            s.MayAsk([&] { s.Platform().Command(ids::kEditCommand); });
             for (std::size_t t = opened; t < s.Platform().Transcript().size(); ++t)
                 if (s.Platform().Transcript()[t] == "dialog 130 opened")
                     ++outcome.editsOpened;
@@ -321,10 +332,10 @@ Outcome DescriptionFile(const std::string& folder, const std::string& bytes) {
             p.Type(kUpperField, "9");
             p.Ok();
         });
-        s.Platform().Click(ids::kAdd);
+        s.MayAsk([&] { s.Platform().Click(ids::kAdd); });
         if (s.Count(ids::kNameList) > 0) {
             s.Platform().Select(ids::kNameList, 0);
-            s.Platform().Click(ids::kDelete);
+            s.MayAsk([&] { s.Platform().Click(ids::kDelete); });
         }
         s.CheckLists("a parameter was deleted");
         if (const auto size = fs::file_size(dir / "run1.dsc"); size < bytes.size())
@@ -373,7 +384,7 @@ Outcome ExperimentFile(const std::string& folder, const std::string& bytes) {
             s.SelectLine(records / 2);
             s.StoreAndCheck(ids::kDeleteLine, "Delete Line", Change::Remove);
         }
-        s.Platform().Click(ids::kDeleteAllLines);
+        s.MayAsk([&] { s.Platform().Click(ids::kDeleteAllLines); });
         if (!fs::is_regular_file(dir / "run1.trn") || fs::file_size(dir / "run1.trn") != 0)
             outcome.findings.push_back("Delete All left lines in the training set");
         CheckUnchanged(s, "run1.dsc", GoodDescriptionFile(), "descriptions were edited");

@@ -84,7 +84,8 @@ struct Session {
     void OpenSet() { Choose(ids::kOpenDescription, "run1.dsc"); }
     void OpenSetIn(int modeBox) {
         OpenSet();
-        platform.QueueAnswer(Answer::Ok); // the parameterization question, when asked
+        if (modeBox == ids::kParameterization)
+            platform.QueueAnswer(Answer::Ok); // the set holds records: the switch asks first
         platform.Click(modeBox);
     }
     // Picks the parameter at name-list position pos, its value v, then Value Selected.
@@ -187,6 +188,20 @@ Effect CreateIfMissing(std::string bytes) {
     };
 }
 
+// The number of boxes with OK and Cancel a command shows, given the files before it.
+using Boxes = std::function<int(const Snapshot&)>;
+
+Boxes Asks(int count) {
+    return [count](const Snapshot&) { return count; };
+}
+
+// The parameterization question comes only while the current set (run1.exp) holds a
+// whole record.
+bool AsksParameterization(const Snapshot& before) {
+    const Entry current = Lookup(before, "run1.exp");
+    return IsRegular(current) && current.bytes.size() >= sizeof(ExperimentRecord);
+}
+
 struct Command {
     const char* name;
     // The set that the faults meet: "run1", or the new set "run2".
@@ -198,6 +213,11 @@ struct Command {
     std::function<void(Session&)> act;
     // The intended change of each file, by name, from the files before the command.
     std::function<std::map<std::string, Effect>(const Snapshot&)> effects;
+    // Its questions: exactly that many answers are queued, and each must be used.
+    Boxes questions;
+    // Whether it removes a line through the scratch file: a scratch file that is there
+    // but cannot be written adds one box, the report of the deletion.
+    bool throughScratch;
 };
 
 // Names the command in test output instead of dumping its bytes.
@@ -289,10 +309,15 @@ std::string RunCase(const Command& command, Role role, Fault fault, const fs::pa
         return why;
 
     const Snapshot before = TakeSnapshot(dir);
-    for (int i = 0; i < 4; ++i)
+    int boxes = command.questions(before);
+    if (command.throughScratch && role == Role::Scratch && fault != Fault::Removed)
+        ++boxes;
+    for (int i = 0; i < boxes; ++i)
         session.platform.QueueAnswer(Answer::Ok);
     command.act(session);
     const Snapshot after = TakeSnapshot(dir);
+    for (const std::string& unused : session.platform.UnusedInput())
+        report << unused << '\n';
 
     bool told = false;
     const auto& shown = session.platform.Messages();
@@ -352,7 +377,8 @@ const Command kCommands[] = {
      [](Session& s) { s.platform.Click(ids::kComplete); },
      [](const Snapshot&) {
          return std::map<std::string, Effect>{{"run1.exp", Append(MakeRecord({"000"}))}};
-     }},
+     },
+     Asks(0), false},
     {"Complete (reopened description)", "run1", false,
      [](Session& s) {
          s.OpenSetIn(ids::kRecognition);
@@ -363,7 +389,8 @@ const Command kCommands[] = {
      [](const Snapshot&) {
          return std::map<std::string, Effect>{
              {"run1.exp", Overwrite(1, MakeRecord({"000", "011", "02j"}))}};
-     }},
+     },
+     Asks(0), false},
     {"Complete (emptied description)", "run1", false,
      [](Session& s) {
          s.OpenSetIn(ids::kRecognition);
@@ -374,7 +401,8 @@ const Command kCommands[] = {
      [](Session& s) { s.platform.Click(ids::kComplete); },
      [](const Snapshot&) {
          return std::map<std::string, Effect>{{"run1.exp", DeleteLine(1)}};
-     }},
+     },
+     Asks(0), true},
     {"Delete Line", "run1", false,
      [](Session& s) {
          s.OpenSetIn(ids::kRecognition);
@@ -383,12 +411,14 @@ const Command kCommands[] = {
      [](Session& s) { s.platform.Click(ids::kDeleteLine); },
      [](const Snapshot&) {
          return std::map<std::string, Effect>{{"run1.exp", DeleteLine(1)}};
-     }},
+     },
+     Asks(1), true},
     {"Delete All lines", "run1", false, [](Session& s) { s.OpenSetIn(ids::kTraining); },
      [](Session& s) { s.platform.Click(ids::kDeleteAllLines); },
      [](const Snapshot&) {
          return std::map<std::string, Effect>{{"run1.trn", EmptyFile()}};
-     }},
+     },
+     Asks(1), false},
     {"Delete Parameter (line rewritten)", "run1", false,
      [](Session& s) {
          s.OpenSetIn(ids::kRecognition);
@@ -398,7 +428,8 @@ const Command kCommands[] = {
      [](Session& s) { s.platform.Click(ids::kDeleteDescriptionParameter); },
      [](const Snapshot&) {
          return std::map<std::string, Effect>{{"run1.exp", Overwrite(1, MakeRecord({"011"}))}};
-     }},
+     },
+     Asks(0), false},
     {"Delete Parameter (line emptied)", "run1", false,
      [](Session& s) {
          s.OpenSetIn(ids::kRecognition);
@@ -409,16 +440,16 @@ const Command kCommands[] = {
      [](Session& s) { s.platform.Click(ids::kDeleteDescriptionParameter); },
      [](const Snapshot&) {
          return std::map<std::string, Effect>{{"run1.exp", DeleteLine(2)}};
-     }},
+     },
+     Asks(0), true},
     {"Parameterization question", "run1", false, [](Session& s) { s.OpenSetIn(ids::kRecognition); },
      [](Session& s) { s.platform.Click(ids::kParameterization); },
      [](const Snapshot& before) {
-         // The question comes only while the current set holds a whole record.
-         const Entry current = Lookup(before, "run1.exp");
-         if (!IsRegular(current) || current.bytes.size() < sizeof(ExperimentRecord))
+         if (!AsksParameterization(before))
              return std::map<std::string, Effect>{};
          return std::map<std::string, Effect>{{"run1.trn", EmptyFile()}, {"run1.exp", EmptyFile()}};
-     }},
+     },
+     [](const Snapshot& before) { return AsksParameterization(before) ? 1 : 0; }, false},
     {"Add", "run1", false, [](Session& s) { s.OpenSetIn(ids::kParameterization); },
      [](Session& s) {
          s.platform.QueueType(1006, "Pressure");
@@ -431,7 +462,8 @@ const Command kCommands[] = {
                                                    return StoredParameter(3, "Pressure", 1, UNSET,
                                                                           UNSET, UNSET);
                                                })}};
-     }},
+     },
+     Asks(0), false},
     {"Edit's OK", "run1", false,
      [](Session& s) {
          s.OpenSet();
@@ -447,7 +479,8 @@ const Command kCommands[] = {
                                                    std::memcpy(slot.name, "ColourX", 8);
                                                    return slot;
                                                })}};
-     }},
+     },
+     Asks(0), false},
     {"Delete (parameter)", "run1", false,
      [](Session& s) {
          s.OpenSetIn(ids::kParameterization);
@@ -459,13 +492,15 @@ const Command kCommands[] = {
                                                    ClearParameterSlot(slot);
                                                    return slot;
                                                })}};
-     }},
+     },
+     Asks(1), false},
     {"Delete All (parameters)", "run1", false,
      [](Session& s) { s.OpenSetIn(ids::kParameterization); },
      [](Session& s) { s.platform.Click(ids::kDeleteAll); },
      [](const Snapshot&) {
          return std::map<std::string, Effect>{{"run1.dsc", RecreateDescriptionFile()}};
-     }},
+     },
+     Asks(1), false},
     // A bare name: the set's description file is the name with ".dsc", which may be a
     // folder without the file dialog refusing it.
     {"New", "run2", true, [](Session&) {},
@@ -475,7 +510,8 @@ const Command kCommands[] = {
              {"run2.exp", CreateIfMissing({})},
              {"run2.trn", CreateIfMissing({})},
              {"run2.dsc", CreateIfMissing(EmptyDescriptionBytes())}};
-     }},
+     },
+     Asks(0), false},
     {"Open", "run1", true, [](Session&) {},
      [](Session& s) { s.Choose(ids::kOpenDescription, "run1"); },
      [](const Snapshot&) {
@@ -483,7 +519,8 @@ const Command kCommands[] = {
              {"run1.exp", CreateIfMissing({})},
              {"run1.trn", CreateIfMissing({})},
              {"run1.dsc", CreateIfMissing(EmptyDescriptionBytes())}};
-     }},
+     },
+     Asks(0), false},
 };
 
 class WritingCommand : public ::testing::TestWithParam<Command> {};

@@ -384,6 +384,38 @@ TEST_F(HeadlessPlatformTest, MessageBoxes) {
     EXPECT_EQ(platform.Messages()[1].buttons, Buttons::OkCancel);
 }
 
+TEST(HeadlessPlatformInput, RequiredAnswersAndFileChoicesLeftUnusedAreReported) {
+    std::vector<std::string> reported;
+    const auto previous = HeadlessPlatform::SetUnusedInputReport(
+        [&](const std::string& unused) { reported.push_back(unused); });
+    {
+        HeadlessPlatform platform;
+        ProbeDialog box{platform, kMainFormTemplate};
+        platform.Open(box);
+        platform.QueueAnswer(Answer::Cancel);
+        platform.QueueAnswer(Answer::Ok, Need::Optional);
+        platform.QueueAnswer(Answer::Ok);
+        platform.QueueFileCancel(Need::Optional);
+        platform.QueueFileChoice("run1.dsc");
+        EXPECT_EQ(box.Message("First?", Buttons::OkCancel), Answer::Cancel);
+        EXPECT_EQ(box.Message("Second?", Buttons::OkCancel), Answer::Ok);
+        EXPECT_EQ(platform.UnusedInput(),
+                  (std::vector<std::string>{
+                      "the queued answer OK was never used: no message box asked for it",
+                      "the queued file choice \"run1.dsc\" was never used: no file dialog "
+                      "asked for it"}));
+        EXPECT_TRUE(reported.empty()) << "reported only when the platform ends";
+
+        // A step that may or may not ask leaves no optional answer for the next.
+        platform.QueueAnswer(Answer::Cancel, Need::Optional);
+        platform.DiscardOptionalAnswers();
+        EXPECT_EQ(platform.PendingAnswers(), 1u);
+        platform.Close(box);
+    }
+    HeadlessPlatform::SetUnusedInputReport(previous);
+    EXPECT_EQ(reported.size(), 2u);
+}
+
 class FileDialogTest : public HeadlessPlatformTest {
 protected:
     void SetUp() override {

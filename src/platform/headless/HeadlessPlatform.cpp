@@ -114,7 +114,47 @@ private:
 };
 
 HeadlessPlatform::HeadlessPlatform() = default;
-HeadlessPlatform::~HeadlessPlatform() = default;
+
+namespace {
+std::function<void(const std::string&)>& UnusedInputReport() {
+    static std::function<void(const std::string&)> report;
+    return report;
+}
+} // namespace
+
+HeadlessPlatform::~HeadlessPlatform() {
+    if (const auto& report = UnusedInputReport())
+        for (const std::string& unused : UnusedInput())
+            report(unused);
+}
+
+std::function<void(const std::string&)>
+HeadlessPlatform::SetUnusedInputReport(std::function<void(const std::string&)> report) {
+    return std::exchange(UnusedInputReport(), std::move(report));
+}
+
+void HeadlessPlatform::DiscardOptionalAnswers() {
+    std::erase_if(m_answers,
+                  [](const QueuedAnswer& queued) { return queued.need == Need::Optional; });
+}
+
+std::vector<std::string> HeadlessPlatform::UnusedInput() const {
+    std::vector<std::string> unused;
+    for (const QueuedAnswer& queued : m_answers)
+        if (queued.need == Need::Required)
+            unused.push_back(std::string("the queued answer ") +
+                             (!queued.answer                 ? "(the default button)"
+                              : *queued.answer == Answer::Ok ? "OK"
+                                                             : "Cancel") +
+                             " was never used: no message box asked for it");
+    for (const FileOutcome& outcome : m_fileChoices)
+        if (outcome.need == Need::Required)
+            unused.push_back(
+                "the queued file choice " +
+                (outcome.confirmed ? "\"" + outcome.path + "\"" : std::string("cancel")) +
+                " was never used: no file dialog asked for it");
+    return unused;
+}
 
 void HeadlessPlatform::Fail(const std::string& what) const {
     throw ScriptError(what, CurrentLine());
@@ -355,20 +395,20 @@ void HeadlessPlatform::QueueCheck(std::function<void()> check) {
     Queue(std::move(check));
 }
 
-void HeadlessPlatform::QueueDefaultAnswer() {
-    m_answers.push_back(std::nullopt);
+void HeadlessPlatform::QueueDefaultAnswer(Need need) {
+    m_answers.push_back({std::nullopt, need});
 }
 
-void HeadlessPlatform::QueueAnswer(Answer answer) {
-    m_answers.push_back(answer);
+void HeadlessPlatform::QueueAnswer(Answer answer, Need need) {
+    m_answers.push_back({answer, need});
 }
 
-void HeadlessPlatform::QueueFileChoice(const std::string& path) {
-    m_fileChoices.push_back({true, path});
+void HeadlessPlatform::QueueFileChoice(const std::string& path, Need need) {
+    m_fileChoices.push_back({true, path, need});
 }
 
-void HeadlessPlatform::QueueFileCancel() {
-    m_fileChoices.push_back({false, {}});
+void HeadlessPlatform::QueueFileCancel(Need need) {
+    m_fileChoices.push_back({false, {}, need});
 }
 
 // --- User actions ---
@@ -705,7 +745,7 @@ Answer HeadlessPlatform::MessageBox(const std::string& text, Buttons buttons) {
         if (m_answers.empty())
             Fail("a message box with OK and Cancel and no queued answer: " +
                  EscapeTranscriptText(text));
-        answer = m_answers.front().value_or(DefaultAnswer(buttons));
+        answer = m_answers.front().answer.value_or(DefaultAnswer(buttons));
         m_answers.pop_front();
     }
     m_messages.push_back({text, buttons, answer});

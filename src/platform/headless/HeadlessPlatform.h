@@ -104,6 +104,11 @@ struct SystemCommandRecord {
     long argument;
 };
 
+// Whether a queued answer or file choice must be used. A required one that is still
+// queued when the platform ends is reported (SetUnusedInputReport): the question it
+// was meant for never came. An optional one serves a question that may or may not come.
+enum class Need { Required, Optional };
+
 // Writes text on one line of a transcript: tab, carriage return, line feed and
 // backslash become \t, \r, \n and \\.
 std::string EscapeTranscriptText(const std::string& text);
@@ -188,16 +193,25 @@ public:
     // A check run when the modal runs reach it among the actions.
     void QueueCheck(std::function<void()> check);
     // The answer to the next message box with OK and Cancel (first in, first out).
-    void QueueAnswer(Answer answer);
+    void QueueAnswer(Answer answer, Need need = Need::Required);
     // The Enter key at the next message box with OK and Cancel: its default button
     // (DefaultAnswer) answers, in the same queue as QueueAnswer.
-    void QueueDefaultAnswer();
+    void QueueDefaultAnswer(Need need = Need::Required);
     // The outcome of the next file dialog: confirmed with path, or cancelled.
-    void QueueFileChoice(const std::string& path);
-    void QueueFileCancel();
+    void QueueFileChoice(const std::string& path, Need need = Need::Required);
+    void QueueFileCancel(Need need = Need::Required);
     std::size_t PendingSteps() const { return m_steps.size(); }
     std::size_t PendingAnswers() const { return m_answers.size(); }
     std::size_t PendingFileChoices() const { return m_fileChoices.size(); }
+    // Drops the optional answers still queued: a step that may or may not ask leaves
+    // none for the next.
+    void DiscardOptionalAnswers();
+    // The required answers and file choices still queued, one text each.
+    std::vector<std::string> UnusedInput() const;
+    // Receives, when a platform ends, each text of its UnusedInput: the tests set it to
+    // fail the test. Returns the report it replaces. Use only for testing.
+    static std::function<void(const std::string&)>
+    SetUnusedInputReport(std::function<void(const std::string&)> report);
 
     // --- User actions, carried out at once on the topmost window ---
     void Click(int id);                         // toggles, checks or presses
@@ -268,9 +282,14 @@ private:
         std::function<void()> run;
         int line;
     };
+    struct QueuedAnswer {
+        std::optional<Answer> answer; // nullopt: the default button
+        Need need;
+    };
     struct FileOutcome {
         bool confirmed;
         std::string path;
+        Need need;
     };
     class WindowGuard;
     class RecordingPainter;
@@ -291,7 +310,7 @@ private:
     std::vector<std::unique_ptr<HeadlessWindow>> m_windows; // bottom to top
     Dialog* m_mainWindow = nullptr;
     std::deque<Step> m_steps;
-    std::deque<std::optional<Answer>> m_answers; // nullopt: the default button
+    std::deque<QueuedAnswer> m_answers;
     std::deque<FileOutcome> m_fileChoices;
     std::vector<int> m_lines;
     std::map<std::pair<std::string, std::string>, std::string> m_profile;
