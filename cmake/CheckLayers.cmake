@@ -33,7 +33,9 @@ set(allowed_drive drive forms app headless platform resources records)
 set(allowed_tools tools records)
 
 # The standard library's headers, C++ and C, and the POSIX headers: all that records
-# may include with angle brackets.
+# may include with angle brackets. One more: sys/file.h, for flock, the whole-file lock
+# that Linux and the BSDs share (POSIX has only record locks, which a process loses when
+# it closes any descriptor of the file).
 set(std_headers
   algorithm any array atomic barrier bit bitset charconv chrono compare complex concepts
   condition_variable coroutine deque exception execution expected filesystem format
@@ -51,7 +53,7 @@ set(posix_headers
   langinfo.h libgen.h limits.h locale.h math.h monetary.h mqueue.h ndbm.h net/if.h
   netdb.h netinet/in.h netinet/tcp.h nl_types.h poll.h pthread.h pwd.h regex.h sched.h
   search.h semaphore.h setjmp.h signal.h spawn.h stdarg.h stdbool.h stddef.h stdint.h
-  stdio.h stdlib.h string.h strings.h sys/ipc.h sys/mman.h sys/msg.h sys/resource.h
+  stdio.h stdlib.h string.h strings.h sys/ipc.h sys/mman.h sys/msg.h sys/resource.h sys/file.h
   sys/select.h sys/sem.h sys/shm.h sys/socket.h sys/stat.h sys/statvfs.h sys/time.h
   sys/times.h sys/types.h sys/uio.h sys/un.h sys/utsname.h sys/wait.h syslog.h tar.h
   termios.h tgmath.h time.h ulimit.h unistd.h utime.h utmpx.h wchar.h wctype.h wordexp.h
