@@ -7,9 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh
+scripts/setup.sh bench
 
-cmake --preset release >/dev/null
+# The benchmarks need no tests built.
+cmake --preset release -DQUILLET_TESTS=OFF >/dev/null
 targets=(HeadlessRefreshBench DeleteBench RefreshMemoryBench)
 # The start-up benchmark needs the Qt platform.
 if cmake --build --preset release --target help | grep -q '^StartupBench:'; then

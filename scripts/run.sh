@@ -3,9 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh
+scripts/setup.sh run
 
-cmake --preset default >/dev/null
+# The program alone: the tests need more packages (scripts/setup.sh test).
+cmake --preset default -DQUILLET_TESTS=OFF >/dev/null
 cmake --build --preset default -j "$(nproc)"
 
 exec build/src/platform/qt/quillet "$@"

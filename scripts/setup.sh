@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Quillet needs to build, run and test. Does nothing
-# when all of them are present.
+# Installs the Debian packages that a command of Quillet needs, and only those. Does
+# nothing when all of them are present.
+#   scripts/setup.sh          building and running the program (scripts/run.sh)
+#   scripts/setup.sh test     and the tests: GoogleTest, SciPy, clang-format, and clang
+#                             for the fuzz targets (scripts/test.sh)
+#   scripts/setup.sh bench    and Google Benchmark (scripts/bench.sh)
+#   scripts/setup.sh fuzz     and clang with its sanitizer runtimes (scripts/fuzz.sh)
 set -euo pipefail
 
-packages=(
-  g++ cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev
-  clang libclang-rt-dev
-  python3-scipy
-)
+build=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev)
+fuzz=(clang libclang-rt-dev)
+
+case "${1:-run}" in
+  run) packages=("${build[@]}") ;;
+  test) packages=("${build[@]}" libgtest-dev libgmock-dev python3-scipy clang-format-14 "${fuzz[@]}") ;;
+  bench) packages=("${build[@]}" libbenchmark-dev) ;;
+  fuzz) packages=("${build[@]}" "${fuzz[@]}") ;;
+  *)
+    echo "usage: scripts/setup.sh [run|test|bench|fuzz]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
