@@ -20,45 +20,45 @@ const DialogTemplate kMainForm{
     true,
     true,
     {
-        {2, ControlKind::PushButton, "Close Form", 186, 317, 98, 14, kTabStop},
+        {2, ControlKind::PushButton, "Close Form", 186, 317, 98, 14, kTabStop, 'C'},
         {1001, ControlKind::ListBox, "", 14, 29, 257, 209, kListStyle | kHScroll},
-        {1002, ControlKind::CheckBox, "Training?", 421, 134, 45, 10, kTabStop},
+        {1002, ControlKind::CheckBox, "Training?", 421, 134, 45, 10, kTabStop, 'g'},
         {kIdStatic, ControlKind::Static, "Name", 14, 17, 254, 8, kCentred},
         {1003, ControlKind::Static, "Value", 282, 16, 74, 8, kCentred},
         {1004, ControlKind::ListBox, "", 279, 29, 79, 209, kListStyle},
-        {1005, ControlKind::PushButton, "Add", 421, 200, 69, 14, kTabStop},
-        {1016, ControlKind::PushButton, "Value Selected", 422, 13, 68, 14, kTabStop},
-        {1017, ControlKind::PushButton, "Complete", 422, 27, 68, 14, kTabStop},
+        {1005, ControlKind::PushButton, "Add", 421, 200, 69, 14, kTabStop, 'A'},
+        {1016, ControlKind::PushButton, "Value Selected", 422, 13, 68, 14, kTabStop, 'V'},
+        {1017, ControlKind::PushButton, "Complete", 422, 27, 68, 14, kTabStop, 'o'},
         {1020, ControlKind::GroupBox, "Parameters", 7, 7, 357, 236, 0},
-        {1018, ControlKind::RadioButton, "Positive", 422, 150, 41, 10, 0},
-        {1019, ControlKind::RadioButton, "Negative", 422, 162, 45, 10, 0},
+        {1018, ControlKind::RadioButton, "Positive", 422, 150, 41, 10, 0, 'P'},
+        {1019, ControlKind::RadioButton, "Negative", 422, 162, 45, 10, 0, 'N'},
         {1021, ControlKind::GroupBox, "", 416, 142, 74, 34, 0},
-        {1007, ControlKind::CheckBox, "Parameterization", 422, 102, 68, 10, kTabStop},
-        {1008, ControlKind::PushButton, "Delete", 421, 214, 69, 14, kTabStop},
-        {1009, ControlKind::PushButton, "Delete All", 421, 228, 69, 14, kTabStop},
-        {1010, ControlKind::PushButton, "Select Line", 422, 41, 68, 14, kTabStop},
+        {1007, ControlKind::CheckBox, "Parameterization", 422, 102, 68, 10, kTabStop, 'z'},
+        {1008, ControlKind::PushButton, "Delete", 421, 214, 69, 14, kTabStop, 'D'},
+        {1009, ControlKind::PushButton, "Delete All", 421, 228, 69, 14, kTabStop, 'l'},
+        {1010, ControlKind::PushButton, "Select Line", 422, 41, 68, 14, kTabStop, 'S'},
         {1011, ControlKind::ListBox, "", 370, 29, 39, 209, kListStyle | kSorted},
         {1027, ControlKind::Static, "56466", 366, 16, 48, 8, kCentred},
         {1028, ControlKind::GroupBox, "Description # ", 363, 7, 54, 236, 0},
-        {1012, ControlKind::PushButton, "Delete Parameter", 422, 56, 68, 14, kTabStop},
-        {1013, ControlKind::PushButton, "Delete All", 422, 84, 68, 14, kTabStop},
+        {1012, ControlKind::PushButton, "Delete Parameter", 422, 56, 68, 14, kTabStop, 'm'},
+        {1013, ControlKind::PushButton, "Delete All", 422, 84, 68, 14, kTabStop, 't'},
         {1033, ControlKind::Edit, "", 7, 247, 483, 67,
          kMultiLine | kReadOnly | kVScroll | kHScroll | kAutoHScroll | kAutoVScroll | kBorder |
              kTabStop},
-        {1014, ControlKind::PushButton, "Delete Line", 422, 70, 68, 14, kTabStop},
-        {1015, ControlKind::CheckBox, "Recognition", 421, 118, 54, 10, kTabStop},
+        {1014, ControlKind::PushButton, "Delete Line", 422, 70, 68, 14, kTabStop, 'i'},
+        {1015, ControlKind::CheckBox, "Recognition", 421, 118, 54, 10, kTabStop, 'R'},
     }};
 
 // The two parameter dialogs share their controls but for the place of OK and Cancel.
 std::vector<ControlTemplate> ParameterControls(int okX, int cancelX, int buttonY) {
     return {
-        {kIdOk, ControlKind::DefaultPushButton, "OK", okX, buttonY, 50, 14, kTabStop},
-        {kIdCancel, ControlKind::PushButton, "Cancel", cancelX, buttonY, 50, 14, kTabStop},
+        {kIdOk, ControlKind::DefaultPushButton, "OK", okX, buttonY, 50, 14, kTabStop, 'O'},
+        {kIdCancel, ControlKind::PushButton, "Cancel", cancelX, buttonY, 50, 14, kTabStop, 'C'},
         {1006, ControlKind::Edit, "", 17, 33, 309, 14, kFieldStyle},
         {kIdStatic, ControlKind::Static, "Name of Parameter", 107, 16, 130, 9, kCentred},
         {kIdStatic, ControlKind::GroupBox, "Range of Data", 21, 59, 69, 56, 0},
-        {1007, ControlKind::RadioButton, "Yes/No?", 34, 76, 45, 10, 0},
-        {1008, ControlKind::RadioButton, "Range?", 34, 96, 41, 10, 0},
+        {1007, ControlKind::RadioButton, "Yes/No?", 34, 76, 45, 10, 0, 'Y'},
+        {1008, ControlKind::RadioButton, "Range?", 34, 96, 41, 10, 0, 'R'},
         {1009, ControlKind::Edit, "", 277, 57, 50, 15, kFieldStyle},
         {1013, ControlKind::Static, "Quantity of Subranges :", 171, 60, 100, 11, kRightAligned},
         {1010, ControlKind::Edit, "", 222, 79, 105, 14, kFieldStyle},
@@ -97,7 +97,7 @@ const DialogTemplate kAboutBox{
         {kIdStatic, ControlKind::Icon, "128", 11, 17, 20, 20, 0},
         {kIdStatic, ControlKind::Static, "Vormex Version 1.0.1", 40, 10, 119, 8, kNoPrefix},
         {kIdStatic, ControlKind::Static, "Coded descriptions of experiments", 40, 25, 119, 8, 0},
-        {kIdOk, ControlKind::DefaultPushButton, "OK", 178, 7, 50, 14, kGroup | kTabStop},
+        {kIdOk, ControlKind::DefaultPushButton, "OK", 178, 7, 50, 14, kGroup | kTabStop, 'O'},
         {kIdStatic, ControlKind::Static, "quillet.example", 38, 40, 47, 8, 0},
     }};
 
@@ -115,17 +115,34 @@ const DialogTemplate kGoToLine{
     {
         {kIdStatic, ControlKind::Static, "Line number:", 7, 10, 56, 8, kRightAligned},
         {1001, ControlKind::Edit, "", 68, 7, 111, 14, kFieldStyle},
-        {kIdOk, ControlKind::DefaultPushButton, "OK", 75, 29, 50, 14, kTabStop},
-        {kIdCancel, ControlKind::PushButton, "Cancel", 129, 29, 50, 14, kTabStop},
+        {kIdOk, ControlKind::DefaultPushButton, "OK", 75, 29, 50, 14, kTabStop, 'O'},
+        {kIdCancel, ControlKind::PushButton, "Cancel", 129, 29, 50, 14, kTabStop, 'C'},
     }};
 
 const MenuTemplate kMenu{
     kMainMenu,
     {
-        {"File", {{"New Descriprion", 32773}, {"Open Description", 57601}, {"Exit", kIdOk}}},
-        {"Edit", {{"Go to Line...", 32782, {"Ctrl+G"}}}},
-        {"Help", {{"Contents", 32774}, {"About Quillet", 32775}}},
+        {"File",
+         {{"New Descriprion", 32773, {"Ctrl+N"}, 'N'},
+          {"Open Description", 57601, {"Ctrl+O"}, 'O'},
+          {"Exit", kIdOk, {"Ctrl+Q"}, 'x'}},
+         'F'},
+        {"Edit", {{"Go to Line...", 32782, {"Ctrl+G"}, 'G'}}, 'E'},
+        {"Help", {{"Contents", 32774, {}, 'C'}, {"About Quillet", 32775, {}, 'A'}}, 'H'},
     }};
+
+// The main form: F2 edits the selected parameter, Ctrl+Return stores the description;
+// in the name list Return goes on to the values, in the value list it takes the value
+// and goes back to the next parameter; the name list's menu edits a parameter.
+const DialogKeys kMainFormKeys{
+    kMainFormTemplate,
+    {{"F2", 1006}, {"Ctrl+Return", 1017}, {"Ctrl+Enter", 1017}},
+    {{1001, "Return", 32851},
+     {1001, "Enter", 32851},
+     {1004, "Return", 32850},
+     {1004, "Enter", 32850}},
+    {{1001, {{"Edit Parameter...", 1006, {}, 'E'}}}},
+};
 
 } // namespace
 
@@ -139,6 +156,10 @@ const DialogTemplate* FindDialogTemplate(int id) {
 
 const MenuTemplate* FindMenu(int id) {
     return id == kMenu.id ? &kMenu : nullptr;
+}
+
+const DialogKeys* FindDialogKeys(int id) {
+    return id == kMainFormKeys.dialogId ? &kMainFormKeys : nullptr;
 }
 
 std::string LoadString(int id) {

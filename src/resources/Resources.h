@@ -51,6 +51,9 @@ struct ControlTemplate {
     std::string text;
     int x, y, width, height;
     unsigned style;
+    // The letter that Alt chooses the control with, shown underlined; 0 for none. The
+    // text stays as it is: the platform marks the letter where it shows the text.
+    char mnemonic = 0;
 };
 
 // One dialog; size in dialog units of its font. Controls in template (= tab) order.
@@ -72,11 +75,13 @@ struct MenuItem {
     // Keys that choose the item from anywhere in the window, in portable text ("Ctrl+Z");
     // the first is the one the menu shows.
     std::vector<std::string> shortcuts = {};
+    char mnemonic = 0; // as for a control
 };
 
 struct MenuPopup {
     std::string text;
     std::vector<MenuItem> items;
+    char mnemonic = 0;
 };
 
 struct MenuTemplate {
@@ -84,9 +89,41 @@ struct MenuTemplate {
     std::vector<MenuPopup> popups;
 };
 
+// A key that issues a command anywhere in a dialog, beside the shortcuts of its menu.
+// A command that is a control of the dialog acts only while the control is shown, as a
+// click on it would.
+struct Accelerator {
+    std::string key; // portable text: "F2", "Ctrl+Return"
+    int command;
+};
+
+// A key pressed in one control that issues a command in place of the control's own use
+// of the key.
+struct ControlKey {
+    int control;
+    std::string key;
+    int command;
+};
+
+// The menu that a control offers on a right click or the menu key.
+struct ControlMenu {
+    int control;
+    std::vector<MenuItem> items;
+};
+
+// The keyboard of one dialog beyond its controls and menu.
+struct DialogKeys {
+    int dialogId;
+    std::vector<Accelerator> accelerators;
+    std::vector<ControlKey> controlKeys;
+    std::vector<ControlMenu> controlMenus;
+};
+
 // The template with the number, or nullptr.
 const DialogTemplate* FindDialogTemplate(int id);
 const MenuTemplate* FindMenu(int id);
+// The keys of the dialog with the template number, or nullptr when it has none.
+const DialogKeys* FindDialogKeys(int id);
 // String resource id; empty when there is none.
 std::string LoadString(int id);
 

@@ -327,12 +327,13 @@ private slots:
             ClickRow(List(main, 1001), 0);
             // The name list's context menu offers the Edit command.
             auto* names = List(main, 1001);
-            auto* menu = main->findChild<QMenu*>("nameListMenu");
+            auto* menu = main->findChild<QMenu*>("menu1001");
             const QPoint at = names->visualItemRect(names->item(0)).center();
             QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, names->mapToGlobal(at));
             QApplication::sendEvent(names->viewport(), &menuEvent);
             QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }));
-            QCOMPARE(menu->actions().first()->text(), QStringLiteral("Edit Parameter..."));
+            QCOMPARE(menu->actions().first()->text(), QStringLiteral("&Edit Parameter..."));
+            QCOMPARE(menu->actions().first()->shortcut(), QKeySequence(Qt::Key_F2));
             OnNextModal("dlg130", [](QWidget* dialog) {
                 auto* name = Find<QLineEdit>(dialog, "ctl1006");
                 QCOMPARE(name->text(), QStringLiteral("Depth"));

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QTextBrowser>
 
@@ -36,7 +37,7 @@ QString Describe(int id, Notification what) {
 class ProbeDialog : public Dialog {
 public:
     ProbeDialog(Platform& platform, int templateId) : Dialog(platform, templateId) {
-        std::vector<int> ids{kIdOk, kIdCancel, kCommandHelp, 1006, 57601};
+        std::vector<int> ids{kIdOk, kIdCancel, kCommandHelp, 1006, 57601, 32773};
         for (const auto& control : FindDialogTemplate(templateId)->controls)
             ids.push_back(control.id);
         for (int id : ids)
@@ -246,11 +247,17 @@ private slots:
     void keysAndCloseBox() {
         ProbeDialog probe(m_platform, kMainFormTemplate);
         Run(probe, [&](DialogWindow& window) {
+            // Return outside a list and a push button is command 1.
+            QWidget* listing = Find(&window, "ctl1033");
+            listing->setFocus();
+            QVERIFY(QTest::qWaitFor([&] { return listing->hasFocus(); }));
+            probe.Take();
+            QTest::keyClick(listing, Qt::Key_Return);
+            QCOMPARE(probe.Take(), QString("1 command"));
             QWidget* names = Find(&window, "ctl1001");
             names->setFocus();
             QVERIFY(QTest::qWaitFor([&] { return names->hasFocus(); }));
             probe.Take();
-            QTest::keyClick(names, Qt::Key_Return);
             QTest::keyClick(names, Qt::Key_Escape);
             QTest::keyClick(names, Qt::Key_F1);
             QTest::keyClick(names, Qt::Key_F2);
@@ -261,12 +268,45 @@ private slots:
             // The close box asks the dialog, which stays open when it does not end.
             window.close();
             QVERIFY(window.isVisible());
-            QCOMPARE(
-                probe.Take(),
-                QString("1 command, 2 command, 57670 command, 1006 command, 2 command, 2 command"));
+            QCOMPARE(probe.Take(),
+                     QString("2 command, 57670 command, 1006 command, 2 command, 2 command"));
             // Menu items are commands too.
             Find<QAction>(&window, "cmd57601")->trigger();
             QCOMPARE(probe.Take(), QString("57601 command"));
+
+            // Shortcuts of the menu and of the window, mnemonics of the menu bar and of
+            // the controls; the texts the program reads keep no mark.
+            QCOMPARE(m_platform.Text(probe, 1016), std::string("Value Selected"));
+            QCOMPARE(Find<QAbstractButton>(&window, "ctl1016")->text(),
+                     QStringLiteral("&Value Selected"));
+            m_platform.SetText(probe, 1016, "Value Selected");
+            QCOMPARE(Find<QAbstractButton>(&window, "ctl1016")->text(),
+                     QStringLiteral("&Value Selected"));
+            QTest::keyClick(names, Qt::Key_O, Qt::ControlModifier);
+            QTest::keyClick(names, Qt::Key_N, Qt::ControlModifier);
+            QTest::keyClick(names, Qt::Key_Q, Qt::ControlModifier);
+            QCOMPARE(probe.Take(), QString("57601 command, 32773 command, 1 command"));
+            // A mnemonic presses its button as a click would show it.
+            QString pressed;
+            QTest::keyClick(names, Qt::Key_V, Qt::AltModifier);
+            QTRY_COMPARE((pressed += probe.Take()), QString("1016 command"));
+            pressed.clear();
+            QTest::keyClick(names, Qt::Key_G, Qt::AltModifier);
+            QTRY_COMPARE((pressed += probe.Take()), QString("1002 command"));
+            // A key for a hidden control's command does nothing, as no click could.
+            m_platform.Show(probe, 1017, false);
+            QTest::keyClick(names, Qt::Key_Return, Qt::ControlModifier);
+            QCOMPARE(probe.Take(), QString());
+            m_platform.Show(probe, 1017, true);
+            QTest::keyClick(names, Qt::Key_Return, Qt::ControlModifier);
+            QCOMPARE(probe.Take(), QString("1017 command"));
+            auto* menuBar = Find<QMenuBar>(&window, "menu132");
+            QStringList titles;
+            for (QAction* popup : menuBar->actions())
+                titles << popup->text();
+            QCOMPARE(titles.join('|'), QStringLiteral("&File|&Help"));
+            QCOMPARE(Find<QAction>(&window, "cmd32773")->shortcut(),
+                     QKeySequence(Qt::CTRL | Qt::Key_N));
         });
 
         // When the dialog ends on command 2, the close box closes it.

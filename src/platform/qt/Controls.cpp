@@ -14,6 +14,32 @@ QString ToQt(const std::string& text) {
 
 } // namespace
 
+QString MarkMnemonic(const QString& text, char letter) {
+    QString marked = text;
+    marked.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (letter == 0)
+        return marked;
+    const QChar wanted = QLatin1Char(letter);
+    qsizetype at = text.indexOf(wanted);
+    if (at < 0)
+        at = text.indexOf(wanted, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return marked;
+    marked.insert(at + text.left(at).count(QLatin1Char('&')), QLatin1Char('&'));
+    return marked;
+}
+
+QString ShownText(const QString& marked) {
+    QString shown;
+    shown.reserve(marked.size());
+    for (qsizetype i = 0; i < marked.size(); ++i) {
+        if (marked[i] == QLatin1Char('&') && i + 1 < marked.size())
+            ++i;
+        shown += marked[i];
+    }
+    return shown;
+}
+
 ListBox::ListBox(bool sorted, QWidget* parent) : QListWidget(parent), m_sorted(sorted) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);

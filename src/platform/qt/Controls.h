@@ -7,6 +7,16 @@
 
 namespace quillet {
 
+// The property of a control's widget that holds its mnemonic letter (a QChar, 0 for none).
+inline constexpr const char* kMnemonicProperty = "mnemonic";
+
+// The text as a Qt button or menu shows it, with the letter marked as its mnemonic:
+// the first occurrence of the letter, else of its other case. An ampersand of the text
+// itself stays one. A letter the text lacks marks nothing.
+QString MarkMnemonic(const QString& text, char letter);
+// The text that a marked text shows: the reverse of MarkMnemonic.
+QString ShownText(const QString& marked);
+
 // A list box. It keeps its entries' texts as the forms gave them, and a sorted one
 // places each new entry by the order all platforms share.
 class ListBox : public QListWidget {

@@ -29,11 +29,6 @@ namespace quillet {
 
 namespace {
 
-// The main form's Edit command, which no control of its template carries, and the
-// list whose context menu offers it.
-constexpr int kEditCommand = 1006;
-constexpr int kNameList = 1001;
-
 const char* const kIdProperty = "controlId";
 
 QString ToQt(const std::string& text) {
@@ -110,24 +105,8 @@ DialogWindow::DialogWindow(QtPlatform& platform, Dialog& dialog, const DialogTem
     });
     addAction(help);
 
-    if (layout.id == kMainFormTemplate) {
-        // The Edit command has no control of its own: F2 and the name list's context
-        // menu issue it.
-        auto* edit = new QAction(tr("Edit Parameter..."), this);
-        edit->setObjectName(QStringLiteral("cmd%1").arg(kEditCommand));
-        edit->setShortcut(Qt::Key_F2);
-        connect(edit, &QAction::triggered, this,
-                [this] { Deliver(kEditCommand, Notification::Command); });
-        addAction(edit);
-        if (QWidget* names = Control(kNameList)) {
-            auto* menu = new QMenu(this);
-            menu->setObjectName(QStringLiteral("nameListMenu"));
-            menu->addAction(edit);
-            names->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(names, &QWidget::customContextMenuRequested, this,
-                    [menu, names](const QPoint& at) { menu->popup(names->mapToGlobal(at)); });
-        }
-    }
+    if (const DialogKeys* keys = FindDialogKeys(layout.id))
+        BuildKeys(*keys);
 }
 
 void DialogWindow::BuildMenu(const MenuTemplate& menu) {
@@ -135,19 +114,69 @@ void DialogWindow::BuildMenu(const MenuTemplate& menu) {
     m_menuBar->setObjectName(QStringLiteral("menu%1").arg(menu.id));
     m_menuBar->setNativeMenuBar(false);
     for (const MenuPopup& popup : menu.popups) {
-        QMenu* sub = m_menuBar->addMenu(ToQt(popup.text));
-        for (const MenuItem& item : popup.items) {
-            QAction* action = sub->addAction(ToQt(item.text));
-            action->setObjectName(QStringLiteral("cmd%1").arg(item.command));
-            QList<QKeySequence> keys;
-            for (const std::string& shortcut : item.shortcuts)
-                keys << QKeySequence::fromString(ToQt(shortcut), QKeySequence::PortableText);
-            action->setShortcuts(keys);
-            const int command = item.command;
-            connect(action, &QAction::triggered, this,
-                    [this, command] { Deliver(command, Notification::Command); });
-        }
+        QMenu* sub = m_menuBar->addMenu(MarkMnemonic(ToQt(popup.text), popup.mnemonic));
+        for (const MenuItem& item : popup.items)
+            sub->addAction(ItemAction(item));
     }
+}
+
+QAction* DialogWindow::CommandAction(int command) {
+    if (QAction* action = m_commandActions.value(command))
+        return action;
+    auto* action = new QAction(this);
+    action->setObjectName(QStringLiteral("cmd%1").arg(command));
+    connect(action, &QAction::triggered, this, [this, command] { IssueCommand(command); });
+    m_commandActions.insert(command, action);
+    return action;
+}
+
+QAction* DialogWindow::ItemAction(const MenuItem& item) {
+    QAction* action = CommandAction(item.command);
+    action->setText(MarkMnemonic(ToQt(item.text), item.mnemonic));
+    QList<QKeySequence> keys = action->shortcuts();
+    for (const std::string& key : item.shortcuts)
+        keys << QKeySequence::fromString(ToQt(key), QKeySequence::PortableText);
+    action->setShortcuts(keys);
+    return action;
+}
+
+void DialogWindow::BuildKeys(const DialogKeys& keys) {
+    for (const Accelerator& accelerator : keys.accelerators) {
+        QAction* action = CommandAction(accelerator.command);
+        // An action of no menu needs the window to hear its keys.
+        if (!actions().contains(action))
+            addAction(action);
+        action->setShortcuts(action->shortcuts() << QKeySequence::fromString(
+                                 ToQt(accelerator.key), QKeySequence::PortableText));
+    }
+    for (const ControlKey& key : keys.controlKeys) {
+        QWidget* control = Control(key.control);
+        if (!control)
+            continue;
+        m_controlKeys[control].push_back(
+            {QKeySequence::fromString(ToQt(key.key), QKeySequence::PortableText), key.command});
+        control->installEventFilter(this);
+    }
+    for (const ControlMenu& controlMenu : keys.controlMenus) {
+        QWidget* control = Control(controlMenu.control);
+        if (!control)
+            continue;
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("menu%1").arg(controlMenu.control));
+        for (const MenuItem& item : controlMenu.items)
+            menu->addAction(ItemAction(item));
+        control->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(control, &QWidget::customContextMenuRequested, this,
+                [menu, control](const QPoint& at) { menu->popup(control->mapToGlobal(at)); });
+    }
+}
+
+void DialogWindow::IssueCommand(int command) {
+    // A key for a control's command acts only while the control could be clicked.
+    if (QWidget* control = Control(command))
+        if (!control->isVisibleTo(this) || !control->isEnabled())
+            return;
+    Deliver(command, Notification::Command);
 }
 
 void DialogWindow::BuildControls(const DialogTemplate& layout) {
@@ -160,6 +189,7 @@ void DialogWindow::BuildControls(const DialogTemplate& layout) {
         widget->setObjectName(control.id == kIdStatic ? QStringLiteral("static%1").arg(index)
                                                       : QStringLiteral("ctl%1").arg(control.id));
         widget->setProperty(kIdProperty, control.id);
+        widget->setProperty(kMnemonicProperty, QChar(QLatin1Char(control.mnemonic)));
         widget->setGeometry(units.Rect(control.x, control.y, control.width, control.height));
         FitToText(widget, control);
         extent = extent.united(widget->geometry());
@@ -208,16 +238,16 @@ QWidget* DialogWindow::CreateControl(const ControlTemplate& control) {
     switch (control.kind) {
     case ControlKind::PushButton:
     case ControlKind::DefaultPushButton: {
-        auto* button = new QPushButton(text, m_client);
+        auto* button = new QPushButton(MarkMnemonic(text, control.mnemonic), m_client);
         button->setDefault(control.kind == ControlKind::DefaultPushButton);
         widget = button;
         break;
     }
     case ControlKind::CheckBox:
-        widget = new QCheckBox(text, m_client);
+        widget = new QCheckBox(MarkMnemonic(text, control.mnemonic), m_client);
         break;
     case ControlKind::RadioButton:
-        widget = new QRadioButton(text, m_client);
+        widget = new QRadioButton(MarkMnemonic(text, control.mnemonic), m_client);
         break;
     case ControlKind::ListBox: {
         auto* list = new ListBox((style & kSorted) != 0, m_client);
@@ -504,6 +534,25 @@ bool DialogWindow::event(QEvent* event) {
 }
 
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(
+            QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+        const auto bound = m_controlKeys.find(static_cast<QWidget*>(watched));
+        if (bound != m_controlKeys.end()) {
+            for (const auto& [sequence, command] : bound->second) {
+                if (sequence == pressed) {
+                    Deliver(command, Notification::Command);
+                    return true;
+                }
+            }
+        }
+        // Return in a list is no command to close the window.
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && qobject_cast<ListBox*>(watched) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+            return true;
+    }
     if (event->type() == QEvent::FocusIn) {
         const QVariant id = watched->property(kIdProperty);
         if (id.isValid())

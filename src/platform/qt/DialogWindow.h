@@ -4,12 +4,15 @@
 #include "resources/Resources.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QKeySequence>
 #include <QString>
 
 #include <functional>
 #include <map>
 #include <vector>
 
+class QAction;
 class QButtonGroup;
 class QMenu;
 class QMenuBar;
@@ -87,6 +90,13 @@ protected:
 
 private:
     void BuildMenu(const MenuTemplate& menu);
+    void BuildKeys(const DialogKeys& keys);
+    // The one action of the window that issues the command, made on first use.
+    QAction* CommandAction(int command);
+    // The command's action with the item's text, mnemonic and shortcuts.
+    QAction* ItemAction(const MenuItem& item);
+    // A menu item or key chose the command.
+    void IssueCommand(int command);
     void BuildControls(const DialogTemplate& layout);
     QWidget* CreateControl(const ControlTemplate& control);
     void FitToText(QWidget* widget, const ControlTemplate& control);
@@ -100,6 +110,12 @@ private:
     QWidget* m_client = nullptr;
     std::map<int, QWidget*> m_controls;
     std::map<int, QButtonGroup*> m_radioGroups;
+    QHash<int, QAction*> m_commandActions;
+    struct BoundKey {
+        QKeySequence key;
+        int command;
+    };
+    std::map<QWidget*, std::vector<BoundKey>> m_controlKeys;
     QMenu* m_systemMenu = nullptr;
     int m_programChange = 0;
     int m_handlerDepth = 0;

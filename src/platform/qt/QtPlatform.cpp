@@ -179,7 +179,8 @@ void QtPlatform::SetText(Dialog& dialog, int id, const std::string& text) {
     } else if (auto* label = qobject_cast<QLabel*>(control.widget)) {
         label->setText(shown);
     } else if (auto* button = qobject_cast<QAbstractButton*>(control.widget)) {
-        button->setText(shown);
+        const QChar letter = button->property(kMnemonicProperty).toChar();
+        button->setText(MarkMnemonic(shown, static_cast<char>(letter.toLatin1())));
     } else if (auto* group = qobject_cast<QGroupBox*>(control.widget)) {
         group->setTitle(shown);
     }
@@ -196,7 +197,7 @@ std::string QtPlatform::Text(Dialog& dialog, int id) {
     if (auto* label = qobject_cast<QLabel*>(control.widget))
         return label->text().toStdString();
     if (auto* button = qobject_cast<QAbstractButton*>(control.widget))
-        return button->text().toStdString();
+        return ShownText(button->text()).toStdString();
     if (auto* group = qobject_cast<QGroupBox*>(control.widget))
         return group->title().toStdString();
     return {};
