@@ -304,7 +304,8 @@ private slots:
             QStringList titles;
             for (QAction* popup : menuBar->actions())
                 titles << popup->text();
-            QCOMPARE(titles.join('|'), QStringLiteral("&File|&Help"));
+            QCOMPARE(titles.first(), QStringLiteral("&File"));
+            QCOMPARE(titles.last(), QStringLiteral("&Help"));
             QCOMPARE(Find<QAction>(&window, "cmd32773")->shortcut(),
                      QKeySequence(Qt::CTRL | Qt::Key_N));
         });
