@@ -111,10 +111,13 @@ void VormexDlg::OpenDescriptionSet(bool create) {
     }
 
     // A cancelled dialog refreshes too: the description list is emptied either way.
-    CloseDescriptionAndRefresh();
-    // In Recognition the refresh has listed the new set's recognition set: it stays, so
-    // that Select Line opens what the user sees. Otherwise the listing shows one blank.
-    if (opened && m_state.recognitionMode != 0)
+    // In Recognition the refresh lists the new set's recognition set: it stays, so that
+    // Select Line opens what the user sees. Otherwise the listing shows one blank, and
+    // listing the records first would be work for nothing.
+    const bool keepListing = opened && m_state.recognitionMode != 0;
+    CloseOpenedDescription();
+    Refresh(keepListing);
+    if (keepListing)
         return;
     listingText = " ";
     TransferToControls();

@@ -90,7 +90,12 @@ void WorkIndicator::End() {
     if (m_depth == 0 || --m_depth > 0)
         return;
     qApp->removeEventFilter(this);
-    m_progress.reset();
+    if (m_progress) {
+        m_progress.reset();
+        // The window the work ran for takes the input again, its focus where it was.
+        if (m_owner)
+            m_owner->activateWindow();
+    }
     if (m_busyCursor) {
         QApplication::restoreOverrideCursor();
         m_busyCursor = false;
