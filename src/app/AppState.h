@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace quillet {
@@ -31,6 +32,9 @@ struct AppState {
     File experimentStream;
     PickTable pickTable{};
     ExperimentRecord recordBuffer{};
+    // The opened line's bytes as stored, to find it again when another program has
+    // deleted or added lines since; none when Select Line read no record.
+    std::optional<ExperimentRecord> openedRecord;
     ParameterRecord newParameter{};
     ParameterRecord parameterBuffer{};
     ParameterTable parameters{};

@@ -140,23 +140,19 @@ void VormexDlg::OnComplete() {
         }
     } else if (entries == 0) {
         // The opened description has been emptied: its stored line goes.
-        const DeleteResult result = stored::DeleteShowingProgress(
-            GetPlatform(), *this, path, m_state.selectedLine, kScratchFileName, record);
+        const DeleteResult result =
+            stored::DeleteShowingProgress(GetPlatform(), *this, path, m_state.selectedLine,
+                                          kScratchFileName, record, OpenedRecord());
         if (!stored::ReportDeletion(GetPlatform(), result, path))
             return;
         m_state.selectedLine = UNSET;
     } else {
-        const std::optional<int> count = stored::CountRecords(m_state.experimentStream, path);
-        if (!count) {
-            Message(messages::CannotRead(path));
-            return;
-        }
-        const int k = m_state.selectedLine;
-        // A line that is no longer in the file (or -1, opened on an empty file) is
-        // stored as a new line: only the record the user opened is ever overwritten.
-        const bool overwrite = k >= 0 && k < *count;
-        const IoStatus status = overwrite ? OverwriteExperimentRecord(path, k, record)
-                                          : AppendExperimentRecord(path, record);
+        // The opened line is overwritten where it is now (another program may have
+        // deleted lines before it); a line that is no longer in the file (or -1, opened
+        // on an empty file) is stored as a new line: only the record the user opened
+        // is ever overwritten.
+        int k = m_state.selectedLine;
+        const IoStatus status = StoreOpenedRecord(path, k, OpenedRecord(), record);
         if (status != IoStatus::Ok) {
             Message(messages::NotWritten(status, path));
             return;

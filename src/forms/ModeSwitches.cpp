@@ -139,13 +139,13 @@ void VormexDlg::OnParameterizationClicked() {
                 return;
             }
         }
-        for (const std::string* path : {&m_state.trnPath, &m_state.expPath}) {
-            if (EmptyExperimentFile(*path) != IoStatus::Ok) {
-                Message(messages::CannotWrite(*path));
-                undoClick();
-                RefreshListing(); // the other file may be empty already
-                return;
-            }
+        const std::string paths[] = {m_state.trnPath, m_state.expPath};
+        std::size_t failed = 0;
+        if (const IoStatus status = EmptyExperimentFiles(paths, failed); status != IoStatus::Ok) {
+            Message(messages::NotWritten(status, paths[failed]));
+            undoClick();
+            RefreshListing(); // the other file may be empty already
+            return;
         }
         m_state.completedCount = 0;
         // The record that Select Line opened is gone with the rest.

@@ -81,8 +81,9 @@ void VormexDlg::OnDeleteParameter() {
     // The table keeps the parameter until its slot is free on disk too.
     ParameterRecord freed = parameter;
     ClearParameterSlot(freed);
-    if (WriteParameterSlot(m_state.dscPath, slot, freed) != IoStatus::Ok) {
-        Message(messages::CannotWrite(m_state.dscPath));
+    if (const IoStatus status = WriteParameterSlot(m_state.dscPath, slot, freed);
+        status != IoStatus::Ok) {
+        Message(messages::NotWritten(status, m_state.dscPath));
         return;
     }
     parameter = freed;
@@ -97,8 +98,8 @@ void VormexDlg::OnDeleteAllParameters() {
     }
     if (Message(messages::kDeleteAllParameters, Buttons::OkCancel) != Answer::Ok)
         return;
-    if (CreateEmptyDescriptionFile(m_state.dscPath) != IoStatus::Ok)
-        Message(messages::CannotWrite(m_state.dscPath));
+    if (const IoStatus status = CreateEmptyDescriptionFile(m_state.dscPath); status != IoStatus::Ok)
+        Message(messages::NotWritten(status, m_state.dscPath));
     // Show what the file holds now, whether or not it could be rewritten.
     CloseDescriptionAndRefresh();
 }

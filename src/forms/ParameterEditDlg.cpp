@@ -132,8 +132,9 @@ void ParameterEditDlg::OnOK() {
     // A record that is neither a Yes/No parameter nor has a count is not written: the
     // refresh after the dialog then shows the stored parameter unchanged.
     if (record.subrangeCount != UNSET || record.yesNo == 1) {
-        if (WriteParameterSlot(m_state.dscPath, m_slot, record) != IoStatus::Ok) {
-            Message(messages::CannotWrite(m_state.dscPath));
+        if (const IoStatus status = WriteParameterSlot(m_state.dscPath, m_slot, record);
+            status != IoStatus::Ok) {
+            Message(messages::NotWritten(status, m_state.dscPath));
             return;
         }
     }

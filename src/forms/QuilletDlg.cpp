@@ -112,6 +112,9 @@ void QuilletDlg::OnOK() {
     case StoreResult::Outcome::WriteFailed:
         Message(messages::CannotWrite(m_state.dscPath));
         return;
+    case StoreResult::Outcome::Busy:
+        Message(messages::InUse(m_state.dscPath));
+        return;
     }
 }
 

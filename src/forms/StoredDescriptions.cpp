@@ -55,7 +55,10 @@ void VormexDlg::OnSelectLine() {
     descriptionNumberText = std::to_string(m_state.selectedLine + 1);
 
     ExperimentRecord& record = m_state.recordBuffer;
-    ReadExperimentRecord(stream, m_state.selectedLine, record);
+    if (ReadExperimentRecord(stream, m_state.selectedLine, record))
+        m_state.openedRecord = record;
+    else
+        m_state.openedRecord.reset();
     // In training the reopened line keeps its own assessment: the buttons show it and
     // it is the choice the next Complete stores, not the one left from before.
     const std::int32_t assessment = record.cells[0].assessment;
@@ -106,30 +109,23 @@ void VormexDlg::OnDeleteDescriptionParameter() {
     if (writes) {
         const std::string& path = m_state.currentPath;
         if (anyCode) {
-            const std::optional<int> count = stored::CountRecords(m_state.experimentStream, path);
-            if (!count) {
-                record = before;
-                Message(messages::CannotRead(path));
-                return;
-            }
-            const int k = m_state.selectedLine;
-            const bool exists = k >= 0 && k < *count;
-            const IoStatus status = exists ? OverwriteExperimentRecord(path, k, record)
-                                           : AppendExperimentRecord(path, record);
+            // The opened line where it is now (another program may have moved it), or
+            // a new line when it is no longer there or was never stored.
+            int k = m_state.selectedLine;
+            const IoStatus status = StoreOpenedRecord(path, k, OpenedRecord(), record);
             if (status != IoStatus::Ok) {
                 record = before;
                 Message(messages::NotWritten(status, path));
                 return;
             }
-            if (!exists) {
-                // The description is now the file's last line: later changes go there,
-                // not into another copy.
-                m_state.selectedLine = *count;
-                descriptionNumberText = std::to_string(*count + 1);
-            }
+            // Later changes go to this line, not into another copy.
+            m_state.selectedLine = k;
+            m_state.openedRecord = record;
+            descriptionNumberText = std::to_string(k + 1);
         } else {
-            const DeleteResult result = stored::DeleteShowingProgress(
-                GetPlatform(), *this, path, m_state.selectedLine, m_state.tmpPath, record);
+            const DeleteResult result =
+                stored::DeleteShowingProgress(GetPlatform(), *this, path, m_state.selectedLine,
+                                              m_state.tmpPath, record, OpenedRecord());
             if (!stored::ReportDeletion(GetPlatform(), result, path)) {
                 record = before;
                 return;
@@ -157,7 +153,7 @@ void VormexDlg::OnDeleteLine() {
     if (Message(messages::kDeleteLineQuestion, Buttons::OkCancel) == Answer::Ok) {
         const DeleteResult result = stored::DeleteShowingProgress(
             GetPlatform(), *this, m_state.currentPath, m_state.selectedLine, kScratchFileName,
-            m_state.recordBuffer);
+            m_state.recordBuffer, OpenedRecord());
         if (!stored::ReportDeletion(GetPlatform(), result, m_state.currentPath))
             return;
     }
@@ -178,7 +174,7 @@ void VormexDlg::OnDeleteAllLines() {
             work.Progress(1, 1);
         }
         if (status != IoStatus::Ok) {
-            Message(messages::CannotWrite(m_state.currentPath));
+            Message(messages::NotWritten(status, m_state.currentPath));
             return;
         }
     }

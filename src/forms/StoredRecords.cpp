@@ -24,17 +24,20 @@ bool ReportDeletion(Platform& platform, const DeleteResult& result, const std::s
         platform.MessageBox(text, Buttons::OkCancel);
     if (result.Done())
         return true;
-    if (result.messages.empty())
+    if (result.outcome == DeleteResult::Outcome::Busy)
+        platform.MessageBox(messages::InUse(result.busyPath), Buttons::Ok);
+    else if (result.messages.empty())
         platform.MessageBox(messages::DeletionNotDone(path), Buttons::Ok);
     return false;
 }
 
 DeleteResult DeleteShowingProgress(Platform& platform, Dialog& form, const std::string& path, int i,
-                                   const std::string& scratchPath, ExperimentRecord& record) {
+                                   const std::string& scratchPath, ExperimentRecord& record,
+                                   const ExperimentRecord* opened) {
     LongWork work(platform, form, messages::kDeletingWork, false);
     return DeleteExperimentRecord(
         path, i, scratchPath, record,
-        [&work](std::int64_t done, std::int64_t total) { work.Progress(done, total); });
+        [&work](std::int64_t done, std::int64_t total) { work.Progress(done, total); }, opened);
 }
 
 } // namespace quillet::stored

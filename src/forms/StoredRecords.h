@@ -26,6 +26,7 @@ bool ReportDeletion(Platform& platform, const DeleteResult& result, const std::s
 // DeleteExperimentRecord as long work of the form: the platform shows how far the copy
 // through the scratch file got. It offers no stop: the file is being rewritten.
 DeleteResult DeleteShowingProgress(Platform& platform, Dialog& form, const std::string& path, int i,
-                                   const std::string& scratchPath, ExperimentRecord& record);
+                                   const std::string& scratchPath, ExperimentRecord& record,
+                                   const ExperimentRecord* opened = nullptr);
 
 } // namespace quillet::stored

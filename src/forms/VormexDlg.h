@@ -120,6 +120,10 @@ private:
     void ShowAssessmentGroup(bool visible);
     // Closes a stored description opened with Select Line without storing it.
     void CloseOpenedDescription();
+    // The stored bytes of the opened line, or null when Select Line read none.
+    const ExperimentRecord* OpenedRecord() const {
+        return m_state.openedRecord ? &*m_state.openedRecord : nullptr;
+    }
     // Builds the listing of the current experiment file into listingText, reading each
     // record into record; false when there is no current file or it cannot be read.
     // Without listRecords only the last record is read and the listing stays empty.

@@ -24,16 +24,6 @@ std::int64_t RecordOffset(std::int64_t i) {
     return i * kRecordSize;
 }
 
-// Opens path for reading and writing, creating it when it does not exist yet.
-bool OpenOrCreate(File& file, const std::string& path) {
-    if (file.Open(path, OpenMode::ReadWrite))
-        return true;
-    std::error_code error;
-    if (std::filesystem::exists(path, error))
-        return false; // it is there but refuses writing: never truncate it
-    return file.Open(path, OpenMode::ReadWriteTruncate);
-}
-
 // What a lock that could not be had means for an operation that writes.
 IoStatus LockStatus(FileLock::Status status) {
     switch (status) {
@@ -110,6 +100,54 @@ bool ReplaceWithScratch(const std::string& path, File& scratch, std::int64_t cou
         },
         [&] { return scratch.Sync(); });
 }
+
+// Writes record over record i of the file at path, whose lock the caller holds.
+IoStatus OverwriteUnderLock(const std::string& path, int i, const ExperimentRecord& record) {
+    File file;
+    if (!file.Open(path, OpenMode::ReadWrite))
+        return IoStatus::OpenFailed;
+    ExperimentRecord former;
+    if (!ReadExperimentRecord(file, i, former)) {
+        file.Close();
+        return IoStatus::WriteFailed; // only an existing record is overwritten
+    }
+    if (file.Seek(RecordOffset(i)) && file.Write(&record, sizeof record) && file.Sync())
+        return Finish(file, true);
+    // The disk did not take the record: put the former one back where it can.
+    if (file.Seek(RecordOffset(i)) && file.Write(&former, sizeof former))
+        file.Sync();
+    return Finish(file, false);
+}
+
+// Appends records to the file at path, whose lock the caller holds, in one write.
+IoStatus AppendUnderLock(const std::string& path, std::span<const ExperimentRecord> records) {
+    // Every write lands at the end of the file as it is then: a writer that takes no
+    // lock cannot make these records overlap its own.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return IoStatus::OpenFailed;
+    struct stat info;
+    const off_t formerEnd = ::fstat(fd, &info) == 0 ? info.st_size : -1;
+    const auto* bytes = reinterpret_cast<const char*>(records.data());
+    const std::size_t size = records.size_bytes();
+    bool written = formerEnd >= 0;
+    for (std::size_t done = 0; written && done < size;) {
+        const ssize_t put = ::write(fd, bytes + done, size - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        written = put > 0;
+        if (written)
+            done += static_cast<std::size_t>(put);
+    }
+    written = written && SyncDescriptor(fd);
+    if (!written && formerEnd >= 0 && S_ISREG(info.st_mode)) {
+        // Part of the records may have reached the file: take them back.
+        if (::ftruncate(fd, formerEnd) == 0)
+            SyncDescriptor(fd);
+    }
+    const bool closed = ::close(fd) == 0;
+    return written && closed ? IoStatus::Ok : IoStatus::WriteFailed;
+}
 } // namespace
 
 std::string CodeText(const ExperimentCell& cell) {
@@ -148,15 +186,61 @@ bool ReadExperimentRecord(File& stream, int i, ExperimentRecord& record) {
     return true;
 }
 
-IoStatus OverwriteExperimentRecord(const std::string& path, int i, const ExperimentRecord& record) {
-    File file;
-    if (!OpenOrCreate(file, path))
-        return IoStatus::OpenFailed;
-    if (i < 0 || RecordOffset(i) + kRecordSize > file.Size()) {
-        file.Close();
-        return IoStatus::WriteFailed;
+int LocateOpenedRecord(File& stream, int i, const ExperimentRecord& opened) {
+    const std::int64_t n = CountExperimentRecords(stream);
+    if (i >= 0 && i < n) {
+        ExperimentRecord at;
+        if (ReadExperimentRecord(stream, i, at) && std::memcmp(&at, &opened, sizeof at) == 0)
+            return i;
     }
-    return Finish(file, file.Seek(RecordOffset(i)) && file.Write(&record, sizeof record));
+    std::vector<ExperimentRecord> block(static_cast<std::size_t>(kRecordsPerBlock));
+    std::int64_t nearest = -1;
+    if (!stream.Seek(0))
+        return -1;
+    for (std::int64_t start = 0; start < n; start += kRecordsPerBlock) {
+        const std::int64_t count = std::min(kRecordsPerBlock, n - start);
+        const auto bytes = static_cast<std::size_t>(count * kRecordSize);
+        if (stream.Read(block.data(), bytes) != bytes)
+            return -1;
+        for (std::int64_t j = 0; j < count; ++j) {
+            if (std::memcmp(&block[static_cast<std::size_t>(j)], &opened, sizeof opened) != 0)
+                continue;
+            const std::int64_t at = start + j;
+            if (nearest < 0 || std::llabs(at - i) < std::llabs(nearest - i))
+                nearest = at;
+        }
+    }
+    return static_cast<int>(nearest);
+}
+
+IoStatus OverwriteExperimentRecord(const std::string& path, int i, const ExperimentRecord& record) {
+    FileLock lock;
+    if (const IoStatus status = LockStatus(lock.Acquire(path, true)); status != IoStatus::Ok)
+        return status;
+    return OverwriteUnderLock(path, i, record);
+}
+
+IoStatus StoreOpenedRecord(const std::string& path, int& i, const ExperimentRecord* opened,
+                           const ExperimentRecord& record) {
+    FileLock lock;
+    if (const IoStatus status = LockStatus(lock.Acquire(path, true)); status != IoStatus::Ok)
+        return status;
+    File stream;
+    if (!stream.Open(path, OpenMode::Read))
+        return IoStatus::OpenFailed;
+    const int at = opened != nullptr ? LocateOpenedRecord(stream, i, *opened) : -1;
+    const int count = CountExperimentRecords(stream);
+    stream.Close();
+    if (at >= 0) {
+        const IoStatus status = OverwriteUnderLock(path, at, record);
+        if (status == IoStatus::Ok)
+            i = at;
+        return status;
+    }
+    const IoStatus status = AppendUnderLock(path, std::span(&record, 1));
+    if (status == IoStatus::Ok)
+        i = count;
+    return status;
 }
 
 IoStatus AppendExperimentRecord(const std::string& path, const ExperimentRecord& record) {
@@ -168,46 +252,70 @@ IoStatus AppendExperimentRecords(const std::string& path,
     FileLock lock;
     if (const IoStatus status = LockStatus(lock.Acquire(path, true)); status != IoStatus::Ok)
         return status;
-    // Every write lands at the end of the file as it is then: a writer that takes no
-    // lock cannot make these records overlap its own.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return IoStatus::OpenFailed;
-    struct stat info;
-    const off_t formerEnd = ::fstat(fd, &info) == 0 ? info.st_size : -1;
-    const auto* bytes = reinterpret_cast<const char*>(records.data());
-    const std::size_t size = records.size_bytes();
-    bool written = formerEnd >= 0;
-    for (std::size_t done = 0; written && done < size;) {
-        const ssize_t put = ::write(fd, bytes + done, size - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        written = put > 0;
-        if (written)
-            done += static_cast<std::size_t>(put);
-    }
-    written = written && SyncDescriptor(fd);
-    if (!written && formerEnd >= 0 && S_ISREG(info.st_mode)) {
-        // Part of the records may have reached the file: take them back.
-        if (::ftruncate(fd, formerEnd) == 0)
-            SyncDescriptor(fd);
-    }
-    const bool closed = ::close(fd) == 0;
-    return written && closed ? IoStatus::Ok : IoStatus::WriteFailed;
+    return AppendUnderLock(path, records);
 }
 
 IoStatus EmptyExperimentFile(const std::string& path) {
-    File file;
-    if (!file.Open(path, OpenMode::WriteTruncate))
-        return IoStatus::OpenFailed;
-    return file.Close() ? IoStatus::Ok : IoStatus::WriteFailed;
+    std::size_t failed = 0;
+    return EmptyExperimentFiles(std::span(&path, 1), failed);
+}
+
+IoStatus EmptyExperimentFiles(std::span<const std::string> paths, std::size_t& failed) {
+    std::vector<FileLock> locks(paths.size());
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        failed = k;
+        // Two names of one file take its lock once.
+        const bool held = std::any_of(locks.begin(), locks.begin() + static_cast<long>(k),
+                                      [&](const FileLock& lock) { return lock.Names(paths[k]); });
+        if (held)
+            continue;
+        if (const IoStatus status = LockStatus(locks[k].Acquire(paths[k], true));
+            status != IoStatus::Ok)
+            return status;
+    }
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        failed = k;
+        File file;
+        if (!file.Open(paths[k], OpenMode::WriteTruncate))
+            return IoStatus::OpenFailed;
+        if (const IoStatus status = Finish(file, file.Sync()); status != IoStatus::Ok)
+            return status;
+    }
+    return IoStatus::Ok;
 }
 
 DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::string& scratchPath,
-                                    ExperimentRecord& record, const CopyProgress& progress) {
+                                    ExperimentRecord& record, const CopyProgress& progress,
+                                    const ExperimentRecord* opened) {
     DeleteResult result;
+    // The set file first, then the scratch file, which the sets of a folder share:
+    // every deletion takes the two locks in this order.
+    FileLock setLock;
+    switch (setLock.Acquire(path, false)) {
+    case FileLock::Status::Locked:
+        break;
+    case FileLock::Status::Busy:
+        result.outcome = DeleteResult::Outcome::Busy;
+        result.busyPath = path;
+        return result;
+    case FileLock::Status::Missing:
+    case FileLock::Status::OpenFailed:
+        result.outcome = DeleteResult::Outcome::SourceNotOpened;
+        return result;
+    }
+    FileLock scratchLock;
+    // A scratch file that is the set file itself (a link) would be emptied with it.
+    const FileLock::Status scratchStatus = setLock.Names(scratchPath)
+                                               ? FileLock::Status::OpenFailed
+                                               : scratchLock.Acquire(scratchPath, true);
+    if (scratchStatus == FileLock::Status::Busy) {
+        result.outcome = DeleteResult::Outcome::Busy;
+        result.busyPath = scratchPath;
+        return result;
+    }
     File scratch;
-    if (!scratch.Open(scratchPath, OpenMode::ReadWriteTruncate)) {
+    if (scratchStatus != FileLock::Status::Locked ||
+        !scratch.Open(scratchPath, OpenMode::ReadWriteTruncate)) {
         result.messages.emplace_back(kScratchNotOpened);
         result.outcome = DeleteResult::Outcome::ScratchNotOpened;
         return result;
@@ -216,6 +324,11 @@ DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::s
     if (!source.Open(path, OpenMode::Read)) {
         result.outcome = DeleteResult::Outcome::SourceNotOpened;
         return result;
+    }
+    if (opened != nullptr) {
+        // Another program may have moved the opened record, or changed or deleted it.
+        i = LocateOpenedRecord(source, i, *opened);
+        result.deleted = i;
     }
     const std::int64_t n = CountExperimentRecords(source);
     const bool names = i >= 0 && i < n;

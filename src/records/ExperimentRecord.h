@@ -57,9 +57,27 @@ int CountExperimentRecords(File& stream);
 // it read.
 bool ReadExperimentRecord(File& stream, int i, ExperimentRecord& record);
 
+// Every operation below that writes holds the file's lock (FileLock) from its first
+// read to its last write, syncs what it wrote, and is Busy when another program held
+// the lock too long: then it has done nothing.
+
 // Writes record over record i of the file at path (created when missing). Only an
-// existing index is written: anything else would leave a gap in the file.
+// existing index is written: anything else would leave a gap in the file. When the
+// disk does not take the record, the former one is put back where it can be.
 IoStatus OverwriteExperimentRecord(const std::string& path, int i, const ExperimentRecord& record);
+
+// Where a record read earlier as record i with the bytes opened is now: another
+// program may have deleted or added lines since. Record i when it still holds those
+// bytes, otherwise the nearest record that does; -1 when none does (it was changed or
+// deleted). Reads the open file through.
+int LocateOpenedRecord(File& stream, int i, const ExperimentRecord& opened);
+
+// Stores record in place of the record opened earlier as record i with the bytes
+// opened (LocateOpenedRecord, under the lock), or after the end of the file when no
+// record holds those bytes any more or opened is null: another program's lines are
+// never written over. On success i is the index written.
+IoStatus StoreOpenedRecord(const std::string& path, int& i, const ExperimentRecord* opened,
+                           const ExperimentRecord& record);
 
 // Writes record after the end of the file at path (created when missing).
 IoStatus AppendExperimentRecord(const std::string& path, const ExperimentRecord& record);
@@ -75,6 +93,11 @@ IoStatus AppendExperimentRecords(const std::string& path,
 // Truncates the file at path to no records, creating it when missing.
 IoStatus EmptyExperimentFile(const std::string& path);
 
+// Empties every file of paths as EmptyExperimentFile does, holding all their locks
+// first: a file in use leaves every one of them as it was. On failure, failed is the
+// index of the path that failed.
+IoStatus EmptyExperimentFiles(std::span<const std::string> paths, std::size_t& failed);
+
 struct DeleteResult {
     enum class Outcome {
         Deleted,            // the record is gone (or i named no record and nothing changed)
@@ -83,10 +106,13 @@ struct DeleteResult {
         SourceNotOpened,    // the experiment file could not be read; nothing changed
         ReplaceFailed,      // the experiment file could not be rewritten; the scratch
                             // file holds every record but the deleted one
+        Busy,               // another program held busyPath's lock too long; nothing changed
     };
     Outcome outcome = Outcome::Deleted;
     // Texts to show the user, each in a box with OK and Cancel, in this order.
     std::vector<std::string> messages;
+    std::string busyPath; // the set file or the scratch file, when Busy
+    int deleted = -1;     // the index found for an opened record (-1: not found any more)
     bool Done() const { return outcome == Outcome::Deleted; }
 };
 
@@ -99,7 +125,11 @@ using CopyProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 // file: the experiment file is replaced only after the copy is complete. Afterwards
 // record holds the last record of the file (unchanged when none is left). progress,
 // when given, hears after each block copied how far the two copies are.
+// The set file's lock and then the scratch file's are held throughout. With opened,
+// the record deleted is the one opened earlier as record i with those bytes, found
+// where it is now (LocateOpenedRecord); none is deleted when no record holds them.
 DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::string& scratchPath,
-                                    ExperimentRecord& record, const CopyProgress& progress = {});
+                                    ExperimentRecord& record, const CopyProgress& progress = {},
+                                    const ExperimentRecord* opened = nullptr);
 
 } // namespace quillet

@@ -1,15 +1,12 @@
 #include "File.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <system_error>
 #include <utility>
 
-#if __has_include(<unistd.h>)
 #include <sys/stat.h>
 #include <unistd.h>
 #define QUILLET_HAVE_POSIX 1
-#endif
 
 namespace quillet {
 
@@ -86,6 +83,10 @@ bool File::Close() {
     const bool ok = flushed && !m_failed;
     m_failed = false;
     return ok;
+}
+
+int File::Descriptor() const {
+    return m_file != nullptr ? ::fileno(m_file) : -1;
 }
 
 bool File::Seek(std::int64_t offset) {
@@ -206,43 +207,55 @@ bool SyncDescriptor(int fd) {
 
 bool ReplaceFileContent(const std::string& path, const std::function<bool(File&)>& write,
                         const std::function<bool()>& prepareInPlace) {
-    namespace fs = std::filesystem;
     // Renaming a new file over one that refuses writing would get round the
     // protection its owner gave it.
     if (File probe; !probe.Open(path, OpenMode::ReadWrite))
         return false;
-    std::error_code error;
-    if (!fs::is_symlink(path, error)) {
-        const std::string fresh = path + ".quillet-new";
-        File out;
-        if (out.Open(fresh, OpenMode::WriteTruncate)) {
-            // Renaming replaces the file in one step: a program that stops at any moment
-            // leaves the old or the new content, never a mix. (Syncing a large set to
-            // disk here would triple the cost of rewriting it.)
-            const bool stored = write(out) && out.Flush() && out.Close();
-            if (stored) {
-                const auto perms = fs::status(path, error).permissions();
-                if (!error)
-                    fs::permissions(fresh, perms, error);
-                fs::rename(fresh, path, error);
+    // Renaming gives the name a new file: only a plain file of ours with one name
+    // keeps everything it was (its other names, its owner) through that.
+    struct stat info;
+    const bool byRenaming = ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                            info.st_nlink == 1 && info.st_uid == ::geteuid();
+    if (byRenaming) {
+        // A name no file has yet, in the same folder: never a fixed name, which could
+        // be a file of the user's.
+        std::string fresh = path + ".XXXXXX";
+        const int fd = ::mkstemp(fresh.data());
+        if (fd >= 0) {
+            ::close(fd);
+            File out;
+            // The new file takes the old one's permissions and group before it gets
+            // any content; a group that cannot be kept leaves renaming aside.
+            bool kept = ::chmod(fresh.c_str(), info.st_mode & 07777) == 0;
+            if (kept && info.st_gid != ::getegid())
+                kept = ::chown(fresh.c_str(), static_cast<uid_t>(-1), info.st_gid) == 0;
+            if (kept) {
+                // Renaming replaces the file in one step: a program that stops at any
+                // moment leaves the old or the new content, never a mix. The new content
+                // is on the disk before the old one is given up.
+                const bool stored =
+                    out.Open(fresh, OpenMode::ReadWrite) && write(out) && out.Sync() && out.Close();
+                out.Close();
+                const bool renamed = stored && ::rename(fresh.c_str(), path.c_str()) == 0;
+                if (!renamed)
+                    ::unlink(fresh.c_str());
+                return renamed;
             }
-            out.Close();
-            if (stored && !error)
-                return true;
-            fs::remove(fresh, error);
-            return false;
+            ::unlink(fresh.c_str());
         }
+        // The folder takes no new file: write in place.
     }
     if (prepareInPlace && !prepareInPlace())
         return false;
     File in;
-    if (!in.Open(path, OpenMode::ReadWrite) || !write(in) || !in.Sync())
+    if (!in.Open(path, OpenMode::ReadWrite) || !write(in) || !in.Flush())
         return false;
+    // Cut the file after the new content (a device cannot be cut: nothing lies after).
     const std::int64_t size = in.Position();
-    if (!in.Close())
+    const int fd = in.Descriptor();
+    if (::ftruncate(fd, static_cast<off_t>(size)) != 0 && errno != EINVAL)
         return false;
-    fs::resize_file(path, static_cast<std::uintmax_t>(size), error);
-    return !error;
+    return in.Sync() && in.Close();
 }
 
 } // namespace quillet

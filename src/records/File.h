@@ -31,6 +31,8 @@ public:
     // Closes the file; false when buffered data could not be written out.
     bool Close();
     bool IsOpen() const { return m_file != nullptr; }
+    // The operating system's descriptor of the open file, -1 when none is open.
+    int Descriptor() const;
 
     bool Seek(std::int64_t offset);
     bool SeekEnd();
@@ -69,11 +71,17 @@ using SyncCall = int (*)(int fd);
 SyncCall ReplaceSyncCallForTesting(SyncCall call);
 
 // Replaces the content of the existing file at path with what write puts into a file
-// handle. The new content goes into a new file beside the old one, which then takes
-// its place in one step, so a failure at any moment leaves the old content whole.
-// When the folder takes no new file (or path is a symbolic link), the content is
-// written over the file from its start and the file is cut after it; prepareInPlace
-// runs first and may refuse. A file that refuses writing is left alone.
+// handle. The caller holds the file's lock (FileLock) throughout.
+//
+// The new content goes into a new file with a name of its own beside the old one
+// (mkstemp), is synced to the disk, and then takes the old one's place in one step,
+// with its permissions: a failure at any moment leaves the old content whole. A file
+// that renaming would change in more than its content is written over from its start
+// and cut after the new content instead: one with several names (hard links, which
+// would keep the old content), a symbolic link, a file of another owner, or a file in
+// a folder that takes no new file. prepareInPlace runs before such a rewrite and may
+// refuse it. A file that refuses writing is left alone. Every sync is checked
+// (SyncDescriptor).
 bool ReplaceFileContent(const std::string& path, const std::function<bool(File&)>& write,
                         const std::function<bool()>& prepareInPlace = {});
 

@@ -1,6 +1,7 @@
 #include "ParameterRecord.h"
 
 #include "File.h"
+#include "FileLock.h"
 
 #include <algorithm>
 #include <bit>
@@ -61,17 +62,25 @@ IoStatus CreateEmptyDescriptionFile(const std::string& dscPath) {
     for (int k = 0; k < kParameterSlots; ++k)
         slots[static_cast<std::size_t>(k)] = FreeSlot(k);
     const auto writeSlots = [&slots](File& file) { return file.Write(slots.data(), sizeof slots); };
-    std::error_code error;
-    if (std::filesystem::exists(dscPath, error)) {
-        // Parameters stored before stay whole until the new file is complete.
-        if (File probe; !probe.Open(dscPath, OpenMode::ReadWrite))
-            return IoStatus::OpenFailed;
-        return ReplaceFileContent(dscPath, writeSlots) ? IoStatus::Ok : IoStatus::WriteFailed;
+    FileLock lock;
+    switch (lock.Acquire(dscPath, true)) {
+    case FileLock::Status::Locked:
+        break;
+    case FileLock::Status::Busy:
+        return IoStatus::Busy;
+    case FileLock::Status::Missing:
+    case FileLock::Status::OpenFailed:
+        return IoStatus::OpenFailed;
     }
     File file;
-    if (!file.Open(dscPath, OpenMode::WriteTruncate))
+    if (!file.Open(dscPath, OpenMode::ReadWrite))
         return IoStatus::OpenFailed;
-    const bool written = writeSlots(file);
+    if (file.Size() > 0) {
+        // Parameters stored before stay whole until the new file is complete.
+        file.Close();
+        return ReplaceFileContent(dscPath, writeSlots) ? IoStatus::Ok : IoStatus::WriteFailed;
+    }
+    const bool written = file.Seek(0) && writeSlots(file) && file.Sync();
     const bool closed = file.Close();
     return written && closed ? IoStatus::Ok : IoStatus::WriteFailed;
 }
@@ -97,6 +106,16 @@ bool IsFreeSlot(const ParameterRecord& record) {
 StoreResult StoreNewParameter(const std::string& dscPath, const ParameterRecord& record) {
     if (record.name[0] == ' ')
         return {StoreResult::Outcome::NameBlank, -1};
+    FileLock lock;
+    switch (lock.Acquire(dscPath, false)) {
+    case FileLock::Status::Locked:
+        break;
+    case FileLock::Status::Busy:
+        return {StoreResult::Outcome::Busy, -1};
+    case FileLock::Status::Missing:
+    case FileLock::Status::OpenFailed:
+        return {StoreResult::Outcome::OpenFailed, -1};
+    }
     File file;
     if (!file.Open(dscPath, OpenMode::ReadWrite))
         return {StoreResult::Outcome::OpenFailed, -1};
@@ -122,7 +141,8 @@ StoreResult StoreNewParameter(const std::string& dscPath, const ParameterRecord&
             file.Close();
             return {StoreResult::Outcome::WriteFailed, -1};
         }
-        const bool written = file.Seek(SlotOffset(k)) && file.Write(&slot, sizeof slot);
+        const bool written =
+            file.Seek(SlotOffset(k)) && file.Write(&slot, sizeof slot) && file.Sync();
         const bool closed = file.Close();
         if (!written || !closed)
             return {StoreResult::Outcome::WriteFailed, -1};
@@ -134,10 +154,21 @@ StoreResult StoreNewParameter(const std::string& dscPath, const ParameterRecord&
 IoStatus WriteParameterSlot(const std::string& dscPath, int k, const ParameterRecord& record) {
     if (k < 0 || k >= kParameterSlots)
         return IoStatus::OpenFailed;
+    FileLock lock;
+    switch (lock.Acquire(dscPath, false)) {
+    case FileLock::Status::Locked:
+        break;
+    case FileLock::Status::Busy:
+        return IoStatus::Busy;
+    case FileLock::Status::Missing:
+    case FileLock::Status::OpenFailed:
+        return IoStatus::OpenFailed;
+    }
     File file;
     if (!file.Open(dscPath, OpenMode::ReadWrite))
         return IoStatus::OpenFailed;
-    const bool written = file.Seek(SlotOffset(k)) && file.Write(&record, sizeof record);
+    const bool written =
+        file.Seek(SlotOffset(k)) && file.Write(&record, sizeof record) && file.Sync();
     const bool closed = file.Close();
     return written && closed ? IoStatus::Ok : IoStatus::WriteFailed;
 }

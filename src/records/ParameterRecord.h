@@ -51,6 +51,10 @@ std::string LabelText(const ParameterRecord& record);
 // A free slot of slot k: "@" names, no values, the slot's label.
 ParameterRecord FreeSlot(int k);
 
+// The operations below that write hold the description file's lock (FileLock) for
+// their whole read-modify-write, sync what they wrote, and are Busy, having done
+// nothing, when another program held the lock too long.
+
 // Writes a description file of 100 free slots at path, replacing what was there.
 IoStatus CreateEmptyDescriptionFile(const std::string& dscPath);
 
@@ -62,7 +66,7 @@ bool LoadParameterTable(const std::string& dscPath, ParameterTable& parameters);
 bool IsFreeSlot(const ParameterRecord& record);
 
 struct StoreResult {
-    enum class Outcome { Stored, NameBlank, NoFreeSlot, OpenFailed, WriteFailed };
+    enum class Outcome { Stored, NameBlank, NoFreeSlot, OpenFailed, WriteFailed, Busy };
     Outcome outcome;
     int slot; // the slot written, or -1
 };
