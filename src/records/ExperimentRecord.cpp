@@ -294,10 +294,12 @@ DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::s
     switch (setLock.Acquire(path, false)) {
     case FileLock::Status::Locked:
         break;
-    case FileLock::Status::Busy:
+    case FileLock::Status::Busy: {
         result.outcome = DeleteResult::Outcome::Busy;
-        result.busyPath = path;
+        std::error_code error;
+        result.busyPath = std::filesystem::absolute(path, error).string();
         return result;
+    }
     case FileLock::Status::Missing:
     case FileLock::Status::OpenFailed:
         result.outcome = DeleteResult::Outcome::SourceNotOpened;
@@ -310,7 +312,8 @@ DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::s
                                                : scratchLock.Acquire(scratchPath, true);
     if (scratchStatus == FileLock::Status::Busy) {
         result.outcome = DeleteResult::Outcome::Busy;
-        result.busyPath = scratchPath;
+        std::error_code error;
+        result.busyPath = std::filesystem::absolute(scratchPath, error).string();
         return result;
     }
     File scratch;

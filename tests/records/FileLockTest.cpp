@@ -223,5 +223,86 @@ TEST(AppendExperimentRecords, AFailedSyncIsAFailedWriteAndTakesTheRecordsBack) {
     }
 }
 
+// A deletion holds the set file's lock, then the scratch file's: when either is in
+// use, nothing changes and the result names the file.
+TEST(DeleteExperimentRecord, ASetOrScratchFileInUseChangesNothing) {
+    TempFolder dir;
+    const std::string path = dir.PathOf("run1.exp");
+    const std::string scratch = dir.PathOf(kScratchFileName);
+    const std::string set = RecordsBytes({Numbered(0), Numbered(1)});
+    for (const std::string& held : {path, scratch}) {
+        WriteFileBytes(path, set);
+        WriteFileBytes(scratch, "scratch");
+        FileLock other;
+        ASSERT_EQ(other.Acquire(held, false), FileLock::Status::Locked);
+        ExperimentRecord buffer = Numbered(7);
+        const DeleteResult result = DeleteExperimentRecord(path, 0, scratch, buffer);
+        EXPECT_EQ(result.outcome, DeleteResult::Outcome::Busy) << held;
+        EXPECT_EQ(result.busyPath, held);
+        EXPECT_TRUE(result.messages.empty());
+        EXPECT_EQ(FileBytes(path), set) << held;
+        EXPECT_EQ(FileBytes(scratch), "scratch") << held;
+    }
+}
+
+// A scratch file that is another name of the set file would be emptied with it.
+TEST(DeleteExperimentRecord, AScratchFileThatIsTheSetFileIsNotOpened) {
+    TempFolder dir;
+    const std::string path = dir.PathOf("run1.exp");
+    const std::string set = RecordsBytes({Numbered(0), Numbered(1)});
+    WriteFileBytes(path, set);
+    for (const std::string& scratch : {dir.PathOf("hard.tmp"), dir.PathOf("soft.tmp")}) {
+        if (scratch == dir.PathOf("hard.tmp"))
+            fs::create_hard_link(path, scratch);
+        else
+            fs::create_symlink(path, scratch);
+        ExperimentRecord buffer{};
+        const DeleteResult result = DeleteExperimentRecord(path, 0, scratch, buffer);
+        EXPECT_EQ(result.outcome, DeleteResult::Outcome::ScratchNotOpened) << scratch;
+        EXPECT_EQ(result.messages,
+                  std::vector<std::string>{"The file ExperimentSet.tmp was not opened."});
+        EXPECT_EQ(FileBytes(path), set);
+    }
+}
+
+// Another program deleted lines before the opened one, or changed it: the deletion
+// and the store find the opened record where it is now, or leave every line alone.
+TEST(OpenedRecord, IsFoundWhereItIsNowBeforeItIsDeletedOrStored) {
+    TempFolder dir;
+    const std::string path = dir.PathOf("run1.exp");
+    const std::string scratch = dir.PathOf(kScratchFileName);
+    const ExperimentRecord opened = Numbered(3);
+    ExperimentRecord buffer{};
+    // Opened as line 3; lines 0 and 1 went since.
+    WriteFileBytes(path, RecordsBytes({Numbered(2), Numbered(3), Numbered(4)}));
+    DeleteResult result = DeleteExperimentRecord(path, 3, scratch, buffer, &opened);
+    EXPECT_TRUE(result.Done());
+    EXPECT_EQ(result.deleted, 1);
+    EXPECT_EQ(NumbersIn(path), (std::vector<int>{2, 4}));
+    // Gone already: nothing is deleted.
+    result = DeleteExperimentRecord(path, 1, scratch, buffer, &opened);
+    EXPECT_TRUE(result.Done());
+    EXPECT_EQ(result.deleted, -1);
+    EXPECT_EQ(NumbersIn(path), (std::vector<int>{2, 4}));
+
+    // Duplicates: the nearest to where it was opened.
+    WriteFileBytes(path,
+                   RecordsBytes({Numbered(3), Numbered(5), Numbered(6), Numbered(3), Numbered(7)}));
+    int line = 4;
+    ASSERT_EQ(StoreOpenedRecord(path, line, &opened, Numbered(9)), IoStatus::Ok);
+    EXPECT_EQ(line, 3);
+    EXPECT_EQ(NumbersIn(path), (std::vector<int>{3, 5, 6, 9, 7}));
+    // Changed or deleted by the other program, or never stored: a new line, and the
+    // other program's lines stay as they are.
+    WriteFileBytes(path, RecordsBytes({Numbered(5), Numbered(6)}));
+    line = 1;
+    ASSERT_EQ(StoreOpenedRecord(path, line, &opened, Numbered(10)), IoStatus::Ok);
+    EXPECT_EQ(line, 2);
+    line = -1;
+    ASSERT_EQ(StoreOpenedRecord(path, line, nullptr, Numbered(11)), IoStatus::Ok);
+    EXPECT_EQ(line, 3);
+    EXPECT_EQ(NumbersIn(path), (std::vector<int>{5, 6, 10, 11}));
+}
+
 } // namespace
 } // namespace quillet
