@@ -157,8 +157,7 @@ void VormexDlg::OnComplete() {
             Message(messages::NotWritten(status, path));
             return;
         }
-        storedLine = overwrite ? k : -1;
-        storedLast = !overwrite;
+        storedLine = k; // where it went: over the opened line, or after the last
         m_state.selectedLine = UNSET;
         descriptionNumberText.clear();
     }
