@@ -275,12 +275,12 @@ TEST(OpenedRecord, IsFoundWhereItIsNowBeforeItIsDeletedOrStored) {
     ExperimentRecord buffer{};
     // Opened as line 3; lines 0 and 1 went since.
     WriteFileBytes(path, RecordsBytes({Numbered(2), Numbered(3), Numbered(4)}));
-    DeleteResult result = DeleteExperimentRecord(path, 3, scratch, buffer, &opened);
+    DeleteResult result = DeleteExperimentRecord(path, 3, scratch, buffer, {}, &opened);
     EXPECT_TRUE(result.Done());
     EXPECT_EQ(result.deleted, 1);
     EXPECT_EQ(NumbersIn(path), (std::vector<int>{2, 4}));
     // Gone already: nothing is deleted.
-    result = DeleteExperimentRecord(path, 1, scratch, buffer, &opened);
+    result = DeleteExperimentRecord(path, 1, scratch, buffer, {}, &opened);
     EXPECT_TRUE(result.Done());
     EXPECT_EQ(result.deleted, -1);
     EXPECT_EQ(NumbersIn(path), (std::vector<int>{2, 4}));
