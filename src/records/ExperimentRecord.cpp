@@ -276,10 +276,15 @@ IoStatus EmptyExperimentFiles(std::span<const std::string> paths, std::size_t& f
     for (std::size_t k = 0; k < paths.size(); ++k) {
         failed = k;
         File file;
-        if (!file.Open(paths[k], OpenMode::WriteTruncate))
+        if (!file.Open(paths[k], OpenMode::ReadWrite))
             return IoStatus::OpenFailed;
-        if (const IoStatus status = Finish(file, file.Sync()); status != IoStatus::Ok)
-            return status;
+        const std::int64_t size = file.Size();
+        file.Close();
+        // A file with records is replaced by an empty one that is on the disk first:
+        // when the disk fails, the records are still there, as the report says.
+        const bool emptied = size == 0 || ReplaceFileContent(paths[k], [](File&) { return true; });
+        if (!emptied)
+            return IoStatus::WriteFailed;
     }
     return IoStatus::Ok;
 }

@@ -41,6 +41,18 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     return *this;
 }
 
+namespace {
+std::chrono::milliseconds g_wait = FileLock::kWait;
+} // namespace
+
+std::chrono::milliseconds FileLock::ReplaceWaitForTesting(std::chrono::milliseconds wait) {
+    return std::exchange(g_wait, wait);
+}
+
+FileLock::Status FileLock::Acquire(const std::string& path, bool create) {
+    return Acquire(path, create, g_wait);
+}
+
 FileLock::Status FileLock::Acquire(const std::string& path, bool create,
                                    std::chrono::milliseconds wait) {
     Release();

@@ -41,9 +41,14 @@ public:
 
     // Opens the file at path (creating it empty when create is set and it is
     // missing; an existing file is never truncated) and takes its lock, waiting up
-    // to wait while another program holds it. A folder, a pipe or a socket is no
-    // file. Anything held before is released first.
-    Status Acquire(const std::string& path, bool create, std::chrono::milliseconds wait = kWait);
+    // to wait (kWait when not given) while another program holds it. A folder, a
+    // pipe or a socket is no file. Anything held before is released first.
+    Status Acquire(const std::string& path, bool create);
+    Status Acquire(const std::string& path, bool create, std::chrono::milliseconds wait);
+
+    // Sets the wait of Acquire when none is given, in place of kWait; returns the
+    // former one. Only for testing: the fault cases need no seconds per case.
+    static std::chrono::milliseconds ReplaceWaitForTesting(std::chrono::milliseconds wait);
     // Lets the lock go. Safe to call when nothing is held.
     void Release();
     bool Held() const { return m_fd >= 0; }

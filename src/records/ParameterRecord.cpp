@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace quillet {
 
 static_assert(std::endian::native == std::endian::little,
@@ -28,6 +30,27 @@ ParameterLabelTable MakeLabels() {
 
 std::int64_t SlotOffset(int k) {
     return static_cast<std::int64_t>(k) * 288;
+}
+
+// Writes record over slot k of the open file and syncs it. When the disk does not
+// take it, the slot is put back as it was where it can be (a slot that lay past the
+// end of the file is cut off again), so a failure reported changed nothing.
+bool WriteSlotDurably(File& file, int k, const ParameterRecord& record) {
+    const std::int64_t size = file.Size();
+    ParameterRecord former;
+    const bool existed =
+        file.Seek(SlotOffset(k)) && file.Read(&former, sizeof former) == sizeof former;
+    if (file.Seek(SlotOffset(k)) && file.Write(&record, sizeof record) && file.Sync())
+        return true;
+    if (existed) {
+        if (file.Seek(SlotOffset(k)) && file.Write(&former, sizeof former))
+            file.Sync();
+    } else {
+        file.Flush();
+        if (::ftruncate(file.Descriptor(), static_cast<off_t>(size)) == 0)
+            file.Sync();
+    }
+    return false;
 }
 } // namespace
 
@@ -141,8 +164,7 @@ StoreResult StoreNewParameter(const std::string& dscPath, const ParameterRecord&
             file.Close();
             return {StoreResult::Outcome::WriteFailed, -1};
         }
-        const bool written =
-            file.Seek(SlotOffset(k)) && file.Write(&slot, sizeof slot) && file.Sync();
+        const bool written = WriteSlotDurably(file, k, slot);
         const bool closed = file.Close();
         if (!written || !closed)
             return {StoreResult::Outcome::WriteFailed, -1};
@@ -167,8 +189,7 @@ IoStatus WriteParameterSlot(const std::string& dscPath, int k, const ParameterRe
     File file;
     if (!file.Open(dscPath, OpenMode::ReadWrite))
         return IoStatus::OpenFailed;
-    const bool written =
-        file.Seek(SlotOffset(k)) && file.Write(&record, sizeof record) && file.Sync();
+    const bool written = WriteSlotDurably(file, k, record);
     const bool closed = file.Close();
     return written && closed ? IoStatus::Ok : IoStatus::WriteFailed;
 }

@@ -1,6 +1,7 @@
 // Every command that writes, run against set files and a scratch file that refuse to
 // be written: a read-only file, a read-only folder, a full disk, a folder where a
-// file should be, and a file removed after the set was opened. Whatever happens, the
+// file should be, a file removed after the set was opened, a file that another
+// program keeps locked, and a disk that fails to sync. Whatever happens, the
 // program does not crash, every record and parameter stored before is still stored,
 // and a command that could not do its work says so.
 
@@ -10,10 +11,14 @@
 #include "forms/Messages.h"
 #include "forms/VormexDlg.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "records/File.h"
+#include "records/FileLock.h"
 #include "support/MainFormSteps.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -23,7 +28,9 @@ namespace quillet::faults {
 namespace {
 
 enum class Role { Description, Recognition, Training, Scratch };
-enum class Fault { ReadOnlyFile, ReadOnlyFolder, FullDisk, Folder, Removed };
+// InUse: another program holds the file's lock. FailingSync: the disk reports a
+// failure whenever data is synced to it, whatever the file.
+enum class Fault { ReadOnlyFile, ReadOnlyFolder, FullDisk, Folder, Removed, InUse, FailingSync };
 
 const char* RoleName(Role role) {
     switch (role) {
@@ -51,6 +58,10 @@ const char* FaultName(Fault fault) {
         return "a folder";
     case Fault::Removed:
         return "removed";
+    case Fault::InUse:
+        return "in use by another program";
+    case Fault::FailingSync:
+        return "failing sync";
     }
     return "?";
 }
@@ -261,10 +272,27 @@ void MakeSet(const fs::path& dir) {
     WriteFileBytes(dir / kScratchFileName, RecordsBytes({kRecognitionLines[0]}));
 }
 
+// The lock of the file in use, held as by another program while a case runs.
+FileLock g_otherProgram;
+
+int FailSync(int) {
+    errno = EIO;
+    return -1;
+}
+
 std::string ApplyFault(const fs::path& dir, const std::string& name, Fault fault) {
     const fs::path path = dir / name;
     std::error_code error;
     switch (fault) {
+    case Fault::InUse:
+        // A lock only: the file itself stays as it is, and is made when missing.
+        FileLock::ReplaceWaitForTesting(std::chrono::milliseconds(50));
+        if (g_otherProgram.Acquire(path.string(), true) != FileLock::Status::Locked)
+            return "cannot lock " + name;
+        break;
+    case Fault::FailingSync:
+        ReplaceSyncCallForTesting(&FailSync);
+        break;
     case Fault::ReadOnlyFile:
         if (!fs::exists(path))
             WriteFileBytes(path, {});
@@ -310,7 +338,9 @@ std::string RunCase(const Command& command, Role role, Fault fault, const fs::pa
 
     const Snapshot before = TakeSnapshot(dir);
     int boxes = command.questions(before);
-    if (command.throughScratch && role == Role::Scratch && fault != Fault::Removed)
+    // A scratch file that cannot be written is reported in a box with OK and Cancel.
+    if (command.throughScratch && role == Role::Scratch &&
+        (fault == Fault::ReadOnlyFile || fault == Fault::FullDisk || fault == Fault::Folder))
         ++boxes;
     for (int i = 0; i < boxes; ++i)
         session.platform.QueueAnswer(Answer::Ok);
@@ -347,6 +377,10 @@ std::string RunCase(const Command& command, Role role, Fault fault, const fs::pa
             wanted = it->second(was);
             // A file the user made read-only keeps its bytes, whoever could replace it.
             if (fault == Fault::ReadOnlyFile && name == target && wanted != was)
+                wanted = std::nullopt;
+            // A change the disk would not sync is no change: the file keeps its bytes
+            // and the user hears of it (New and Open only make missing files).
+            if (fault == Fault::FailingSync && !command.silentByDesign && wanted != was)
                 wanted = std::nullopt;
         }
         // The refresh after a command makes a missing current set present again,
@@ -531,13 +565,16 @@ TEST_P(WritingCommand, KeepsStoredDataAndReportsWhatItCouldNotDo) {
         Role role;
         Fault fault;
     };
-    std::vector<Case> cases{{Role::Description, Fault::ReadOnlyFolder}};
+    std::vector<Case> cases{{Role::Description, Fault::ReadOnlyFolder},
+                            {Role::Description, Fault::FailingSync}};
     for (Role role : {Role::Description, Role::Recognition, Role::Training, Role::Scratch})
-        for (Fault fault : {Fault::ReadOnlyFile, Fault::FullDisk, Fault::Folder, Fault::Removed})
+        for (Fault fault :
+             {Fault::ReadOnlyFile, Fault::FullDisk, Fault::Folder, Fault::Removed, Fault::InUse})
             cases.push_back({role, fault});
 
     for (const Case& c : cases) {
-        const std::string label = c.fault == Fault::ReadOnlyFolder
+        const bool wholeFolder = c.fault == Fault::ReadOnlyFolder || c.fault == Fault::FailingSync;
+        const std::string label = wholeFolder
                                       ? std::string(FaultName(c.fault))
                                       : std::string(RoleName(c.role)) + " " + FaultName(c.fault);
         const ChildOutcome outcome =
