@@ -1,6 +1,7 @@
 # Runs one quillet-drive scenario and compares its transcript with the expected one.
 #   cmake -DDRIVER=... -DSCRIPT=NAME.qdrive -DEXPECTED=NAME.expected -DFILES=NAME.files
-#         -DWORK=folder [-DSTDIN=ON] -P RunScenario.cmake
+#         -DWORK=folder [-DSTDIN=ON] [-DLOCKED=NAME.locked -DHOLDER=hold-lock]
+#         -P RunScenario.cmake
 # The working folder is emptied first and receives the files of NAME.files/. Standard
 # output and standard error are compared together; a run that fails ends with the line
 # "[exit N]". The working folder is written as $DIR.
@@ -19,14 +20,25 @@ if(IS_DIRECTORY ${FILES})
   endif()
 endif()
 
+# Files that another program keeps locked while the driver runs.
+set(holder)
+if(DEFINED LOCKED AND EXISTS ${LOCKED})
+  file(STRINGS ${LOCKED} locked_names)
+  set(holder ${HOLDER})
+  foreach(name ${locked_names})
+    list(APPEND holder ${WORK}/${name})
+  endforeach()
+  list(APPEND holder --)
+endif()
+
 if(STDIN)
-  execute_process(COMMAND ${DRIVER} -
+  execute_process(COMMAND ${holder} ${DRIVER} -
     INPUT_FILE ${SCRIPT}
     WORKING_DIRECTORY ${WORK}
     OUTPUT_VARIABLE actual ERROR_VARIABLE actual
     RESULT_VARIABLE status)
 else()
-  execute_process(COMMAND ${DRIVER} ${SCRIPT}
+  execute_process(COMMAND ${holder} ${DRIVER} ${SCRIPT}
     WORKING_DIRECTORY ${WORK}
     OUTPUT_VARIABLE actual ERROR_VARIABLE actual
     RESULT_VARIABLE status)
