@@ -1,6 +1,7 @@
 // Deleting record 0 of a large experiment file, against the floor of copying the
-// same file twice (the deletion copies every record out to the scratch file and
-// back).
+// same file twice and syncing the second copy to the disk (the deletion copies every
+// record out to the scratch file and back, and the new file is on the disk before it
+// takes the old one's place).
 #include "BenchSet.h"
 
 #include <benchmark/benchmark.h>
@@ -17,8 +18,9 @@ using namespace quillet;
 using namespace quillet::bench;
 using Clock = std::chrono::steady_clock;
 
-// A plain copy in large blocks: the least any copy of these bytes costs.
-void PlainCopy(const fs::path& from, const fs::path& to) {
+// A plain copy in large blocks: the least any copy of these bytes costs. With sync,
+// the copy is on the disk when it returns.
+void PlainCopy(const fs::path& from, const fs::path& to, bool sync = false) {
     std::vector<char> block(1 << 20);
     File in;
     File out;
@@ -26,6 +28,8 @@ void PlainCopy(const fs::path& from, const fs::path& to) {
     out.Open(to.string(), OpenMode::WriteTruncate);
     for (std::size_t got; (got = in.Read(block.data(), block.size())) > 0;)
         out.Write(block.data(), got);
+    if (sync)
+        out.Sync();
     out.Close();
 }
 
@@ -49,7 +53,7 @@ void BM_DeleteFirstRecord(benchmark::State& state) {
 
         auto start = Clock::now();
         PlainCopy(set, dir / "copy1");
-        PlainCopy(dir / "copy1", dir / "copy2");
+        PlainCopy(dir / "copy1", dir / "copy2", true);
         bestFloor = std::min(bestFloor, Seconds(Clock::now() - start));
 
         ExperimentRecord buffer{};
