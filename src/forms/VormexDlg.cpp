@@ -20,9 +20,6 @@ constexpr const char* kHelpSection = "InstallSettings";
 constexpr const char* kHelpEntry = "InstallPath";
 constexpr const char* kHelpFileName = "/QUILLETHELPFILE.HLP";
 
-// The system keeps the low four bits of a system command for its own use.
-constexpr unsigned kSystemCommandMask = ~0xFu;
-
 // Room for the number, the codes of a typical record and the line's fixed parts.
 constexpr std::size_t kTypicalLineLength = 64;
 constexpr int kReservedLines = 1 << 20;
@@ -296,7 +293,7 @@ void VormexDlg::OnApplicationHelp() {
 }
 
 void VormexDlg::OnSysCommand(unsigned command, long argument) {
-    if ((command & kSystemCommandMask) == ids::kAboutSysCommand) {
+    if ((command & kSysCommandMask) == ids::kAboutSysCommand) {
         AboutBox about(GetPlatform());
         about.DoModal();
         return;

@@ -36,6 +36,14 @@ constexpr Answer DefaultAnswer(Buttons buttons) {
     return buttons == Buttons::OkCancel ? Answer::Cancel : Answer::Ok;
 }
 
+// --- System commands (both platforms and the forms) ---
+// The commands of a window's system menu. The toolkit keeps the low four bits of a
+// command for its own use: compare commands masked with kSysCommandMask.
+constexpr unsigned kSysCommandMask = 0xFFF0;
+constexpr unsigned kSysMinimize = 0xF020;
+constexpr unsigned kSysClose = 0xF060;
+constexpr unsigned kSysRestore = 0xF120;
+
 struct FileFilter {
     std::string label;
     std::string pattern;

@@ -12,12 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// System commands the toolkit's default handling carries out itself.
-constexpr unsigned kSysCommandMask = 0xFFF0;
-constexpr unsigned kSysMinimize = 0xF020;
-constexpr unsigned kSysClose = 0xF060;
-constexpr unsigned kSysRestore = 0xF120;
-
 // Client area of a window in pixels: dialog units of a font whose average character
 // is 6 pixels wide and 13 pixels high.
 Size ClientSizeOf(const DialogTemplate& layout) {

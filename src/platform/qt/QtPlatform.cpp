@@ -26,12 +26,6 @@ namespace quillet {
 
 namespace {
 
-// Window commands of the toolkit's system menu; the low four bits are its own.
-constexpr unsigned kSystemCommandMask = 0xFFF0u;
-constexpr unsigned kCommandMinimize = 0xF020u;
-constexpr unsigned kCommandClose = 0xF060u;
-constexpr unsigned kCommandRestore = 0xF120u;
-
 const QString kOrganisation = QStringLiteral("quillet");
 const QString kApplication = QStringLiteral("quillet");
 
@@ -275,14 +269,14 @@ void QtPlatform::DefaultSystemCommand(Dialog& dialog, unsigned command, long /*a
     DialogWindow* window = WindowOf(dialog);
     if (!window)
         return;
-    switch (command & kSystemCommandMask) {
-    case kCommandClose:
+    switch (command & kSysCommandMask) {
+    case kSysClose:
         window->close();
         break;
-    case kCommandMinimize:
+    case kSysMinimize:
         window->showMinimized();
         break;
-    case kCommandRestore:
+    case kSysRestore:
         window->showNormal();
         break;
     default:
