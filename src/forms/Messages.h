@@ -37,6 +37,16 @@ inline constexpr const char* kParameterizationQuestion =
     "You want to change parameterization when you have file with description of experiment. If "
     "you continue process then your file will be deleted.";
 
+// Questions that keep the user's work: closing with a description that is not stored,
+// and a parameter change that gives stored codes other values.
+inline constexpr const char* kCloseWithUnstoredDescription =
+    "The description you are composing is not stored. Close the form anyway?";
+inline std::string ChangeUsedParameter(int count) {
+    return std::to_string(count) +
+           " stored descriptions use values of this parameter. Their codes will then stand for "
+           "other values. Change it anyway?";
+}
+
 // Failures the user must hear about: the command could not do its work.
 inline constexpr const char* kAllSlotsUsed =
     "All 100 parameters are in use. Delete a parameter before you add another one.";

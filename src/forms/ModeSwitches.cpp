@@ -1,8 +1,10 @@
 #include "forms/DescriptionSet.h"
 #include "forms/Messages.h"
+#include "forms/StoredRecords.h"
 #include "forms/VormexDlg.h"
 #include "records/ExperimentRecord.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -163,11 +165,49 @@ void VormexDlg::OnParameterizationClicked() {
     TransferToControls();
 }
 
+bool VormexDlg::HoldsUnstoredDescription() {
+    std::vector<std::string> entries;
+    const int count = ListCount(ids::kDescriptionList);
+    for (int i = 0; i < count; ++i)
+        entries.push_back(ListText(ids::kDescriptionList, i));
+    if (m_state.selectedLine == UNSET)
+        return !entries.empty();
+
+    // An opened line is changed when Complete would store something else: other codes,
+    // or in training another assessment. The list's word alone stores nothing.
+    auto isWord = [](const std::string& entry) {
+        return entry == stored::kPositiveWord || entry == stored::kNegativeWord;
+    };
+    auto codes = [&](std::vector<std::string> list) {
+        list.erase(std::remove_if(list.begin(), list.end(), isWord), list.end());
+        return list;
+    };
+    if (codes(entries) != codes(openedEntries))
+        return true;
+    if (m_state.trainingMode != 1)
+        return false;
+    const auto word = std::find_if(openedEntries.begin(), openedEntries.end(), isWord);
+    const std::string storedWord = word == openedEntries.end() ? "" : *word;
+    const std::string chosenWord = m_state.assessmentChoice == kPositive   ? stored::kPositiveWord
+                                   : m_state.assessmentChoice == kNegative ? stored::kNegativeWord
+                                                                           : storedWord;
+    return chosenWord != storedWord;
+}
+
+bool VormexDlg::MayClose() {
+    return !HoldsUnstoredDescription() ||
+           Message(messages::kCloseWithUnstoredDescription, Buttons::OkCancel) == Answer::Ok;
+}
+
 void VormexDlg::OnOK() {
+    if (!MayClose())
+        return;
     EndDialog(kIdOk);
 }
 
 void VormexDlg::OnCancel() {
+    if (!MayClose())
+        return;
     CloseOpenedDescription();
     // The window is closing: its listing is not filled again for nobody to see.
     Refresh(false);

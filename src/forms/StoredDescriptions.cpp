@@ -4,6 +4,7 @@
 #include "forms/StoredRecords.h"
 #include "forms/VormexDlg.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -75,6 +76,9 @@ void VormexDlg::OnSelectLine() {
         if (!IsEmptyCode(cell))
             ListAdd(ids::kDescriptionList, CodeText(cell));
     }
+    openedEntries.clear();
+    for (int i = 0, n = ListCount(ids::kDescriptionList); i < n; ++i)
+        openedEntries.push_back(ListText(ids::kDescriptionList, i));
     TransferToControls();
     stream.Close();
     m_state.listingFocused = 0;
@@ -133,6 +137,10 @@ void VormexDlg::OnDeleteDescriptionParameter() {
             m_state.selectedLine = UNSET;
             descriptionNumberText.clear();
         }
+        // The line in the file has lost the entry too.
+        const auto stored = std::find(openedEntries.begin(), openedEntries.end(), text);
+        if (stored != openedEntries.end())
+            openedEntries.erase(stored);
     }
     ListDelete(ids::kDescriptionList, i);
     // The file has changed under the listing: list it as it is now, so that the next

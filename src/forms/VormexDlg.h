@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 
 #include <string>
+#include <vector>
 
 namespace quillet {
 
@@ -53,6 +54,9 @@ public:
     std::string descriptionSelectionText;
     std::string listingText;
     std::string descriptionNumberText;
+    // The description list as Select Line filled it, less what has since been written
+    // back into the opened line: what the line holds in the file.
+    std::vector<std::string> openedEntries;
 
     void OnInitDialog() override;
     void OnOK() override;     // command 1: closes at once
@@ -124,6 +128,11 @@ private:
     const ExperimentRecord* OpenedRecord() const {
         return m_state.openedRecord ? &*m_state.openedRecord : nullptr;
     }
+    // Whether the description list holds work that is not stored: a new description
+    // with any entry, or an opened one that differs from its line.
+    bool HoldsUnstoredDescription();
+    // Before the form closes: true when nothing would be lost or the user agrees.
+    bool MayClose();
     // Builds the listing of the current experiment file into listingText, reading each
     // record into record; false when there is no current file or it cannot be read.
     // Without listRecords only the last record is read and the listing stays empty.

@@ -243,6 +243,10 @@ private slots:
             // still names the recognition set.
             QVERIFY(!Find<QCheckBox>(main, "ctl1002")->isChecked());
             QVERIFY(main->windowTitle().endsWith("echo.exp"));
+            // The description is not stored: closing asks first.
+            AnswerMessage(QMessageBox::Ok, "The description you are composing is not stored. "
+                                           "Close the form anyway?");
+            Click(Control(main, kIdCancel));
         });
     }
 

@@ -1,0 +1,202 @@
+// Work that stays whole in the real window: a reopened training line keeps its own
+// assessment, closing the form with a description that is not stored asks first, and
+// Enter at a question with OK and Cancel answers Cancel.
+
+// Before any Qt header: Qt defines "slots" as a word of its own.
+#include "support/RecordFiles.h"
+
+#include "GuiDriver.h"
+#include "ListingSteps.h"
+
+#include "app/Vormex.h"
+#include "platform/qt/QtPlatform.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace quillet {
+
+using gui::AnswerMessage;
+using gui::Click;
+using gui::ClickRow;
+using gui::Find;
+using gui::OnNextModal;
+using gui::Rows;
+
+namespace {
+
+constexpr const char* kCloseQuestion =
+    "The description you are composing is not stored. Close the form anyway?";
+
+QWidget* Control(QWidget* window, int id) {
+    return Find(window, QStringLiteral("ctl%1").arg(id));
+}
+
+QListWidget* List(QWidget* window, int id) {
+    return Find<QListWidget>(window, QStringLiteral("ctl%1").arg(id));
+}
+
+bool IsChecked(QWidget* window, int id) {
+    return Find<QAbstractButton>(window, QStringLiteral("ctl%1").arg(id))->isChecked();
+}
+
+// Clicks into line line of the listing, as the user does before Select Line.
+void ClickListingLine(QWidget* main, int line) {
+    auto* listing = Find<ListingView>(main, "ctl1033");
+    QVERIFY(listing);
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    const std::string& text = listing->SourceText();
+    std::size_t pos = 0;
+    for (int l = 0; l < line; ++l) {
+        pos = text.find("\r\n", pos);
+        QVERIFY(pos != std::string::npos);
+        pos += 2;
+    }
+    gui::ClickAt(listing, static_cast<int>(pos), QPoint(20, 0));
+}
+
+} // namespace
+
+class StoredWorkTest : public QObject {
+    Q_OBJECT
+
+private:
+    gui::ThrowawaySettings m_settings;
+    QTemporaryDir m_folder;
+    QtPlatform* m_platform = nullptr;
+
+    std::filesystem::path SetFile(const char* name) const {
+        return std::filesystem::path(QDir(m_folder.path()).canonicalPath().toStdString()) / name;
+    }
+
+    // A set of two parameters (Colour Yes/No, Size 0..100 in 4) with stored lines.
+    void WriteSet(const std::vector<ExperimentRecord>& training,
+                  const std::vector<ExperimentRecord>& recognition) const {
+        test::WriteFileBytes(
+            SetFile("work.dsc"),
+            test::DescriptionFileBytes({test::StoredParameter(0, "Colour", 1, UNSET, UNSET, UNSET),
+                                        test::StoredParameter(1, "Size", UNSET, 4, 0, 100)}));
+        test::WriteFileBytes(SetFile("work.trn"), test::RecordsBytes(training));
+        test::WriteFileBytes(SetFile("work.exp"), test::RecordsBytes(recognition));
+    }
+
+    // Runs the program with the set open; script runs in the main form's modal loop.
+    // Returns whether the program has ended by the time script returned.
+    bool RunProgram(const std::function<void(QWidget*)>& script) {
+        gui::Watchdog watchdog(30000);
+        QtPlatform platform;
+        m_platform = &platform;
+        Vormex program(platform);
+        bool endedByScript = true;
+        QTimer::singleShot(0, [&] {
+            QWidget* main = QApplication::activeModalWidget();
+            QVERIFY(main && main->objectName() == "dlg102");
+            QVERIFY(QTest::qWaitForWindowExposed(main));
+            platform.SetNextFileName(QString::fromStdString(SetFile("work.dsc").string()));
+            Find<QAction>(main, "cmd57601")->trigger();
+            script(main);
+            endedByScript = !main->isVisible();
+            if (!endedByScript) {
+                // Whatever is left unstored goes: the test has checked what it needed.
+                if (main->findChild<QListWidget*>("ctl1011")->count() > 0)
+                    AnswerMessage(QMessageBox::Ok, kCloseQuestion);
+                Click(Control(main, kIdCancel));
+            }
+        });
+        program.InitInstance();
+        m_platform = nullptr;
+        gui::CheckNoModalPending();
+        [&] { QVERIFY2(!watchdog.Fired(), "a window was left waiting for an answer"); }();
+        return endedByScript;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_folder.isValid()); }
+
+    // The Positive or Negative button follows the reopened line, and Complete without a
+    // change stores exactly the bytes read, whatever button was left from before.
+    void reopenedLineKeepsItsAssessment() {
+        WriteSet(
+            {test::MakeRecord({"000", "011"}, kPositive), test::MakeRecord({"013"}, kNegative)},
+            {});
+        const std::string bytes = test::FileBytes(SetFile("work.trn"));
+        RunProgram([&](QWidget* main) {
+            Click(Control(main, 1002));
+            const struct {
+                int leftChecked;
+                int line;
+                int checked;
+            } steps[] = {{1018, 1, 1019}, {1019, 0, 1018}};
+            for (const auto& step : steps) {
+                Click(Control(main, step.leftChecked));
+                ClickListingLine(main, step.line);
+                Click(Control(main, 1010));
+                QVERIFY(IsChecked(main, step.checked));
+                QVERIFY(!IsChecked(main, step.checked == 1018 ? 1019 : 1018));
+                Click(Control(main, 1017));
+                QCOMPARE(test::FileBytes(SetFile("work.trn")), bytes);
+            }
+        });
+    }
+
+    // Every way of closing asks when the description list holds unstored work; Cancel
+    // keeps the window and the description, OK closes.
+    void closingAsksForAnUnstoredDescription() {
+        WriteSet({}, {test::MakeRecord({"001"})});
+        const std::function<void(QWidget*)> closers[] = {
+            [](QWidget* main) { Click(Control(main, kIdCancel)); },
+            [](QWidget* main) { gui::PressKey(Control(main, 1015), Qt::Key_Escape); },
+            [](QWidget* main) { gui::PressKey(Control(main, 1015), Qt::Key_Return); },
+            [](QWidget* main) { main->close(); },
+            [](QWidget* main) { Find<QAction>(main, "cmd1")->trigger(); },
+        };
+        for (const auto& close : closers) {
+            const bool ended = RunProgram([&](QWidget* main) {
+                Click(Control(main, 1015));
+                ClickRow(List(main, 1001), 1);
+                ClickRow(List(main, 1004), 2);
+                Click(Control(main, 1016));
+                const QString listing = gui::ShownText(Find<ListingView>(main, "ctl1033"));
+
+                AnswerMessage(QMessageBox::Cancel, kCloseQuestion);
+                close(main);
+                QVERIFY(main->isVisible());
+                QCOMPARE(Rows(List(main, 1011)).join('|'), QStringLiteral("012"));
+                QCOMPARE(gui::ShownText(Find<ListingView>(main, "ctl1033")), listing);
+
+                AnswerMessage(QMessageBox::Ok, kCloseQuestion);
+                close(main);
+            });
+            QVERIFY(ended);
+        }
+        QCOMPARE(test::FileBytes(SetFile("work.exp")),
+                 test::RecordsBytes({test::MakeRecord({"001"})}));
+    }
+
+    // Enter at a question presses Cancel: the line and the set stay.
+    void enterAtAQuestionCancels() {
+        WriteSet({}, {test::MakeRecord({"001"}), test::MakeRecord({"010"})});
+        const std::string bytes = test::FileBytes(SetFile("work.exp"));
+        RunProgram([&](QWidget* main) {
+            Click(Control(main, 1015));
+            ClickListingLine(main, 1);
+            Click(Control(main, 1010));
+            for (int button : {1014, 1013}) {
+                OnNextModal("messageBox", [](QWidget* window) {
+                    auto* box = qobject_cast<QMessageBox*>(window);
+                    QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()),
+                             box->button(QMessageBox::Cancel));
+                    QTest::keyClick(box, Qt::Key_Return);
+                });
+                Click(Control(main, button));
+                QCOMPARE(test::FileBytes(SetFile("work.exp")), bytes);
+            }
+        });
+    }
+};
+
+} // namespace quillet
+
+QTEST_MAIN(quillet::StoredWorkTest)
+#include "StoredWorkTest.moc"
