@@ -25,41 +25,18 @@ std::string BoundaryText(double boundary) {
 } // namespace
 
 ParameterEditDlg::ParameterEditDlg(Platform& platform, AppState& state, int slot)
-    : Dialog(platform, kParameterEditTemplate), m_state(state), m_slot(slot) {
+    : ParameterDialog(platform, kParameterEditTemplate), m_state(state), m_slot(slot) {
     Route(kYesNo, Notification::Command, &ParameterEditDlg::OnYesNo);
     Route(kRange, Notification::Command, &ParameterEditDlg::OnRange);
-    Route(kName, Notification::EditChanged, &ParameterEditDlg::OnNameChanged);
-    Route(kSubranges, Notification::EditChanged, &ParameterEditDlg::OnSubrangesChanged);
-    Route(kLow, Notification::EditChanged, &ParameterEditDlg::OnLowChanged);
-    Route(kUpper, Notification::EditChanged, &ParameterEditDlg::OnUpperChanged);
 }
 
-ParameterRecord& ParameterEditDlg::Edited() {
+ParameterRecord& ParameterEditDlg::Record() {
     return m_state.parameters[static_cast<std::size_t>(m_slot)];
-}
-
-void ParameterEditDlg::TakeTexts() {
-    nameText = Text(kName);
-    subrangesText = Text(kSubranges);
-    lowText = Text(kLow);
-    upperText = Text(kUpper);
-}
-
-void ParameterEditDlg::PutTexts() {
-    SetText(kName, nameText);
-    SetText(kSubranges, subrangesText);
-    SetText(kLow, lowText);
-    SetText(kUpper, upperText);
-}
-
-void ParameterEditDlg::ShowRangeControls(bool visible) {
-    for (int id : kRangeControls)
-        Show(id, visible);
 }
 
 void ParameterEditDlg::OnInitDialog() {
     LimitText(kName, kMaxNameLength);
-    const ParameterRecord& record = Edited();
+    const ParameterRecord& record = Record();
     // A name read from a file that this program did not write may lack its terminator.
     nameText = NameText(record).substr(0, kMaxNameLength);
     upperText = BoundaryText(record.upperBoundary);
@@ -78,7 +55,7 @@ void ParameterEditDlg::OnInitDialog() {
 
 void ParameterEditDlg::OnYesNo() {
     ShowRangeControls(false);
-    ParameterRecord& record = Edited();
+    ParameterRecord& record = Record();
     record.lowBoundary = UNSET;
     record.upperBoundary = UNSET;
     record.yesNo = 1;
@@ -87,48 +64,21 @@ void ParameterEditDlg::OnYesNo() {
 
 void ParameterEditDlg::OnRange() {
     ShowRangeControls(true);
-    Edited().yesNo = UNSET;
+    Record().yesNo = UNSET;
 }
 
-void ParameterEditDlg::OnNameChanged() {
+bool ParameterEditDlg::MayRename() {
     for (int k = 0; k < kWatchedPickCells; ++k) {
         if (!HasPickedValue(m_state.pickTable[static_cast<std::size_t>(k)]))
             continue;
         if (Message(messages::kRenameQuestion, Buttons::OkCancel) != Answer::Ok)
-            return;
+            return false;
     }
-    TakeTexts();
-    CopyName(Edited(), nameText);
-    PutTexts();
-}
-
-void ParameterEditDlg::OnSubrangesChanged() {
-    TakeTexts();
-    const std::int32_t count = ParseTypedInteger(subrangesText);
-    if (count <= kMaxSubranges) {
-        Edited().subrangeCount = count;
-    } else {
-        // There are only 50 value symbols: such a count is refused, never stored.
-        Message(messages::kTooManySubranges);
-        subrangesText = " ";
-    }
-    PutTexts();
-}
-
-void ParameterEditDlg::OnLowChanged() {
-    TakeTexts();
-    Edited().lowBoundary = static_cast<double>(ParseTypedInteger(lowText));
-    PutTexts();
-}
-
-void ParameterEditDlg::OnUpperChanged() {
-    TakeTexts();
-    Edited().upperBoundary = static_cast<double>(ParseTypedInteger(upperText));
-    PutTexts();
+    return true;
 }
 
 void ParameterEditDlg::OnOK() {
-    const ParameterRecord& record = Edited();
+    const ParameterRecord& record = Record();
     // A record that is neither a Yes/No parameter nor has a count is not written: the
     // refresh after the dialog then shows the stored parameter unchanged.
     if (record.subrangeCount != UNSET || record.yesNo == 1) {

@@ -1,9 +1,7 @@
 #pragma once
 
+#include "ParameterDialog.h"
 #include "app/AppState.h"
-#include "platform/Platform.h"
-
-#include <string>
 
 namespace quillet {
 
@@ -11,16 +9,10 @@ namespace quillet {
 // parameter table in place as the user types; OK writes it back into its own slot of
 // the description file. Whatever OK does not write is dropped by the refresh that
 // follows the dialog.
-class ParameterEditDlg : public Dialog {
+class ParameterEditDlg : public ParameterDialog {
 public:
     // slot is the parameter's slot, 0 to 99.
     ParameterEditDlg(Platform& platform, AppState& state, int slot);
-
-    // The texts bound to the four edit fields.
-    std::string nameText;
-    std::string lowText;
-    std::string upperText;
-    std::string subrangesText;
 
     void OnInitDialog() override;
     void OnOK() override;
@@ -28,16 +20,10 @@ public:
 
     void OnYesNo();
     void OnRange();
-    void OnNameChanged();
-    void OnSubrangesChanged();
-    void OnLowChanged();
-    void OnUpperChanged();
 
 private:
-    void TakeTexts();
-    void PutTexts();
-    void ShowRangeControls(bool visible);
-    ParameterRecord& Edited();
+    ParameterRecord& Record() override;
+    bool MayRename() override;
 
     AppState& m_state;
     int m_slot;

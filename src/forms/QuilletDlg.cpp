@@ -11,32 +11,9 @@ namespace quillet {
 using namespace parameter_ids;
 
 QuilletDlg::QuilletDlg(Platform& platform, AppState& state)
-    : Dialog(platform, kNewParameterTemplate), m_state(state) {
+    : ParameterDialog(platform, kNewParameterTemplate), m_state(state) {
     Route(kYesNo, Notification::Command, &QuilletDlg::OnYesNo);
     Route(kRange, Notification::Command, &QuilletDlg::OnRange);
-    Route(kName, Notification::EditChanged, &QuilletDlg::OnNameChanged);
-    Route(kSubranges, Notification::EditChanged, &QuilletDlg::OnSubrangesChanged);
-    Route(kLow, Notification::EditChanged, &QuilletDlg::OnLowChanged);
-    Route(kUpper, Notification::EditChanged, &QuilletDlg::OnUpperChanged);
-}
-
-void QuilletDlg::TakeTexts() {
-    nameText = Text(kName);
-    subrangesText = Text(kSubranges);
-    lowText = Text(kLow);
-    upperText = Text(kUpper);
-}
-
-void QuilletDlg::PutTexts() {
-    SetText(kName, nameText);
-    SetText(kSubranges, subrangesText);
-    SetText(kLow, lowText);
-    SetText(kUpper, upperText);
-}
-
-void QuilletDlg::ShowRangeControls(bool visible) {
-    for (int id : kRangeControls)
-        Show(id, visible);
 }
 
 void QuilletDlg::OnInitDialog() {
@@ -61,36 +38,6 @@ void QuilletDlg::OnRange() {
     ShowRangeControls(true);
     // A range parameter is not a Yes/No parameter, whatever was clicked before.
     m_state.newParameter.yesNo = UNSET;
-}
-
-void QuilletDlg::OnNameChanged() {
-    TakeTexts();
-    CopyName(m_state.newParameter, nameText);
-    PutTexts();
-}
-
-void QuilletDlg::OnSubrangesChanged() {
-    TakeTexts();
-    const std::int32_t count = ParseTypedInteger(subrangesText);
-    if (count <= kMaxSubranges) {
-        m_state.newParameter.subrangeCount = count;
-    } else {
-        Message(messages::kTooManySubranges);
-        subrangesText = " ";
-    }
-    PutTexts();
-}
-
-void QuilletDlg::OnLowChanged() {
-    TakeTexts();
-    m_state.newParameter.lowBoundary = static_cast<double>(ParseTypedInteger(lowText));
-    PutTexts();
-}
-
-void QuilletDlg::OnUpperChanged() {
-    TakeTexts();
-    m_state.newParameter.upperBoundary = static_cast<double>(ParseTypedInteger(upperText));
-    PutTexts();
 }
 
 void QuilletDlg::OnOK() {

@@ -1,24 +1,16 @@
 #pragma once
 
+#include "ParameterDialog.h"
 #include "app/AppState.h"
-#include "platform/Platform.h"
-
-#include <string>
 
 namespace quillet {
 
 // Entering a new parameter (template 129). Every change the user makes goes at once
 // into the draft AppState::newParameter; OK stores the draft in the first free slot of
 // the description file.
-class QuilletDlg : public Dialog {
+class QuilletDlg : public ParameterDialog {
 public:
     QuilletDlg(Platform& platform, AppState& state);
-
-    // The texts bound to the four edit fields.
-    std::string nameText;
-    std::string subrangesText;
-    std::string lowText;
-    std::string upperText;
 
     void OnInitDialog() override;
     void OnOK() override;
@@ -26,15 +18,9 @@ public:
 
     void OnYesNo();
     void OnRange();
-    void OnNameChanged();
-    void OnSubrangesChanged();
-    void OnLowChanged();
-    void OnUpperChanged();
 
 private:
-    void TakeTexts();
-    void PutTexts();
-    void ShowRangeControls(bool visible);
+    ParameterRecord& Record() override { return m_state.newParameter; }
 
     AppState& m_state;
 };
