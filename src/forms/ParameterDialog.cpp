@@ -10,6 +10,8 @@ using namespace parameter_ids;
 
 ParameterDialog::ParameterDialog(Platform& platform, int templateId)
     : Dialog(platform, templateId) {
+    Route(kYesNo, Notification::Command, &ParameterDialog::OnYesNo);
+    Route(kRange, Notification::Command, &ParameterDialog::OnRange);
     Route(kName, Notification::EditChanged, &ParameterDialog::OnNameChanged);
     Route(kSubranges, Notification::EditChanged, &ParameterDialog::OnSubrangesChanged);
     Route(kLow, Notification::EditChanged, &ParameterDialog::OnLowChanged);

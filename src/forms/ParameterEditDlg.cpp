@@ -25,10 +25,7 @@ std::string BoundaryText(double boundary) {
 } // namespace
 
 ParameterEditDlg::ParameterEditDlg(Platform& platform, AppState& state, int slot)
-    : ParameterDialog(platform, kParameterEditTemplate), m_state(state), m_slot(slot) {
-    Route(kYesNo, Notification::Command, &ParameterEditDlg::OnYesNo);
-    Route(kRange, Notification::Command, &ParameterEditDlg::OnRange);
-}
+    : ParameterDialog(platform, kParameterEditTemplate), m_state(state), m_slot(slot) {}
 
 ParameterRecord& ParameterEditDlg::Record() {
     return m_state.parameters[static_cast<std::size_t>(m_slot)];
@@ -89,10 +86,6 @@ void ParameterEditDlg::OnOK() {
         }
     }
     EndDialog(kIdOk);
-}
-
-void ParameterEditDlg::OnCancel() {
-    EndDialog(kIdCancel);
 }
 
 } // namespace quillet

@@ -16,12 +16,10 @@ public:
 
     void OnInitDialog() override;
     void OnOK() override;
-    void OnCancel() override;
-
-    void OnYesNo();
-    void OnRange();
 
 private:
+    void OnYesNo() override;
+    void OnRange() override;
     ParameterRecord& Record() override;
     bool MayRename() override;
 

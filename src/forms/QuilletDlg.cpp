@@ -11,10 +11,7 @@ namespace quillet {
 using namespace parameter_ids;
 
 QuilletDlg::QuilletDlg(Platform& platform, AppState& state)
-    : ParameterDialog(platform, kNewParameterTemplate), m_state(state) {
-    Route(kYesNo, Notification::Command, &QuilletDlg::OnYesNo);
-    Route(kRange, Notification::Command, &QuilletDlg::OnRange);
-}
+    : ParameterDialog(platform, kNewParameterTemplate), m_state(state) {}
 
 void QuilletDlg::OnInitDialog() {
     LimitText(kName, kMaxNameLength);
@@ -63,10 +60,6 @@ void QuilletDlg::OnOK() {
         Message(messages::InUse(m_state.dscPath));
         return;
     }
-}
-
-void QuilletDlg::OnCancel() {
-    EndDialog(kIdCancel);
 }
 
 } // namespace quillet

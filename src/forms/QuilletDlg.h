@@ -14,12 +14,10 @@ public:
 
     void OnInitDialog() override;
     void OnOK() override;
-    void OnCancel() override;
-
-    void OnYesNo();
-    void OnRange();
 
 private:
+    void OnYesNo() override;
+    void OnRange() override;
     ParameterRecord& Record() override { return m_state.newParameter; }
 
     AppState& m_state;
