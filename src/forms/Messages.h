@@ -70,6 +70,10 @@ inline std::string CannotWrite(const std::string& path) {
 inline std::string InUse(const std::string& path) {
     return "The file " + path + " is in use by another program. Try again in a moment.";
 }
+// The line a deletion was to remove is no longer in the file as it was opened.
+inline constexpr const char* kOpenedLineGone =
+    "The description you opened was changed or deleted by another program. Nothing was "
+    "deleted.";
 // A file that could not be written: in use, or refusing the bytes.
 inline std::string NotWritten(IoStatus status, const std::string& path) {
     return status == IoStatus::Busy ? InUse(path) : CannotWrite(path);

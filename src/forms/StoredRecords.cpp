@@ -22,8 +22,11 @@ std::optional<int> CountRecords(File& stream, const std::string& path) {
 bool ReportDeletion(Platform& platform, const DeleteResult& result, const std::string& path) {
     for (const auto& text : result.messages)
         platform.MessageBox(text, Buttons::OkCancel);
-    if (result.Done())
+    if (result.Done()) {
+        if (result.openedGone)
+            platform.MessageBox(messages::kOpenedLineGone, Buttons::Ok);
         return true;
+    }
     if (result.outcome == DeleteResult::Outcome::Busy)
         platform.MessageBox(messages::InUse(result.busyPath), Buttons::Ok);
     else if (result.messages.empty())

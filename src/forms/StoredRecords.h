@@ -20,7 +20,8 @@ std::optional<int> CountRecords(File& stream, const std::string& path);
 
 // Shows what a deletion has to say. When the record was not deleted and the
 // scratch-file messages have not already said so, tells the user that the file
-// keeps all its records. Returns whether the deletion was done.
+// keeps all its records; when another program had changed or deleted the opened
+// line, that nothing was deleted. Returns whether the deletion was done.
 bool ReportDeletion(Platform& platform, const DeleteResult& result, const std::string& path);
 
 // DeleteExperimentRecord as long work of the form: the platform shows how far the copy

@@ -337,6 +337,7 @@ DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::s
         // Another program may have moved the opened record, or changed or deleted it.
         i = LocateOpenedRecord(source, i, *opened);
         result.deleted = i;
+        result.openedGone = i < 0;
     }
     const std::int64_t n = CountExperimentRecords(source);
     const bool names = i >= 0 && i < n;

@@ -111,8 +111,9 @@ struct DeleteResult {
     Outcome outcome = Outcome::Deleted;
     // Texts to show the user, each in a box with OK and Cancel, in this order.
     std::vector<std::string> messages;
-    std::string busyPath; // the set file or the scratch file as a full path, when Busy
-    int deleted = -1;     // the index found for an opened record (-1: not found any more)
+    std::string busyPath;    // the set file or the scratch file as a full path, when Busy
+    int deleted = -1;        // the index found for an opened record (-1: not found any more)
+    bool openedGone = false; // an opened record was given and no record holds it now
     bool Done() const { return outcome == Outcome::Deleted; }
 };
 

@@ -50,11 +50,14 @@ struct Session {
         platform.QueueAnswer(Answer::Cancel);
         platform.Click(ids::kDeleteLine);
     }
-    // Whether the form showed no box but the Delete Line question; tells the others.
+    // Whether the form showed no box but the Delete Line question and the report of a
+    // line the other program changed; prints any other.
     bool SaidNothing() const {
         bool nothing = true;
         for (const auto& box : platform.Messages()) {
-            if (box.text != messages::kDeleteLineQuestion) {
+            // The other program may have changed the line this one opened.
+            if (box.text != messages::kDeleteLineQuestion &&
+                box.text != messages::kOpenedLineGone) {
                 std::fprintf(stderr, "the form said: %s\n", box.text.c_str());
                 nothing = false;
             }
@@ -280,6 +283,62 @@ TEST_F(TwoPrograms, AnOpenedLineIsFoundWhereAnotherProgramMovedIt) {
         platform.Click(ids::kRecognition); // off again, for the next case
     }
     EXPECT_EQ(NewMessages(), (Strings{messages::kDeleteLineQuestion}));
+}
+
+// The other program deleted the opened line itself, or changed it: Delete Line and
+// the emptied description's Complete delete nothing of what is there now, and say so;
+// Complete of a changed description stores it as a new line.
+TEST_F(TwoPrograms, AnOpenedLineThatAnotherProgramRemovedIsNotLookedForElsewhere) {
+    const std::string other = (dir / "other.tmp").string();
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        Strings said;
+        Records after;
+    };
+    const Case cases[] = {
+        {"Delete Line",
+         [&] {
+             platform.QueueAnswer(Answer::Ok);
+             platform.Click(ids::kDeleteLine);
+         },
+         {messages::kDeleteLineQuestion, messages::kOpenedLineGone},
+         {Plain(0), Plain(2)}},
+        {"Complete, emptied",
+         [&] {
+             platform.Select(ids::kDescriptionList, 0);
+             platform.Click(ids::kDeleteDescriptionParameter);
+             platform.Select(ids::kDescriptionList, 0);
+             platform.Click(ids::kDeleteDescriptionParameter);
+             platform.Click(ids::kComplete);
+         },
+         {messages::kOpenedLineGone},
+         {Plain(0), Plain(2)}},
+        {"Complete, changed",
+         [&] {
+             Pick(0, 1);
+             platform.Click(ids::kComplete);
+         },
+         {},
+         {Plain(0), Plain(2),
+          [] {
+              ExperimentRecord r = Plain(1);
+              std::memcpy(r.cells[0].code, "001", 4);
+              return r;
+          }()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteRecords(exp, {Plain(0), Plain(1), Plain(2)});
+        OpenSetIn(ids::kRecognition);
+        SelectLine(1);
+        ExperimentRecord buffer{};
+        ASSERT_TRUE(DeleteExperimentRecord(exp.string(), 1, other, buffer).Done());
+        c.act();
+        EXPECT_EQ(NewMessages(), c.said);
+        EXPECT_TRUE(FileBytes(exp) == test::RecordsBytes(c.after)) << "the bytes differ";
+        platform.Click(ids::kRecognition); // off again, for the next case
+    }
 }
 
 // A set that another program keeps locked: the command says so, naming the file,
