@@ -256,7 +256,7 @@ bool IsFailureReport(const std::string& text) {
     for (const char* start : {"The file ", "The end of file ", "The description was not deleted"})
         if (text.rfind(start, 0) == 0)
             return true;
-    return text == messages::kAllSlotsUsed;
+    return text == messages::kAllSlotsUsed || text == messages::kOpenedLineGone;
 }
 
 bool IsQuestion(const std::string& text) {
