@@ -56,10 +56,7 @@ set(posix_headers
   stdio.h stdlib.h string.h strings.h sys/ipc.h sys/mman.h sys/msg.h sys/resource.h sys/file.h
   sys/select.h sys/sem.h sys/shm.h sys/socket.h sys/stat.h sys/statvfs.h sys/time.h
   sys/times.h sys/types.h sys/uio.h sys/un.h sys/utsname.h sys/wait.h syslog.h tar.h
-  termios.h tgmath.h time.h ulimit.h unistd.h utime.h utmpx.h wchar.h wctype.h wordexp.h
-  # flock, for the file locks: not in POSIX, but on every system the program runs on,
-  # and unlike POSIX record locks not let go when another handle on the file closes.
-  sys/file.h)
+  termios.h tgmath.h time.h ulimit.h unistd.h utime.h utmpx.h wchar.h wctype.h wordexp.h)
 
 # The layer of a path relative to ROOT, or "" when it lies in none.
 function(layer_of path out)
