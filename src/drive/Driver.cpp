@@ -96,6 +96,15 @@ private:
         } else if (word == "dump") {
             Expect(words, 1, "dump");
             DumpWindow(m_platform, m_out);
+        } else if (word == "summary") {
+            Expect(words, 1, "summary");
+            DumpSummary(m_platform, m_out);
+        } else if (word == "activate") {
+            Expect(words, 3, "activate LIST ITEM");
+            m_platform.ActivateSummaryItem(Number(words[1]), Number(words[2]));
+        } else if (word == "closesummary") {
+            Expect(words, 1, "closesummary");
+            m_platform.CloseSummary();
         } else if (word == "state") {
             Expect(words, 1, "state");
             DumpState(m_app.State(), m_out);

@@ -77,6 +77,36 @@ void DumpWindow(const HeadlessPlatform& platform, std::ostream& out) {
     out << "number: " << EscapeTranscriptText(TextOf(window, kDescriptionNumber)) << '\n';
 }
 
+void DumpSummary(const HeadlessPlatform& platform, std::ostream& out) {
+    const HeadlessSummary* summary = platform.Summary();
+    if (summary == nullptr) {
+        out << "summary: closed\n";
+        return;
+    }
+    const SummaryContent& content = summary->content;
+    out << "summary: " << EscapeTranscriptText(content.caption) << '\n';
+    for (const std::string& line : content.counts)
+        out << "  " << EscapeTranscriptText(line) << '\n';
+    std::vector<const SummaryChart*> charts{&content.classes};
+    for (const SummaryChart& chart : content.parameters)
+        charts.push_back(&chart);
+    for (const SummaryChart* chart : charts) {
+        out << "chart " << EscapeTranscriptText(chart->title) << ':';
+        for (const SummaryBar& bar : chart->bars)
+            out << ' ' << EscapeTranscriptText(bar.label) << '=' << bar.value << ';';
+        out << '\n';
+    }
+    for (std::size_t l = 0; l < content.lists.size(); ++l) {
+        const SummaryList& list = content.lists[l];
+        out << "list " << l << ' ' << EscapeTranscriptText(list.title) << '\n';
+        for (std::size_t i = 0; i < list.items.size(); ++i) {
+            const SummaryItem& item = list.items[i];
+            out << (item.line != 0 ? "> " : "  ") << i << ' ' << EscapeTranscriptText(item.text)
+                << '\n';
+        }
+    }
+}
+
 void DumpState(const AppState& state, std::ostream& out) {
     const std::pair<const char*, std::int32_t> numbers[] = {
         {"selectedParameter", state.selectedParameter},

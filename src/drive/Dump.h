@@ -13,6 +13,11 @@ namespace quillet {
 // controls and the text of every edit field.
 void DumpWindow(const HeadlessPlatform& platform, std::ostream& out);
 
+// What the set summary window shows: its caption, counts, charts and lists; the items
+// of a list numbered from 0, "> " before those that open a line. "summary: closed"
+// when it is not open.
+void DumpSummary(const HeadlessPlatform& platform, std::ostream& out);
+
 // The scalar fields of the application state, one "name: value" line each.
 void DumpState(const AppState& state, std::ostream& out);
 

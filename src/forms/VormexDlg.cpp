@@ -82,6 +82,7 @@ VormexDlg::VormexDlg(Platform& platform, AppState& state)
     Route(ids::kListing, Notification::FocusReceived, &VormexDlg::OnListingFocus);
     Route(ids::kListing, Notification::DoubleClicked, &VormexDlg::OnListingDoubleClicked);
     Route(ids::kGoToLine, kCommand, &VormexDlg::OnGoToLine);
+    Route(ids::kSetSummary, kCommand, &VormexDlg::OnSetSummary);
 }
 
 void VormexDlg::OnInitDialog() {
@@ -131,6 +132,8 @@ void VormexDlg::RefreshForm() {
 }
 
 void VormexDlg::Refresh(bool listRecords) {
+    // Every change to the set's files ends in a refresh: the summary follows it.
+    RefreshSummary();
     ListReset(ids::kValueList);
     ListReset(ids::kNameList);
     ListReset(ids::kDescriptionList);

@@ -37,6 +37,7 @@ inline constexpr int kHelpContents = 32774;
 inline constexpr int kAbout = 32775;
 inline constexpr int kOpenDescription = 57601;
 inline constexpr int kGoToLine = 32782;
+inline constexpr int kSetSummary = 32783;
 inline constexpr unsigned kAboutSysCommand = 16;
 } // namespace ids
 
@@ -101,6 +102,9 @@ public:
     void OnSelectLine();
     void OnListingDoubleClicked();
     void OnGoToLine();
+    // The set summary window.
+    void OnSetSummary();
+    void OnSummaryItem(int list, int item);
     void OnDeleteDescriptionParameter();
     void OnDeleteLine();
     void OnDeleteAllLines();
@@ -138,7 +142,13 @@ private:
     // Without listRecords only the last record is read and the listing stays empty.
     bool BuildListing(ExperimentRecord& record, bool listRecords = true);
 
+    // Makes the report of the open set and keeps what the summary window shows.
+    SummaryContent SummaryOfSet();
+    // Brings the summary window up to date with the files, when it is open.
+    void RefreshSummary();
+
     AppState& m_state;
+    SummaryContent m_summary; // what the summary window shows: its items name lines
     int m_listedRecords = 0;
 };
 

@@ -125,6 +125,7 @@ const MenuTemplate kMenu{
         {"File",
          {{"New Descriprion", 32773, {"Ctrl+N"}, 'N'},
           {"Open Description", 57601, {"Ctrl+O"}, 'O'},
+          {"Set Summary", 32783, {"Ctrl+I"}, 'S'},
           {"Exit", kIdOk, {"Ctrl+Q"}, 'x'}},
          'F'},
         {"Edit", {{"Go to Line...", 32782, {"Ctrl+G"}, 'G'}}, 'E'},

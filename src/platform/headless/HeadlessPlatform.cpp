@@ -188,6 +188,8 @@ HeadlessWindow& HeadlessPlatform::Push(Dialog& dialog, bool modalLoop) {
 }
 
 void HeadlessPlatform::Remove(const Dialog& dialog) {
+    if (m_summary.owner == &dialog)
+        m_summary = HeadlessSummary();
     auto it = std::find_if(m_windows.begin(), m_windows.end(),
                            [&](const auto& window) { return window->dialog == &dialog; });
     if (it != m_windows.end())
@@ -861,6 +863,55 @@ void HeadlessPlatform::EndWork() {
         Fail("end work: no work was begun");
     m_work[m_openWork.back()].ended = true;
     m_openWork.pop_back();
+}
+
+// --- The set summary window ---
+
+void HeadlessPlatform::ShowSummary(Dialog& owner, const SummaryContent& content,
+                                   std::function<void(int list, int item)> activate) {
+    WindowOf(owner);
+    if (m_summary.owner == nullptr)
+        Emit("summary opened");
+    m_summary.owner = &owner;
+    m_summary.content = content;
+    m_summary.activate = std::move(activate);
+    ++m_summary.shown;
+}
+
+void HeadlessPlatform::UpdateSummary(Dialog& owner, const SummaryContent& content) {
+    if (m_summary.owner != &owner)
+        return;
+    m_summary.content = content;
+    ++m_summary.updates;
+}
+
+bool HeadlessPlatform::IsSummaryOpen(Dialog& owner) {
+    return m_summary.owner == &owner;
+}
+
+void HeadlessPlatform::ActivateSummaryItem(int list, int item) {
+    if (m_summary.owner == nullptr)
+        Fail("activate: the set summary is not open");
+    const std::vector<SummaryList>& lists = m_summary.content.lists;
+    if (list < 0 || list >= static_cast<int>(lists.size()))
+        Fail("activate: the set summary has no list " + std::to_string(list));
+    const std::vector<SummaryItem>& items = lists[static_cast<std::size_t>(list)].items;
+    if (item < 0 || item >= static_cast<int>(items.size()))
+        Fail("activate: list " + std::to_string(list) + " of the set summary has no item " +
+             std::to_string(item));
+    if (items[static_cast<std::size_t>(item)].line == 0)
+        Fail("activate: item " + std::to_string(item) + " of list " + std::to_string(list) +
+             " names no line");
+    // The handler may change the content: it runs on a copy of the function.
+    const auto activate = m_summary.activate;
+    activate(list, item);
+}
+
+void HeadlessPlatform::CloseSummary() {
+    if (m_summary.owner == nullptr)
+        Fail("close summary: the set summary is not open");
+    m_summary = HeadlessSummary();
+    Emit("summary closed");
 }
 
 } // namespace quillet

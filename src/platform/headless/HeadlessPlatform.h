@@ -99,6 +99,15 @@ struct WorkRecord {
     bool ended = false;
 };
 
+// The set summary window as the program last filled it.
+struct HeadlessSummary {
+    Dialog* owner = nullptr;
+    SummaryContent content;
+    std::function<void(int, int)> activate;
+    int shown = 0;   // calls of ShowSummary
+    int updates = 0; // calls of UpdateSummary while it was open
+};
+
 struct SystemCommandRecord {
     unsigned command;
     long argument;
@@ -175,6 +184,11 @@ public:
     bool WorkProgress(std::int64_t done, std::int64_t total) override;
     void EndWork() override;
 
+    void ShowSummary(Dialog& owner, const SummaryContent& content,
+                     std::function<void(int list, int item)> activate) override;
+    void UpdateSummary(Dialog& owner, const SummaryContent& content) override;
+    bool IsSummaryOpen(Dialog& owner) override;
+
     // --- Queued input ---
     // A step that a modal run pulls when it waits for the user: a user action or a
     // check. line names the step in errors (0 for none).
@@ -225,6 +239,9 @@ public:
     void SysCommand(unsigned id);               // a command of the window menu
     void Ok();                                  // OK of an open dialog (not the main window)
     void Cancel();                              // Cancel of an open dialog (not the main window)
+    // The user activates item of list in the set summary window, or closes it.
+    void ActivateSummaryItem(int list, int item);
+    void CloseSummary();
     // Window messages.
     void Paint();
     int QueryDragIcon();
@@ -250,6 +267,8 @@ public:
     }
 
     // --- Queries ---
+    // The set summary window; nullptr while it is not open.
+    const HeadlessSummary* Summary() const { return m_summary.owner ? &m_summary : nullptr; }
     bool IsOpen(const Dialog& dialog) const;
     Dialog* Top() const;
     Dialog* MainWindow() const { return m_mainWindow; }
@@ -325,6 +344,7 @@ private:
     std::vector<std::size_t> m_openWork; // indexes into m_work, innermost last
     int m_stopWorkAfter = -1;
     std::vector<std::string> m_transcript;
+    HeadlessSummary m_summary;
 };
 
 } // namespace quillet

@@ -5,6 +5,7 @@
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/ListingView.h"
+#include "platform/qt/SummaryWindow.h"
 #include "resources/Resources.h"
 
 #include <QAbstractButton>
@@ -472,6 +473,40 @@ bool QtPlatform::WorkProgress(std::int64_t done, std::int64_t total) {
 
 void QtPlatform::EndWork() {
     m_work.End();
+}
+
+void QtPlatform::ShowSummary(Dialog& owner, const SummaryContent& content,
+                             std::function<void(int list, int item)> activate) {
+    DialogWindow* window = WindowOf(owner);
+    if (window == nullptr)
+        return;
+    // The user's activation reaches the owner as its other user events do.
+    auto deliver = [this, &owner, activate = std::move(activate)](int list, int item) {
+        DialogWindow* ownerWindow = WindowOf(owner);
+        if (ownerWindow == nullptr || Working() || QApplication::activeModalWidget() != ownerWindow)
+            return;
+        ownerWindow->Invoke([&] { activate(list, item); });
+    };
+    if (m_summary.isNull() || m_summaryOwner != &owner) {
+        delete m_summary.data();
+        m_summary = new SummaryWindow(window, deliver);
+        m_summaryOwner = &owner;
+    } else {
+        m_summary->SetActivate(deliver);
+    }
+    m_summary->SetContent(content);
+    m_summary->show();
+    m_summary->raise();
+    m_summary->activateWindow();
+}
+
+void QtPlatform::UpdateSummary(Dialog& owner, const SummaryContent& content) {
+    if (IsSummaryOpen(owner))
+        m_summary->SetContent(content);
+}
+
+bool QtPlatform::IsSummaryOpen(Dialog& owner) {
+    return !m_summary.isNull() && m_summaryOwner == &owner && m_summary->isVisible();
 }
 
 } // namespace quillet

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/qt/SummaryWindow.h"
 #include "platform/qt/WorkIndicator.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <map>
@@ -76,6 +78,13 @@ public:
     void BeginWork(Dialog& owner, const std::string& text, bool canStop) override;
     bool WorkProgress(std::int64_t done, std::int64_t total) override;
     void EndWork() override;
+    void ShowSummary(Dialog& owner, const SummaryContent& content,
+                     std::function<void(int list, int item)> activate) override;
+    void UpdateSummary(Dialog& owner, const SummaryContent& content) override;
+    bool IsSummaryOpen(Dialog& owner) override;
+    // The set summary window while it is open, else nullptr.
+    SummaryWindow* Summary() const { return m_summary.data(); }
+
     // True while a command's long work runs: the windows take no user input then.
     bool Working() const { return m_work.Active(); }
     // How long work runs before the busy cursor and before the progress window show, in
@@ -114,6 +123,8 @@ private:
     std::optional<QString> m_nextFileName;
     QString m_lastMessage;
     WorkIndicator m_work;
+    QPointer<SummaryWindow> m_summary;
+    const Dialog* m_summaryOwner = nullptr;
 };
 
 } // namespace quillet

@@ -1,0 +1,240 @@
+// The Set Summary command: a window beside the main form that tells what the open set
+// holds, kept current by every refresh, whose lines open stored descriptions.
+
+#include "forms/SetSummary.h"
+
+#include "forms/Messages.h"
+#include "forms/VormexDlg.h"
+#include "records/ValueCoding.h"
+
+#include <vector>
+
+namespace quillet {
+
+namespace {
+
+std::string Counted(std::int64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string FileName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string SetWord(StoredSet set) {
+    return set == StoredSet::Training ? "Training" : "Recognition";
+}
+
+SummaryItem LineItem(StoredSet set, std::int64_t line, const std::string& text) {
+    SummaryItem item;
+    item.text = text;
+    item.training = set == StoredSet::Training;
+    item.line = line;
+    return item;
+}
+
+SummaryItem Heading(const std::string& text) {
+    SummaryItem item;
+    item.text = text;
+    item.heading = true;
+    return item;
+}
+
+void AddMore(std::vector<SummaryItem>& items, std::int64_t more, const char* what) {
+    if (more > 0)
+        items.push_back(Heading("and " + std::to_string(more) + " more " + what));
+}
+
+// One item per listed line of a group, after a heading that names the group.
+void AddLines(std::vector<SummaryItem>& items, StoredSet set, const SetReport::Lines& lines,
+              const std::string& what) {
+    for (std::int64_t line : lines.items)
+        items.push_back(
+            LineItem(set, line, "    " + SetWord(set) + " line " + std::to_string(line) + what));
+    AddMore(items, lines.More(), "lines");
+}
+
+std::string StaleText(const SetReport& report, const SetReport::StaleCode& stale) {
+    const std::string cell = ParameterLabels[stale.cell];
+    std::string text = SetWord(stale.set) + " line " + std::to_string(stale.line) + ", cell " +
+                       cell + ": " + stale.code + " ";
+    switch (stale.why) {
+    case DecodedCode::Outcome::NotACode:
+        return text + "is not a value code";
+    case DecodedCode::Outcome::WrongLabel:
+        return text + "does not begin with the label " + cell;
+    case DecodedCode::Outcome::FreeSlot:
+        return text + "names no parameter: slot " + cell + " is free";
+    default:
+        break;
+    }
+    for (const SetReport::ParameterCounts& parameter : report.parameters)
+        if (parameter.slot == stale.cell)
+            return text + "names no value of " + parameter.name;
+    return text + "names no value of its parameter";
+}
+
+} // namespace
+
+SummaryContent MakeSummaryContent(const std::string& dscPath, const SetReport& report,
+                                  const SetReportResult& result) {
+    SummaryContent content;
+    content.caption = "Set Summary - " + FileName(dscPath);
+    switch (result.outcome) {
+    case SetReportResult::Outcome::Done:
+        break;
+    case SetReportResult::Outcome::DescriptionUnreadable:
+        content.counts.push_back("The description file cannot be read.");
+        return content;
+    case SetReportResult::Outcome::TrainingUnreadable:
+        content.counts.push_back("The training set cannot be read.");
+        return content;
+    case SetReportResult::Outcome::RecognitionUnreadable:
+        content.counts.push_back("The recognition set cannot be read.");
+        return content;
+    }
+
+    std::string training =
+        "Training set: " + Counted(report.training.records, "description", "descriptions");
+    training += ", " + std::to_string(report.positive) + " positive, " +
+                std::to_string(report.negative) + " negative";
+    if (report.neither > 0)
+        training += ", " + std::to_string(report.neither) + " with neither";
+    content.counts.push_back(training);
+    content.counts.push_back("Recognition set: " +
+                             Counted(report.recognition.records, "description", "descriptions"));
+    for (const auto& [set, counts] : {std::pair{StoredSet::Training, report.training},
+                                      std::pair{StoredSet::Recognition, report.recognition}})
+        if (counts.strayBytes > 0)
+            content.counts.push_back(
+                "The " + std::string(set == StoredSet::Training ? "training" : "recognition") +
+                " set ends in a cut-off record of " +
+                Counted(counts.strayBytes, "byte.", "bytes."));
+    content.counts.push_back(
+        report.Clean() ? "Nothing to fix: no conflicts, damaged records or stale codes."
+                       : Counted(report.conflicts.total, "conflict", "conflicts") + ", " +
+                             Counted(report.neither, "damaged record", "damaged records") + ", " +
+                             Counted(report.staleCodes.total, "stale code", "stale codes") + ".");
+
+    content.classes.title = "Training set";
+    content.classes.bars = {{"Positive", report.positive}, {"Negative", report.negative}};
+    if (report.neither > 0)
+        content.classes.bars.push_back({"Neither", report.neither});
+
+    for (const SetReport::ParameterCounts& parameter : report.parameters) {
+        SummaryChart chart;
+        chart.title = std::string(ParameterLabels[parameter.slot]) + " " + parameter.name;
+        for (const SetReport::ValueCount& value : parameter.values)
+            chart.bars.push_back({value.name, value.training + value.recognition});
+        content.parameters.push_back(std::move(chart));
+    }
+
+    SummaryList duplicates{"Duplicates (" + std::to_string(report.duplicates.total) + ")", {}};
+    for (const SetReport::Duplicate& group : report.duplicates.items) {
+        std::string heading = group.codes.empty() ? "(no codes)" : group.codes;
+        if (group.set == StoredSet::Training)
+            heading += group.assessment == kPositive   ? " POSITIVE"
+                       : group.assessment == kNegative ? " NEGATIVE"
+                                                       : "";
+        duplicates.items.push_back(
+            Heading(heading + ", " + Counted(group.lines.total, "time", "times")));
+        AddLines(duplicates.items, group.set, group.lines, "");
+    }
+    AddMore(duplicates.items, report.duplicates.More(), "groups");
+
+    SummaryList conflicts{"Conflicts (" + std::to_string(report.conflicts.total) + ")", {}};
+    for (const SetReport::Conflict& conflict : report.conflicts.items) {
+        conflicts.items.push_back(Heading(conflict.codes + ": positive and negative"));
+        AddLines(conflicts.items, StoredSet::Training, conflict.positive, " POSITIVE");
+        AddLines(conflicts.items, StoredSet::Training, conflict.negative, " NEGATIVE");
+    }
+    AddMore(conflicts.items, report.conflicts.More(), "conflicts");
+
+    SummaryList stale{"Stale codes (" + std::to_string(report.staleCodes.total) + ")", {}};
+    for (const SetReport::StaleCode& code : report.staleCodes.items)
+        stale.items.push_back(LineItem(code.set, code.line, StaleText(report, code)));
+    AddMore(stale.items, report.staleCodes.More(), "stale codes");
+
+    SummaryList known{"Also in the training set (" + std::to_string(report.known.total) + ")", {}};
+    for (const SetReport::Known& item : report.known.items)
+        known.items.push_back(LineItem(StoredSet::Recognition, item.recognitionLine,
+                                       "Recognition line " + std::to_string(item.recognitionLine) +
+                                           ": " + item.codes + " (training line " +
+                                           std::to_string(item.trainingLine) + ")"));
+    AddMore(known.items, report.known.More(), "descriptions");
+
+    SummaryList damaged{"Damaged records (" + std::to_string(report.damaged.total) + ")", {}};
+    for (std::int64_t line : report.damaged.items)
+        damaged.items.push_back(
+            LineItem(StoredSet::Training, line,
+                     "Training line " + std::to_string(line) + ": neither positive nor negative"));
+    AddMore(damaged.items, report.damaged.More(), "records");
+
+    content.lists = {std::move(duplicates), std::move(conflicts), std::move(stale),
+                     std::move(known), std::move(damaged)};
+    return content;
+}
+
+void VormexDlg::OnSetSummary() {
+    if (m_state.dscPath.empty()) {
+        Message(messages::kNoDescriptionSet);
+        return;
+    }
+    GetPlatform().ShowSummary(*this, SummaryOfSet(),
+                              [this](int list, int item) { OnSummaryItem(list, item); });
+}
+
+SummaryContent VormexDlg::SummaryOfSet() {
+    SetReport report;
+    const SetReportResult result =
+        MakeSetReport(m_state.dscPath, m_state.trnPath, m_state.expPath, kSummaryListLimit, report);
+    m_summary = MakeSummaryContent(m_state.dscPath, report, result);
+    return m_summary;
+}
+
+void VormexDlg::RefreshSummary() {
+    if (m_state.dscPath.empty() || !GetPlatform().IsSummaryOpen(*this))
+        return;
+    GetPlatform().UpdateSummary(*this, SummaryOfSet());
+}
+
+void VormexDlg::OnSummaryItem(int list, int item) {
+    if (list < 0 || list >= static_cast<int>(m_summary.lists.size()))
+        return;
+    const std::vector<SummaryItem>& items = m_summary.lists[static_cast<std::size_t>(list)].items;
+    if (item < 0 || item >= static_cast<int>(items.size()) ||
+        items[static_cast<std::size_t>(item)].line <= 0)
+        return;
+    const SummaryItem chosen = items[static_cast<std::size_t>(item)];
+
+    // The line's set becomes the current one first, as its mode box does when clicked.
+    if (chosen.training ? m_state.trainingMode == 0 : m_state.recognitionMode == 0) {
+        const int box = chosen.training ? ids::kTraining : ids::kRecognition;
+        SetChecked(box, true);
+        if (chosen.training)
+            OnTrainingClicked();
+        else
+            OnRecognitionClicked();
+        if (chosen.training ? m_state.trainingMode == 0 : m_state.recognitionMode == 0)
+            return;
+    }
+
+    // Then Select Line opens it with the caret at the start of its listing line.
+    std::size_t at = 0;
+    for (std::int64_t line = 1; line < chosen.line; ++line) {
+        at = listingText.find("\r\n", at);
+        if (at == std::string::npos)
+            return; // the set has fewer lines now
+        at += 2;
+    }
+    if (at >= listingText.size())
+        return;
+    const int pos = static_cast<int>(at);
+    GetPlatform().EditSetSelection(*this, ids::kListing, pos, pos);
+    GetPlatform().SetFocus(*this, ids::kListing);
+    m_state.listingFocused = 1;
+    OnSelectLine();
+}
+
+} // namespace quillet

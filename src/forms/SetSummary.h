@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "records/SetReport.h"
+
+#include <cstddef>
+#include <string>
+
+namespace quillet {
+
+// Items of each list of the set summary window, and lines of each group; the rest
+// are counted.
+inline constexpr std::size_t kSummaryListLimit = 100;
+
+// What the set summary window shows for a report of the set whose description file
+// is dscPath. A report that could not be made shows why instead.
+SummaryContent MakeSummaryContent(const std::string& dscPath, const SetReport& report,
+                                  const SetReportResult& result);
+
+} // namespace quillet
