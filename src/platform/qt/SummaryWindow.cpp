@@ -41,7 +41,7 @@ void SummaryCharts::SetCharts(const SummaryChart& classes,
 }
 
 int SummaryCharts::ChartWidth() const {
-    return fontMetrics().averageCharWidth() * 44;
+    return fontMetrics().averageCharWidth() * 40;
 }
 
 int SummaryCharts::ChartHeight(const SummaryChart& chart) const {
@@ -179,13 +179,14 @@ SummaryWindow::SummaryWindow(QWidget* owner, std::function<void(int, int)> activ
     splitter->addWidget(m_lists);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
+    splitter->setSizes({3000, 2000}); // three fifths for the charts
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_counts);
     layout->addWidget(splitter, 1);
 
     const QFontMetrics metrics = fontMetrics();
-    resize(metrics.averageCharWidth() * 100, metrics.height() * 40);
+    resize(metrics.averageCharWidth() * 110, metrics.height() * 48);
 }
 
 void SummaryWindow::SetContent(const SummaryContent& content) {

@@ -1,0 +1,133 @@
+// The Set Summary window of the real program: opened with Ctrl+I, drawn with its charts
+// and lists (screenshots in the build folder), a click on a conflict's line opens that
+// record in the main window, and a change to the set reaches the window at once.
+
+// Before any Qt header, whose "slots" would clash with its names.
+#include "support/ReportSet.h"
+
+#include "GuiDriver.h"
+
+#include "app/Vormex.h"
+#include "platform/qt/QtPlatform.h"
+#include "platform/qt/SummaryWindow.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace quillet {
+
+using gui::Click;
+using gui::ClickRow;
+using gui::Find;
+using gui::Rows;
+
+class SetSummaryTest : public QObject {
+    Q_OBJECT
+
+private:
+    gui::ThrowawaySettings m_settings;
+    QTemporaryDir m_folder;
+
+    static void Screenshot(QWidget* window, const QString& name) {
+        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+        QDir().mkpath(folder);
+        const QString suffix = qEnvironmentVariable("QUILLET_SCREENSHOT_SUFFIX");
+        QVERIFY(window->grab().save(folder + '/' + name + suffix + ".png"));
+    }
+
+    static void ChooseTab(QTabWidget* tabs, int index) {
+        QTabBar* bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        QCOMPARE(tabs->currentIndex(), index);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_folder.isValid()); }
+
+    void conflictLineOpensTheRecord() {
+        test::ReportSetPaths paths;
+        QVERIFY(test::MakeReportSet(QDir(m_folder.path()).canonicalPath().toStdString(), paths));
+
+        gui::Watchdog watchdog(60000);
+        QtPlatform platform;
+        Vormex program(platform);
+        QTimer::singleShot(0, [&] {
+            QWidget* main = QApplication::activeModalWidget();
+            QVERIFY(main && main->objectName() == "dlg102");
+            QVERIFY(QTest::qWaitForWindowExposed(main));
+            platform.SetNextFileName(QString::fromStdString(paths.dsc));
+            Find<QAction>(main, "cmd57601")->trigger();
+
+            // Ctrl+I opens the summary beside the main window.
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            QTest::keyClick(main, Qt::Key_I, Qt::ControlModifier);
+            SummaryWindow* summary = Find<SummaryWindow>(main, "summary");
+            QVERIFY(summary);
+            QVERIFY(QTest::qWaitForWindowExposed(summary));
+            QCOMPARE(summary->windowTitle(), QStringLiteral("Set Summary - run1.dsc"));
+            QVERIFY(summary->isWindow());
+            QVERIFY(Find<QLabel>(summary, "summaryCounts")
+                        ->text()
+                        .startsWith("Training set: 8 descriptions, 3 positive, 4 negative, 1 "
+                                    "with neither\nRecognition set: 4 descriptions"));
+            // Every chart is in view when the window is wide enough: classes, Heated,
+            // Pressure side by side or in rows, none cut.
+            auto* charts = Find<SummaryCharts>(summary, "summaryCharts");
+            QVERIFY(charts->height() >= charts->heightForWidth(charts->width()));
+            auto* tabs = Find<QTabWidget>(summary, "summaryLists");
+            QCOMPARE(tabs->count(), 5);
+            QCOMPARE(tabs->tabText(1), QStringLiteral("Conflicts (1)"));
+            Screenshot(summary, "set-summary");
+
+            // A click on the conflict's negative line opens it in Training mode.
+            ChooseTab(tabs, 1);
+            auto* conflicts = qobject_cast<QListWidget*>(tabs->widget(1));
+            QCOMPARE(conflicts->objectName(), QStringLiteral("summaryList1"));
+            QCOMPARE(Rows(conflicts),
+                     (QStringList{"000,011: positive and negative", "    Training line 1 POSITIVE",
+                                  "    Training line 3 POSITIVE", "    Training line 4 NEGATIVE"}));
+            Screenshot(summary, "set-summary-conflicts");
+            ClickRow(conflicts, 3);
+            QTRY_COMPARE(Find<QLabel>(main, "ctl1027")->text(), QStringLiteral("4"));
+            QVERIFY(Find<QCheckBox>(main, "ctl1002")->isChecked());
+            QCOMPARE(Rows(Find<QListWidget>(main, "ctl1011")),
+                     (QStringList{"000", "011", "NEGATIVE"}));
+            // A heading opens nothing. Opening the line refreshed the window's lists.
+            ClickRow(qobject_cast<QListWidget*>(tabs->widget(1)), 0);
+            QTest::qWait(50);
+            QCOMPARE(Find<QLabel>(main, "ctl1027")->text(), QStringLiteral("4"));
+            Screenshot(main, "set-summary-opened-line");
+
+            // Deleting the opened line ends the conflict; the summary shows it at once.
+            gui::AnswerMessage(QMessageBox::Ok);
+            Click(Find(main, "ctl1014"));
+            QTRY_COMPARE(tabs->tabText(1), QStringLiteral("Conflicts (0)"));
+            QCOMPARE(tabs->currentIndex(), 1);
+            QVERIFY(Find<QLabel>(summary, "summaryCounts")
+                        ->text()
+                        .startsWith("Training set: 7 descriptions, 3 positive, 3 negative"));
+
+            // A recognition line switches the main window to Recognition first.
+            ChooseTab(tabs, 3);
+            ClickRow(qobject_cast<QListWidget*>(tabs->widget(3)), 1);
+            QTRY_VERIFY(Find<QCheckBox>(main, "ctl1015")->isChecked());
+            QTRY_COMPARE(Find<QLabel>(main, "ctl1027")->text(), QStringLiteral("4"));
+            QCOMPARE(Rows(Find<QListWidget>(main, "ctl1011")), QStringList{"001"});
+
+            summary->close();
+            QTRY_VERIFY(!Find<SummaryWindow>(main, "summary"));
+            Click(Find(main, "ctl2"));
+        });
+        QVERIFY(!program.InitInstance());
+        gui::CheckNoModalPending();
+        QVERIFY2(!watchdog.Fired(), "a window was left waiting for an answer");
+    }
+};
+
+} // namespace quillet
+
+QTEST_MAIN(quillet::SetSummaryTest)
+#include "SetSummaryTest.moc"
