@@ -1,6 +1,6 @@
-// Peak memory of opening a set of 100,000 stored descriptions, whose refresh lists them
-// all, against the bound of twice the file's size plus the listing's text. Measured in
-// a child process of its own: the growth of its peak resident size over its resident
+// Peak memory of listing a recognition set of 100,000 stored descriptions (Recognition
+// switched on after Open), against the bound of twice the file's size plus the listing's text.
+// Measured in a child process of its own: the growth of its peak resident size over its resident
 // size just before the command.
 
 #include "BenchSet.h"
@@ -37,8 +37,8 @@ long StatusBytes(const std::string& field) {
     return -1;
 }
 
-// In the child: opens the set (the refresh lists every record) and reports how much
-// the peak resident size grew over the resident size before.
+// In the child: opens the set, switches Recognition on (the refresh lists every record)
+// and reports how much the peak resident size grew over the resident size before.
 long RefreshGrowth(const fs::path& dir) {
     HeadlessPlatform platform;
     AppState appState;
@@ -47,11 +47,12 @@ long RefreshGrowth(const fs::path& dir) {
     platform.SetMainWindow(form);
     platform.Open(form);
     platform.QueueFileChoice((dir / "run1.dsc").string());
+    platform.Command(ids::kOpenDescription);
 
     // Start from a fresh peak so that the mark is set by the command alone.
     std::ofstream("/proc/self/clear_refs") << "5";
     const long before = StatusBytes("VmRSS");
-    platform.Command(ids::kOpenDescription);
+    platform.Click(ids::kRecognition);
     const long peak = StatusBytes("VmHWM");
     platform.Close(form);
     return before < 0 || peak < 0 ? -1 : peak - before;

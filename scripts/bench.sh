@@ -14,7 +14,7 @@ cmake --preset release -DQUILLET_TESTS=OFF >/dev/null
 targets=(HeadlessRefreshBench DeleteBench RefreshMemoryBench)
 # The start-up benchmark needs the Qt platform.
 if cmake --build --preset release --target help | grep -q '^StartupBench:'; then
-  targets+=(StartupBench)
+  targets+=(StartupBench ListingBench)
 fi
 cmake --build --preset release -j "$(nproc)" --target "${targets[@]}"
 
@@ -60,6 +60,24 @@ if startup:
                    startup[0]["ratio"], 1.5))
 else:
     checks.append(("start-up to the first shown main window (needs the Qt platform)", None, 1.5))
+listing = runs("ListingBench")
+if listing:
+    l = by_records(listing)
+    checks.append(("window responsive after Recognition, 1,000,000 records / the headless refresh",
+                   l[1000000]["refresh_ratio"], 1.5))
+    checks.append(("window responsive after Recognition, 100,000 records / the headless refresh",
+                   l[100000]["refresh_ratio"], 1.5))
+    checks.append(("peak memory of the window, 1,000,000 records listed / the headless driver's",
+                   l[1000000]["memory_ratio"], 1.5))
+    checks.append(("Complete in the window, 1,000,000 records / the headless Complete",
+                   l[1000000]["complete_ratio"], 1.5))
+    # The one absolute bound: the time a user waits for a line to open.
+    checks.append(("Select Line near the end of 1,000,000 records in the window, ms / 50 ms",
+                   l[1000000]["select_line_ms"] / 50.0, 1.0))
+    print("per refresh in the window at 100,000 records: %.0f ms (headless %.0f ms)"
+          % (l[100000]["window_refresh_ms"], l[100000]["headless_refresh_ms"]))
+elif startup:
+    checks.append(("the listing in the window (needs the Qt platform)", None, 1.5))
 memory = runs("RefreshMemoryBench")
 if memory:
     checks.append(("peak memory of a refresh of 100,000 records / twice the file plus the listing",

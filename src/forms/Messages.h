@@ -56,6 +56,13 @@ inline constexpr const char* kListingWork = "Reading the stored descriptions..."
 inline constexpr const char* kDeletingWork = "Deleting the description...";
 inline constexpr const char* kEmptyingWork = "Deleting all descriptions...";
 
+// Select Line on the one record number that it cannot keep open.
+inline std::string CannotOpenLine(int number) {
+    return "Description " + std::to_string(number) +
+           " cannot be opened: Select Line opens descriptions 1 to " + std::to_string(number - 1) +
+           " and after " + std::to_string(number) + ".";
+}
+
 // Go to Line.
 inline std::string NoSuchLine(int lines) {
     return lines == 1 ? std::string("The listing has only line 1.")

@@ -45,14 +45,22 @@ void VormexDlg::OnSelectLine() {
     Platform& platform = GetPlatform();
     const int caret = platform.EditSelectionStart(*this, ids::kListing);
     const int line = platform.EditLineFromChar(*this, ids::kListing, caret);
+    const int count = CountExperimentRecords(stream);
+    // The caret on the empty line after the last record opens the last record.
+    const int opened = line == count ? count - 1 : line;
+    // The number that marks "no line open" names no line: opened, that record would
+    // look closed, and the next Complete would store it a second time.
+    if (opened == UNSET) {
+        stream.Close();
+        Message(messages::CannotOpenLine(opened + 1));
+        return;
+    }
 
     descriptionSelectionText.clear();
     ListReset(ids::kDescriptionList);
     TransferToControls();
 
-    const int count = CountExperimentRecords(stream);
-    // The caret on the empty line after the last record opens the last record.
-    m_state.selectedLine = line == count ? count - 1 : line;
+    m_state.selectedLine = opened;
     descriptionNumberText = std::to_string(m_state.selectedLine + 1);
 
     ExperimentRecord& record = m_state.recordBuffer;

@@ -96,6 +96,8 @@ void VormexDlg::OnInitDialog() {
 
     m_state.selectedLine = UNSET;
     m_state.currentPath.clear();
+    // The first transfer ran before: no line is open.
+    GetPlatform().EditMarkLine(*this, ids::kListing, -1);
 
     SetChecked(ids::kParameterization, m_state.parameterizationMode != 0);
     SetChecked(ids::kRecognition, m_state.recognitionMode != 0);
@@ -120,7 +122,10 @@ void VormexDlg::TransferToControls() {
         if (pos >= 0)
             ListSelect(ids::kDescriptionList, pos);
     }
-    SetText(ids::kListing, listingText);
+    if (listingText.Revision() != m_transferredListing) {
+        SetText(ids::kListing, listingText);
+        m_transferredListing = listingText.Revision();
+    }
     SetText(ids::kDescriptionNumber, descriptionNumberText);
     // The listing shows which stored description is open.
     const int opened = m_state.selectedLine;
@@ -203,8 +208,8 @@ bool VormexDlg::BuildListing(ExperimentRecord& record, bool listRecords) {
     }
     // Reserve for the usual case only: a sparse file can claim far more records than
     // it is worth holding room for at once.
-    listingText.reserve(static_cast<std::size_t>(std::min(count, kReservedLines)) *
-                        kTypicalLineLength);
+    std::string& text = listingText.Edit();
+    text.reserve(static_cast<std::size_t>(std::min(count, kReservedLines)) * kTypicalLineLength);
     {
         // Listing may stop halfway: the file is only read.
         LongWork work(GetPlatform(), *this, messages::kListingWork, true);
@@ -216,7 +221,7 @@ bool VormexDlg::BuildListing(ExperimentRecord& record, bool listRecords) {
             }
             if (!ReadExperimentRecord(stream, k, record))
                 break;
-            AppendListingLine(listingText, k + 1, record);
+            AppendListingLine(text, k + 1, record);
             m_listedRecords = k + 1;
         }
     }
@@ -260,8 +265,9 @@ void VormexDlg::CloseOpenedDescription() {
 void VormexDlg::OnGoToLine() {
     // Lines of the listing as the listing counts them: each "\r\n" ends one.
     std::vector<std::size_t> starts{0};
-    for (std::size_t at = listingText.find("\r\n"); at != std::string::npos;
-         at = listingText.find("\r\n", at + 2))
+    const std::string& text = listingText;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+         at = text.find("\r\n", at + 2))
         starts.push_back(at + 2);
     const int lines = static_cast<int>(starts.size());
     const int caret = GetPlatform().EditSelectionStart(*this, ids::kListing);

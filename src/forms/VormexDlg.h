@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppState.h"
+#include "forms/ListingText.h"
 #include "platform/Platform.h"
 
 #include <string>
@@ -53,7 +54,7 @@ public:
     // The form's own texts, shown only through TransferToControls.
     std::string valueSelectionText;
     std::string descriptionSelectionText;
-    std::string listingText;
+    ListingText listingText;
     std::string descriptionNumberText;
     // The description list as Select Line filled it, less what has since been written
     // back into the opened line: what the line holds in the file.
@@ -150,6 +151,8 @@ private:
     AppState& m_state;
     SummaryContent m_summary; // what the summary window shows: its items name lines
     int m_listedRecords = 0;
+    // The revision of the listing text that the last transfer showed.
+    std::uint64_t m_transferredListing = ~std::uint64_t{0};
 };
 
 } // namespace quillet

@@ -91,6 +91,8 @@ TEST_F(ListingNavigation, GoToLineTakesOnlyALineTheListingHas) {
 }
 
 TEST_F(ListingNavigation, TheOpenedLineIsMarkedUntilItIsClosedAndCompleteShowsTheStoredLine) {
+    // The form opens with no line marked, whatever the state held before.
+    EXPECT_EQ(ListingControl().markedLine, -1);
     OpenFiveLines();
     EXPECT_EQ(ListingControl().markedLine, -1);
     SelectLine(3);
@@ -130,6 +132,31 @@ TEST_F(ListingNavigation, DoubleClickOpensTheLineWhereSelectLineIsOffered) {
     platform.DoubleClick(ids::kListing, 0);
     EXPECT_EQ(Number(), "3");
     EXPECT_TRUE(NewMessages().empty());
+}
+
+TEST_F(ListingNavigation, SelectLineRefusesTheRecordWhoseIndexMeansNoLine) {
+    OpenSetIn(ids::kRecognition);
+    // A million records, and the listing's caret on the last of them, whose index is
+    // the number that stands for "no line open".
+    constexpr int kMillion = 1000000;
+    fs::resize_file(exp, static_cast<std::uintmax_t>(kMillion) * sizeof(ExperimentRecord));
+    std::string listing;
+    for (int k = 1; k < kMillion; ++k)
+        listing += "\r\n";
+    platform.SetText(form, ids::kListing, listing + "1000000)   \r\n");
+    platform.Focus(ids::kListing);
+    platform.Caret(ids::kListing, static_cast<int>(listing.size()));
+
+    platform.Click(ids::kSelectLine);
+    EXPECT_EQ(NewMessages(), Strings{messages::CannotOpenLine(kMillion)});
+    EXPECT_EQ(state.selectedLine, UNSET);
+    EXPECT_EQ(Number(), "");
+
+    // The line before it opens.
+    platform.Caret(ids::kListing, static_cast<int>(listing.size()) - 2);
+    platform.Click(ids::kSelectLine);
+    EXPECT_EQ(state.selectedLine, kMillion - 2);
+    EXPECT_EQ(Number(), "999999");
 }
 
 TEST_F(ListingNavigation, RefreshReportsItsProgressAndStopsWhenAsked) {
