@@ -27,26 +27,8 @@ namespace fs = std::filesystem;
 
 using test::FileBytes;
 using test::MakeRecord;
-
-// Slots of the set: 00 Colour (Yes/No), 01 Size (0..100 in 4), 02 Temperature (0..50 in
-// 25, so value 18 is coded "02j").
-inline ParameterRecord YesNoParameter(const char* name) {
-    ParameterRecord record = FreeSlot(0);
-    std::memset(record.name, 0, sizeof record.name);
-    std::strncpy(record.name, name, kMaxNameLength);
-    record.yesNo = 1;
-    return record;
-}
-
-inline ParameterRecord RangeParameter(const char* name, double low, double upper, int count) {
-    ParameterRecord record = FreeSlot(0);
-    std::memset(record.name, 0, sizeof record.name);
-    std::strncpy(record.name, name, kMaxNameLength);
-    record.subrangeCount = count;
-    record.lowBoundary = low;
-    record.upperBoundary = upper;
-    return record;
-}
+using test::RangeParameter;
+using test::YesNoParameter;
 
 inline std::vector<ExperimentRecord> ReadRecords(const fs::path& path) {
     const std::string bytes = FileBytes(path);
@@ -99,6 +81,8 @@ protected:
         exp = dir / "run1.exp";
         trn = dir / "run1.trn";
         ASSERT_EQ(CreateEmptyDescriptionFile(dsc.string()), IoStatus::Ok);
+        // Slots of the set: 00 Colour (Yes/No), 01 Size (0..100 in 4), 02 Temperature
+        // (0..50 in 25, so value 18 is coded "02j").
         for (const auto& parameter : {YesNoParameter("Colour"), RangeParameter("Size", 0, 100, 4),
                                       RangeParameter("Temperature", 0, 50, 25)}) {
             ASSERT_EQ(StoreNewParameter(dsc.string(), parameter).outcome,

@@ -97,6 +97,26 @@ inline ParameterRecord StoredParameter(int slot, const char* name, std::int32_t 
     return record;
 }
 
+// Parameters as a table entry holds them, for slot 0 (a test puts them in their slot):
+// the name zero-padded, Yes/No or a range cut into count subranges.
+inline ParameterRecord YesNoParameter(const char* name) {
+    ParameterRecord record = FreeSlot(0);
+    std::memset(record.name, 0, sizeof record.name);
+    std::strncpy(record.name, name, kMaxNameLength);
+    record.yesNo = 1;
+    return record;
+}
+
+inline ParameterRecord RangeParameter(const char* name, double low, double upper, int count) {
+    ParameterRecord record = FreeSlot(0);
+    std::memset(record.name, 0, sizeof record.name);
+    std::strncpy(record.name, name, kMaxNameLength);
+    record.subrangeCount = count;
+    record.lowBoundary = low;
+    record.upperBoundary = upper;
+    return record;
+}
+
 // A description file of 100 free slots.
 inline std::string EmptyDescriptionBytes() {
     std::string bytes;
