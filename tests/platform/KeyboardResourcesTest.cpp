@@ -104,8 +104,8 @@ TEST(KeyboardResources, EveryKeyOfAWindowIssuesOneCommand) {
         for (const MenuItem& item : menu.items)
             items.Take(item.text, item.mnemonic);
     }
-    for (int id : {kAboutBoxTemplate, kNewParameterTemplate, kParameterEditTemplate,
-                   kGoToLineTemplate})
+    for (int id :
+         {kAboutBoxTemplate, kNewParameterTemplate, kParameterEditTemplate, kGoToLineTemplate})
         EXPECT_EQ(FindDialogKeys(id), nullptr) << id;
 }
 
