@@ -2,9 +2,12 @@
 
 #include "Messages.h"
 #include "ParameterFields.h"
+#include "ParameterUse.h"
 #include "records/ParameterRecord.h"
 #include "records/ValueCoding.h"
 #include "resources/Resources.h"
+
+#include <optional>
 
 namespace quillet {
 
@@ -25,7 +28,8 @@ std::string BoundaryText(double boundary) {
 } // namespace
 
 ParameterEditDlg::ParameterEditDlg(Platform& platform, AppState& state, int slot)
-    : ParameterDialog(platform, kParameterEditTemplate), m_state(state), m_slot(slot) {}
+    : ParameterDialog(platform, kParameterEditTemplate), m_state(state), m_slot(slot),
+      m_stored(state.parameters[static_cast<std::size_t>(slot)]) {}
 
 ParameterRecord& ParameterEditDlg::Record() {
     return m_state.parameters[static_cast<std::size_t>(m_slot)];
@@ -79,6 +83,8 @@ void ParameterEditDlg::OnOK() {
     // A record that is neither a Yes/No parameter nor has a count is not written: the
     // refresh after the dialog then shows the stored parameter unchanged.
     if (record.subrangeCount != UNSET || record.yesNo == 1) {
+        if (!MayChangeStoredValues())
+            return;
         if (const IoStatus status = WriteParameterSlot(m_state.dscPath, m_slot, record);
             status != IoStatus::Ok) {
             Message(messages::NotWritten(status, m_state.dscPath));
@@ -86,6 +92,24 @@ void ParameterEditDlg::OnOK() {
         }
     }
     EndDialog(kIdOk);
+}
+
+bool ParameterEditDlg::MayChangeStoredValues() {
+    const ParameterRecord& record = Record();
+    if (!parameter_use::ChangesAnyValue(m_stored, record))
+        return true;
+    int affected = 0;
+    for (const std::string* path : {&m_state.trnPath, &m_state.expPath}) {
+        const std::optional<int> count = parameter_use::CountChangedDescriptions(
+            m_state.experimentStream, *path, m_slot, m_stored, record);
+        if (!count) {
+            Message(messages::CannotRead(*path));
+            return false;
+        }
+        affected += *count;
+    }
+    return affected == 0 ||
+           Message(messages::ChangeUsedParameter(affected), Buttons::OkCancel) == Answer::Ok;
 }
 
 } // namespace quillet

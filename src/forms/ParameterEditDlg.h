@@ -23,8 +23,14 @@ private:
     ParameterRecord& Record() override;
     bool MayRename() override;
 
+    // Whether the user agrees to a change that gives stored codes other values; false
+    // also when a set file cannot be read to find out.
+    bool MayChangeStoredValues();
+
     AppState& m_state;
     int m_slot;
+    // The parameter as the description file held it when the dialog opened.
+    ParameterRecord m_stored;
 };
 
 } // namespace quillet

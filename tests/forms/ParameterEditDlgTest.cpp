@@ -190,6 +190,105 @@ TEST_F(ParameterEditDialog, RenameAsksOncePerPickedValueAmongTheFirst20Parameter
     EXPECT_EQ(std::string(Edited().name).size(), 255u);
 }
 
+// OK that gives the codes stored in either set other values counts the descriptions
+// concerned and asks first; Cancel writes nothing and keeps the dialog open.
+TEST_F(ParameterEditDialog, ChangeThatGivesStoredCodesOtherValuesAsksFirst) {
+    // Size (slot 01, 0..100 in 4) is used with its symbols 3 and 1 in the recognition
+    // set and 2 and 0 in the training set; Colour (slot 00) with YES twice and NO once.
+    WriteRecords(exp, {MakeRecord({"013"}), MakeRecord({"000", "011"}), MakeRecord({"001"})});
+    WriteRecords(trn, {MakeRecord({"012"}, kPositive), MakeRecord({"010", "000"}, kNegative)});
+    const std::string original = FileBytes(dsc);
+    auto retype = [&](int id, const std::string& text) {
+        platform.Erase(id, static_cast<int>(platform.Control(id).text.size()));
+        platform.Type(id, text);
+    };
+    struct Case {
+        const char* change;
+        int slot;
+        std::function<void()> edit;
+        int affected; // 0: no question
+    };
+    const Case cases[] = {
+        // Steps of 25 as before: only the codes of the dropped subrange change.
+        {"3 subranges up to 75", 1,
+         [&] {
+             retype(1009, "3");
+             retype(1011, "75");
+         },
+         1},
+        {"upper boundary 200", 1, [&] { retype(1011, "200"); }, 4},
+        {"low boundary 10", 1, [&] { retype(1010, "10"); }, 4},
+        {"5 subranges", 1, [&] { retype(1009, "5"); }, 4},
+        // Steps of 25 as before and more of them: every stored code keeps its value.
+        {"8 subranges up to 200", 1,
+         [&] {
+             retype(1009, "8");
+             retype(1011, "200");
+         },
+         0},
+        {"Yes/No", 1, [&] { platform.Click(1007); }, 4},
+        {"Range", 0,
+         [&] {
+             platform.Click(1008);
+             retype(1009, "2");
+             retype(1010, "0");
+             retype(1011, "1");
+         },
+         3},
+        {"renamed", 1, [&] { platform.Type(1006, "s"); }, 0},
+        {"Yes/No stays Yes/No, renamed", 0,
+         [&] {
+             platform.Click(1007);
+             platform.Type(1006, "s");
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        test::WriteFileBytes(dsc, original);
+        ASSERT_TRUE(LoadParameterTable(dsc.string(), state.parameters));
+        ParameterEditDlg& dialog = OpenEditDialog(c.slot);
+        c.edit();
+        NewMessages();
+        const std::string expBytes = FileBytes(exp), trnBytes = FileBytes(trn);
+        if (c.affected > 0) {
+            platform.QueueAnswer(Answer::Cancel);
+            platform.Ok();
+            EXPECT_EQ(NewMessages(), Strings{messages::ChangeUsedParameter(c.affected)});
+            EXPECT_FALSE(Ended(dialog));
+            EXPECT_EQ(FileBytes(dsc), original);
+            platform.QueueAnswer(Answer::Ok);
+        }
+        platform.Ok();
+        EXPECT_EQ(NewMessages(),
+                  c.affected > 0 ? Strings{messages::ChangeUsedParameter(c.affected)} : Strings{});
+        EXPECT_TRUE(Ended(dialog));
+        EXPECT_EQ(ChangedSlots(original, FileBytes(dsc)), std::vector<int>{c.slot});
+        EXPECT_EQ(FileBytes(exp), expBytes);
+        EXPECT_EQ(FileBytes(trn), trnBytes);
+    }
+    EXPECT_EQ(messages::ChangeUsedParameter(4),
+              "4 stored descriptions use values of this parameter. Their codes will then stand "
+              "for other values. Change it anyway?");
+}
+
+// A set file that cannot be read leaves the count unknown: nothing is written.
+TEST_F(ParameterEditDialog, UnreadableSetFileKeepsTheParameter) {
+    WriteRecords(exp, {MakeRecord({"013"})});
+    const std::string original = FileBytes(dsc);
+    fs::remove(trn);
+    fs::create_directory(trn);
+    ParameterEditDlg& dialog = OpenEditDialog(1);
+    platform.Click(1007);
+
+    platform.Ok();
+
+    EXPECT_EQ(NewMessages(), Strings{messages::CannotRead(trn.string())});
+    EXPECT_FALSE(Ended(dialog));
+    EXPECT_EQ(FileBytes(dsc), original);
+    platform.Cancel();
+}
+
 TEST_F(ParameterEditDialog, UnwritableDescriptionFileIsToldAndTheDialogStaysOpen) {
     ParameterEditDlg& dialog = OpenEditDialog(kPressureSlot);
     platform.Type(1006, "2");
