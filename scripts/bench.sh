@@ -11,7 +11,7 @@ scripts/setup.sh bench
 
 # The benchmarks need no tests built.
 cmake --preset release -DQUILLET_TESTS=OFF >/dev/null
-targets=(HeadlessRefreshBench DeleteBench RefreshMemoryBench)
+targets=(HeadlessRefreshBench DeleteBench RefreshMemoryBench CheckBench)
 # The start-up benchmark needs the Qt platform.
 if cmake --build --preset release --target help | grep -q '^StartupBench:'; then
   targets+=(StartupBench ListingBench)
@@ -78,6 +78,11 @@ if listing:
           % (l[100000]["window_refresh_ms"], l[100000]["headless_refresh_ms"]))
 elif startup:
     checks.append(("the listing in the window (needs the Qt platform)", None, 1.5))
+check = runs("CheckBench")
+if check:
+    checks.append(("quillet-check of 1,000,000 + 1,000,000 records / cat of both files (processor time)",
+                   check[0]["ratio"], 2.0))
+    checks.append(("quillet-check peak memory / 100 MB", check[0]["peak_mb"] / 100.0, 1.0))
 memory = runs("RefreshMemoryBench")
 if memory:
     checks.append(("peak memory of a refresh of 100,000 records / twice the file plus the listing",

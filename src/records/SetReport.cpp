@@ -380,12 +380,15 @@ bool SetReader::Read(const std::string& path, StoredSet set,
 
 std::vector<KnownDescription> SetReader::TakeKnown() {
     std::vector<KnownDescription> known;
+    std::size_t used = 0;
+    for (const DescriptionTable::Entry& entry : m_table.Entries())
+        used += entry.first != 0 ? 1 : 0;
+    known.reserve(used);
     for (const DescriptionTable::Entry& entry : m_table.Entries())
         if (entry.first != 0)
             known.push_back({{{entry.h[0], entry.h[1], entry.h[2]}}, entry.first});
     m_table = DescriptionTable();
     std::sort(known.begin(), known.end());
-    known.shrink_to_fit();
     return known;
 }
 

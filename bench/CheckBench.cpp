@@ -1,0 +1,137 @@
+// quillet-check over a training and a recognition set of a million records each, run
+// as the program itself in a child process, against the floor of reading both files
+// with cat in the same run; and the child's peak memory.
+#include "BenchSet.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace quillet;
+using namespace quillet::bench;
+
+// A set of realistic spread: 20 range parameters of 10 subranges, each description
+// giving most of them a value drawn at random, so that almost every description is
+// distinct; one in a hundred repeats an earlier one.
+void WriteCheckSet(const fs::path& dir, int count) {
+    const std::string dsc = (dir / "run1.dsc").string();
+    CreateEmptyDescriptionFile(dsc);
+    for (int k = 0; k < kCodesPerRecord; ++k) {
+        ParameterRecord record = FreeSlot(k);
+        std::memset(record.name, ' ', kMaxNameLength);
+        const std::string name = "Parameter " + std::to_string(k);
+        std::memcpy(record.name, name.c_str(), name.size() + 1);
+        record.subrangeCount = 10;
+        record.lowBoundary = 0;
+        record.upperBoundary = 100;
+        StoreNewParameter(dsc, record);
+    }
+    std::uint64_t seed = 0x9E3779B97F4A7C15ull;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<unsigned>(seed >> 33);
+    };
+    for (const char* name : {"run1.trn", "run1.exp"}) {
+        const bool training = std::string(name) == "run1.trn";
+        File file;
+        file.Open((dir / name).string(), OpenMode::WriteTruncate);
+        ExperimentRecord record;
+        ExperimentRecord earlier;
+        ResetExperimentRecord(earlier);
+        for (int i = 0; i < count; ++i) {
+            if (i % 100 == 99) {
+                file.Write(&earlier, sizeof earlier);
+                continue;
+            }
+            ResetExperimentRecord(record);
+            for (int k = 0; k < kCodesPerRecord; ++k) {
+                const unsigned draw = next();
+                if (draw % 8 == 0)
+                    continue;
+                const std::string code = ValueCode(k, static_cast<int>((draw >> 3) % 10));
+                std::memcpy(record.cells[k].code, code.c_str(), code.size() + 1);
+            }
+            if (training)
+                record.cells[0].assessment = next() % 2 ? kPositive : kNegative;
+            file.Write(&record, sizeof record);
+            if (i % 1000 == 0)
+                earlier = record;
+        }
+        file.Close();
+    }
+}
+
+struct ChildRun {
+    double seconds; // processor time, user and system: other work on the machine does not count
+    long peakKilobytes;
+    int status;
+};
+
+// Runs the command line in a child process; its processor time, peak resident size and
+// exit status.
+ChildRun RunChild(const std::vector<std::string>& args, bool quiet) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (quiet) {
+            std::FILE* null = std::freopen("/dev/null", "w", stdout);
+            (void)null;
+        }
+        std::vector<char*> argv;
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+    };
+    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss,
+            WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+void BM_CheckSet(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const fs::path dir = BenchFolder("check");
+    WriteCheckSet(dir, count);
+    const std::string trn = (dir / "run1.trn").string();
+    const std::string exp = (dir / "run1.exp").string();
+    const std::string dsc = (dir / "run1.dsc").string();
+    // Both files read once first, so that every run finds them in the page cache.
+    RunChild({"cat", trn, exp}, true);
+
+    double bestFloor = std::numeric_limits<double>::infinity();
+    double bestCheck = std::numeric_limits<double>::infinity();
+    long peak = 0;
+    for (auto _ : state) {
+        const ChildRun floor =
+            RunChild({"sh", "-c", "cat \"$0\" \"$1\" >/dev/null", trn, exp}, true);
+        bestFloor = std::min(bestFloor, floor.seconds);
+        const ChildRun check = RunChild({QUILLET_CHECK_EXECUTABLE, "--json", dsc}, true);
+        if (check.status != 0 && check.status != 1)
+            state.SkipWithError("quillet-check failed");
+        bestCheck = std::min(bestCheck, check.seconds);
+        peak = std::max(peak, check.peakKilobytes);
+    }
+    state.counters["floor_ms"] = 1000 * bestFloor;
+    state.counters["check_ms"] = 1000 * bestCheck;
+    state.counters["ratio"] = bestCheck / bestFloor;
+    state.counters["peak_mb"] = static_cast<double>(peak) / 1024.0;
+    state.counters["records"] = count;
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_CheckSet)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
