@@ -221,14 +221,15 @@ void VormexDlg::OnSummaryItem(int list, int item) {
     }
 
     // Then Select Line opens it with the caret at the start of its listing line.
+    const std::string& text = listingText;
     std::size_t at = 0;
     for (std::int64_t line = 1; line < chosen.line; ++line) {
-        at = listingText.find("\r\n", at);
+        at = text.find("\r\n", at);
         if (at == std::string::npos)
             return; // the set has fewer lines now
         at += 2;
     }
-    if (at >= listingText.size())
+    if (at >= text.size())
         return;
     const int pos = static_cast<int>(at);
     GetPlatform().EditSetSelection(*this, ids::kListing, pos, pos);
