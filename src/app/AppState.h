@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/History.h"
 #include "records/ExperimentRecord.h"
 #include "records/File.h"
 #include "records/ParameterRecord.h"
@@ -53,6 +54,8 @@ struct AppState {
     std::string tmpPath;
     std::string currentPath;
     std::string trnPath;
+    // The changes made to the files of the open set, for Undo and Redo.
+    History history;
 };
 
 // Steps 2 and 3 of start-up: the mode flags, the selections and the pick table.

@@ -1,5 +1,6 @@
 // Composing a description: Value Selected, Positive, Negative and Complete.
 
+#include "forms/HistorySteps.h"
 #include "forms/Messages.h"
 #include "forms/StoredRecords.h"
 #include "forms/VormexDlg.h"
@@ -126,13 +127,16 @@ void VormexDlg::OnComplete() {
 
     // A failed store keeps the description in the list, so the user can try again.
     const std::string& path = m_state.currentPath;
+    History& history = m_state.history;
     // The line that shows the stored description after the refresh; -1 for none.
     int storedLine = -1;
     bool storedLast = false;
     if (m_state.selectedLine == UNSET) {
         if (m_state.completedCount != kept) {
-            if (const IoStatus status = AppendExperimentRecord(path, record);
-                status != IoStatus::Ok) {
+            PendingChange change = history.BeforeAppend(path, kRecordSize);
+            const IoStatus status = AppendExperimentRecord(path, record);
+            steps::Record(GetPlatform(), history, steps::kComplete, {std::move(change)});
+            if (status != IoStatus::Ok) {
                 Message(messages::NotWritten(status, path));
                 return;
             }
@@ -140,9 +144,11 @@ void VormexDlg::OnComplete() {
         }
     } else if (entries == 0) {
         // The opened description has been emptied: its stored line goes.
+        PendingChange change = history.BeforeRewrite(path);
         const DeleteResult result =
             stored::DeleteShowingProgress(GetPlatform(), *this, path, m_state.selectedLine,
-                                          kScratchFileName, record, OpenedRecord());
+                                          kScratchFileName, record, OpenedRecord(), change.backup);
+        steps::Record(GetPlatform(), history, steps::kComplete, {std::move(change)});
         if (!stored::ReportDeletion(GetPlatform(), result, path))
             return;
         m_state.selectedLine = UNSET;
@@ -152,7 +158,10 @@ void VormexDlg::OnComplete() {
         // on an empty file) is stored as a new line: only the record the user opened
         // is ever overwritten.
         int k = m_state.selectedLine;
+        PendingChange change = history.BeforeWrite(path, k * kRecordSize, kRecordSize);
         const IoStatus status = StoreOpenedRecord(path, k, OpenedRecord(), record);
+        steps::Stored(change, k, OpenedRecord());
+        steps::Record(GetPlatform(), history, steps::kComplete, {std::move(change)});
         if (status != IoStatus::Ok) {
             Message(messages::NotWritten(status, path));
             return;

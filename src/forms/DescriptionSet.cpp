@@ -80,6 +80,8 @@ void VormexDlg::OpenDescriptionSet(bool create) {
         if (OverlapsOwnFiles(set)) {
             Message(messages::NotADescriptionFile(set.dscPath));
         } else {
+            // Steps done on the set before belong to it: they go with it.
+            m_state.history.Drop();
             m_state.dscPath = set.dscPath;
             m_state.expPath = set.expPath;
             m_state.trnPath = set.trnPath;

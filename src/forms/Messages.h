@@ -92,6 +92,22 @@ inline std::string NotADescriptionFile(const std::string& path) {
     return "The file " + path +
            " holds descriptions of experiments and cannot hold the description of parameters.";
 }
+// Undo and Redo.
+inline std::string CannotBeUndone(const std::string& path) {
+    return "The file " + path +
+           " was changed, but its former content could not be kept beside it. This change "
+           "cannot be undone.";
+}
+inline std::string ChangedSince(const std::string& path, bool undo) {
+    return "The file " + path +
+           " has changed since this program last wrote it, so the step cannot be " +
+           (undo ? "undone" : "redone") + ". Nothing was changed.";
+}
+inline std::string NotRestored(const std::string& path, bool undo) {
+    return "The file " + path + " could not be written, so the step was not " +
+           (undo ? "undone" : "redone") + ". The files are as they were.";
+}
+
 inline std::string DeletionNotDone(const std::string& path) {
     return "The description was not deleted from " + path + ". The file keeps all its records.";
 }

@@ -1,4 +1,5 @@
 #include "forms/DescriptionSet.h"
+#include "forms/HistorySteps.h"
 #include "forms/Messages.h"
 #include "forms/StoredRecords.h"
 #include "forms/VormexDlg.h"
@@ -142,8 +143,15 @@ void VormexDlg::OnParameterizationClicked() {
             }
         }
         const std::string paths[] = {m_state.trnPath, m_state.expPath};
+        std::vector<PendingChange> changes;
+        for (const std::string& path : paths)
+            changes.push_back(m_state.history.BeforeRewrite(path));
+        const std::string kept[] = {changes[0].backup, changes[1].backup};
         std::size_t failed = 0;
-        if (const IoStatus status = EmptyExperimentFiles(paths, failed); status != IoStatus::Ok) {
+        const IoStatus status = EmptyExperimentFiles(paths, failed, kept);
+        // A set file emptied before the other failed can be given back with Undo.
+        steps::Record(GetPlatform(), m_state.history, steps::kParameterization, std::move(changes));
+        if (status != IoStatus::Ok) {
             Message(messages::NotWritten(status, paths[failed]));
             undoClick();
             RefreshListing(); // the other file may be empty already
@@ -202,6 +210,8 @@ bool VormexDlg::MayClose() {
 void VormexDlg::OnOK() {
     if (!MayClose())
         return;
+    m_closing = true;
+    m_state.history.Drop();
     EndDialog(kIdOk);
 }
 
@@ -211,6 +221,8 @@ void VormexDlg::OnCancel() {
     CloseOpenedDescription();
     // The window is closing: its listing is not filled again for nobody to see.
     Refresh(false);
+    m_closing = true;
+    m_state.history.Drop();
     EndDialog(kIdCancel);
 }
 

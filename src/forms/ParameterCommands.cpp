@@ -1,6 +1,7 @@
 // The parameter side of the main form: picking a parameter and a value, deleting one
 // parameter or all of them, and the two parameter dialogs.
 
+#include "HistorySteps.h"
 #include "Messages.h"
 #include "ParameterEditDlg.h"
 #include "QuilletDlg.h"
@@ -81,8 +82,11 @@ void VormexDlg::OnDeleteParameter() {
     // The table keeps the parameter until its slot is free on disk too.
     ParameterRecord freed = parameter;
     ClearParameterSlot(freed);
-    if (const IoStatus status = WriteParameterSlot(m_state.dscPath, slot, freed);
-        status != IoStatus::Ok) {
+    PendingChange change = m_state.history.BeforeWrite(
+        m_state.dscPath, slot * static_cast<std::int64_t>(sizeof freed), sizeof freed);
+    const IoStatus status = WriteParameterSlot(m_state.dscPath, slot, freed);
+    steps::Record(GetPlatform(), m_state.history, steps::kDeleteParameter, {std::move(change)});
+    if (status != IoStatus::Ok) {
         Message(messages::NotWritten(status, m_state.dscPath));
         return;
     }
@@ -98,7 +102,10 @@ void VormexDlg::OnDeleteAllParameters() {
     }
     if (Message(messages::kDeleteAllParameters, Buttons::OkCancel) != Answer::Ok)
         return;
-    if (const IoStatus status = CreateEmptyDescriptionFile(m_state.dscPath); status != IoStatus::Ok)
+    PendingChange change = m_state.history.BeforeRewrite(m_state.dscPath);
+    const IoStatus status = CreateEmptyDescriptionFile(m_state.dscPath, change.backup);
+    steps::Record(GetPlatform(), m_state.history, steps::kDeleteAllParameters, {std::move(change)});
+    if (status != IoStatus::Ok)
         Message(messages::NotWritten(status, m_state.dscPath));
     // Show what the file holds now, whether or not it could be rewritten.
     CloseDescriptionAndRefresh();

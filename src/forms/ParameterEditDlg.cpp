@@ -1,5 +1,6 @@
 #include "ParameterEditDlg.h"
 
+#include "HistorySteps.h"
 #include "Messages.h"
 #include "ParameterFields.h"
 #include "ParameterUse.h"
@@ -85,8 +86,11 @@ void ParameterEditDlg::OnOK() {
     if (record.subrangeCount != UNSET || record.yesNo == 1) {
         if (!MayChangeStoredValues())
             return;
-        if (const IoStatus status = WriteParameterSlot(m_state.dscPath, m_slot, record);
-            status != IoStatus::Ok) {
+        PendingChange change = m_state.history.BeforeWrite(
+            m_state.dscPath, m_slot * static_cast<std::int64_t>(sizeof record), sizeof record);
+        const IoStatus status = WriteParameterSlot(m_state.dscPath, m_slot, record);
+        steps::Record(GetPlatform(), m_state.history, steps::kEditParameter, {std::move(change)});
+        if (status != IoStatus::Ok) {
             Message(messages::NotWritten(status, m_state.dscPath));
             return;
         }

@@ -1,5 +1,6 @@
 #include "QuilletDlg.h"
 
+#include "HistorySteps.h"
 #include "Messages.h"
 #include "ParameterFields.h"
 #include "records/ParameterRecord.h"
@@ -42,7 +43,10 @@ void QuilletDlg::OnOK() {
         Message(messages::kNoDescriptionSet);
         return;
     }
+    // The free slot is found while storing: the whole file is the span it may write.
+    PendingChange change = m_state.history.BeforeWrite(m_state.dscPath, 0, kDescriptionFileSize);
     const StoreResult result = StoreNewParameter(m_state.dscPath, m_state.newParameter);
+    steps::Record(GetPlatform(), m_state.history, steps::kAddParameter, {std::move(change)});
     switch (result.outcome) {
     case StoreResult::Outcome::Stored:
     case StoreResult::Outcome::NameBlank: // a name never typed, or typed with a leading blank

@@ -1,5 +1,6 @@
 // Editing stored descriptions: Select Line, Delete Parameter, Delete Line, Delete All.
 
+#include "forms/HistorySteps.h"
 #include "forms/Messages.h"
 #include "forms/StoredRecords.h"
 #include "forms/VormexDlg.h"
@@ -124,7 +125,11 @@ void VormexDlg::OnDeleteDescriptionParameter() {
             // The opened line where it is now (another program may have moved it), or
             // a new line when it is no longer there or was never stored.
             int k = m_state.selectedLine;
+            PendingChange change = m_state.history.BeforeWrite(path, k * kRecordSize, kRecordSize);
             const IoStatus status = StoreOpenedRecord(path, k, OpenedRecord(), record);
+            steps::Stored(change, k, OpenedRecord());
+            steps::Record(GetPlatform(), m_state.history, steps::kDeleteFromLine,
+                          {std::move(change)});
             if (status != IoStatus::Ok) {
                 record = before;
                 Message(messages::NotWritten(status, path));
@@ -135,9 +140,12 @@ void VormexDlg::OnDeleteDescriptionParameter() {
             m_state.openedRecord = record;
             descriptionNumberText = std::to_string(k + 1);
         } else {
-            const DeleteResult result =
-                stored::DeleteShowingProgress(GetPlatform(), *this, path, m_state.selectedLine,
-                                              m_state.tmpPath, record, OpenedRecord());
+            PendingChange change = m_state.history.BeforeRewrite(path);
+            const DeleteResult result = stored::DeleteShowingProgress(
+                GetPlatform(), *this, path, m_state.selectedLine, m_state.tmpPath, record,
+                OpenedRecord(), change.backup);
+            steps::Record(GetPlatform(), m_state.history, steps::kDeleteFromLine,
+                          {std::move(change)});
             if (!stored::ReportDeletion(GetPlatform(), result, path)) {
                 record = before;
                 return;
@@ -167,9 +175,11 @@ void VormexDlg::OnDeleteLine() {
     if (m_state.selectedLine == UNSET)
         return;
     if (Message(messages::kDeleteLineQuestion, Buttons::OkCancel) == Answer::Ok) {
+        PendingChange change = m_state.history.BeforeRewrite(m_state.currentPath);
         const DeleteResult result = stored::DeleteShowingProgress(
             GetPlatform(), *this, m_state.currentPath, m_state.selectedLine, kScratchFileName,
-            m_state.recordBuffer, OpenedRecord());
+            m_state.recordBuffer, OpenedRecord(), change.backup);
+        steps::Record(GetPlatform(), m_state.history, steps::kDeleteLine, {std::move(change)});
         if (!stored::ReportDeletion(GetPlatform(), result, m_state.currentPath))
             return;
     }
@@ -182,13 +192,15 @@ void VormexDlg::OnDeleteAllLines() {
         return;
     }
     if (Message(messages::kDeleteAllLinesQuestion, Buttons::OkCancel) == Answer::Ok) {
+        PendingChange change = m_state.history.BeforeRewrite(m_state.currentPath);
         IoStatus status = IoStatus::Ok;
         {
             // Emptying is one cut of the file: nothing to count, but busy all the same.
             LongWork work(GetPlatform(), *this, messages::kEmptyingWork, false);
-            status = EmptyExperimentFile(m_state.currentPath);
+            status = EmptyExperimentFile(m_state.currentPath, change.backup);
             work.Progress(1, 1);
         }
+        steps::Record(GetPlatform(), m_state.history, steps::kDeleteAllLines, {std::move(change)});
         if (status != IoStatus::Ok) {
             Message(messages::NotWritten(status, m_state.currentPath));
             return;

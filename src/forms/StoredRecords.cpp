@@ -36,11 +36,12 @@ bool ReportDeletion(Platform& platform, const DeleteResult& result, const std::s
 
 DeleteResult DeleteShowingProgress(Platform& platform, Dialog& form, const std::string& path, int i,
                                    const std::string& scratchPath, ExperimentRecord& record,
-                                   const ExperimentRecord* opened) {
+                                   const ExperimentRecord* opened, const std::string& keepOldAs) {
     LongWork work(platform, form, messages::kDeletingWork, false);
     return DeleteExperimentRecord(
         path, i, scratchPath, record,
-        [&work](std::int64_t done, std::int64_t total) { work.Progress(done, total); }, opened);
+        [&work](std::int64_t done, std::int64_t total) { work.Progress(done, total); }, opened,
+        keepOldAs);
 }
 
 } // namespace quillet::stored

@@ -28,6 +28,7 @@ bool ReportDeletion(Platform& platform, const DeleteResult& result, const std::s
 // through the scratch file got. It offers no stop: the file is being rewritten.
 DeleteResult DeleteShowingProgress(Platform& platform, Dialog& form, const std::string& path, int i,
                                    const std::string& scratchPath, ExperimentRecord& record,
-                                   const ExperimentRecord* opened = nullptr);
+                                   const ExperimentRecord* opened = nullptr,
+                                   const std::string& keepOldAs = {});
 
 } // namespace quillet::stored

@@ -83,6 +83,9 @@ VormexDlg::VormexDlg(Platform& platform, AppState& state)
     Route(ids::kListing, Notification::DoubleClicked, &VormexDlg::OnListingDoubleClicked);
     Route(ids::kGoToLine, kCommand, &VormexDlg::OnGoToLine);
     Route(ids::kSetSummary, kCommand, &VormexDlg::OnSetSummary);
+
+    Route(ids::kUndo, kCommand, &VormexDlg::OnUndo);
+    Route(ids::kRedo, kCommand, &VormexDlg::OnRedo);
 }
 
 void VormexDlg::OnInitDialog() {
@@ -281,6 +284,48 @@ void VormexDlg::OnGoToLine() {
     GetPlatform().SetFocus(*this, ids::kListing);
     // The caret stands on the line the user chose, as after a click into it.
     m_state.listingFocused = 1;
+}
+
+void VormexDlg::OnHandled() {
+    if (!m_closing)
+        ShowHistory();
+}
+
+void VormexDlg::ShowHistory() {
+    const History& history = m_state.history;
+    GetPlatform().SetMenuItem(*this, ids::kUndo,
+                              history.CanUndo() ? "Undo " + history.UndoName() : "Undo",
+                              history.CanUndo());
+    GetPlatform().SetMenuItem(*this, ids::kRedo,
+                              history.CanRedo() ? "Redo " + history.RedoName() : "Redo",
+                              history.CanRedo());
+}
+
+void VormexDlg::OnUndo() {
+    TakeBack(true);
+}
+
+void VormexDlg::OnRedo() {
+    TakeBack(false);
+}
+
+void VormexDlg::TakeBack(bool undo) {
+    History& history = m_state.history;
+    const History::Outcome outcome = undo ? history.Undo() : history.Redo();
+    switch (outcome.kind) {
+    case History::Outcome::Kind::Nothing:
+        return;
+    case History::Outcome::Kind::Changed:
+        Message(messages::ChangedSince(outcome.path, undo));
+        return;
+    case History::Outcome::Kind::Failed:
+        Message(messages::NotRestored(outcome.path, undo));
+        return;
+    case History::Outcome::Kind::Done:
+        break;
+    }
+    // The description opened from a line may no longer be in the file.
+    CloseDescriptionAndRefresh();
 }
 
 void VormexDlg::OnListingFocus() {

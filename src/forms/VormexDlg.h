@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "forms/ListingText.h"
 #include "platform/Platform.h"
+#include "resources/Resources.h"
 
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ inline constexpr int kAbout = 32775;
 inline constexpr int kOpenDescription = 57601;
 inline constexpr int kGoToLine = 32782;
 inline constexpr int kSetSummary = 32783;
+inline constexpr int kUndo = kUndoCommand;
+inline constexpr int kRedo = kRedoCommand;
 inline constexpr unsigned kAboutSysCommand = 16;
 } // namespace ids
 
@@ -66,6 +69,8 @@ public:
     void OnSysCommand(unsigned command, long argument) override;
     void OnPaint() override;
     int OnQueryDragIcon() override;
+    // Whatever a handler did, the Edit menu then names the steps there are.
+    void OnHandled() override;
 
     // Shows the four texts: the value and description selections, listing, number.
     void TransferToControls();
@@ -113,6 +118,9 @@ public:
     void OnTrainingClicked();
     void OnRecognitionClicked();
     void OnParameterizationClicked();
+    // Undo and Redo of the changes to the set's files.
+    void OnUndo();
+    void OnRedo();
     // Shell.
     void OnListingFocus();
     void OnHelpContents();
@@ -147,12 +155,16 @@ private:
     SummaryContent SummaryOfSet();
     // Brings the summary window up to date with the files, when it is open.
     void RefreshSummary();
+    // Names the next step to undo and to redo in the Edit menu.
+    void ShowHistory();
+    void TakeBack(bool undo);
 
     AppState& m_state;
     SummaryContent m_summary; // what the summary window shows: its items name lines
     int m_listedRecords = 0;
     // The revision of the listing text that the last transfer showed.
     std::uint64_t m_transferredListing = ~std::uint64_t{0};
+    bool m_closing = false; // OK or Cancel ended the form
 };
 
 } // namespace quillet

@@ -7,21 +7,23 @@ void Dialog::Route(int id, Notification what, Handler handler) {
 }
 
 bool Dialog::Dispatch(int id, Notification what) {
+    const Handler* found = nullptr;
     for (const auto& route : m_routes) {
         if (route.id == id && route.what == what) {
-            route.handler();
-            return true;
+            found = &route.handler;
+            break;
         }
     }
-    if (what == Notification::Command && id == kIdOk) {
+    if (found != nullptr)
+        (*found)();
+    else if (what == Notification::Command && id == kIdOk)
         OnOK();
-        return true;
-    }
-    if (what == Notification::Command && id == kIdCancel) {
+    else if (what == Notification::Command && id == kIdCancel)
         OnCancel();
-        return true;
-    }
-    return false;
+    else
+        return false;
+    OnHandled();
+    return true;
 }
 
 } // namespace quillet

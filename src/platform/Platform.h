@@ -157,6 +157,11 @@ public:
     virtual void AppendSystemMenuItem(Dialog& dialog, int command, const std::string& text) = 0;
     virtual void DefaultSystemCommand(Dialog& dialog, unsigned command, long argument) = 0;
 
+    // Items of the window's menu bar, by command: the program names what an item will
+    // do and enables it only while it can.
+    virtual void SetMenuItem(Dialog& dialog, int command, const std::string& text,
+                             bool enabled) = 0;
+
     // Painting.
     virtual bool IsMinimized(Dialog& dialog) = 0;
     virtual void DefaultPaint(Dialog& dialog) = 0;
@@ -258,6 +263,9 @@ public:
     virtual void OnPaint() { m_platform.DefaultPaint(*this); }
     // The image shown while the minimized window is dragged; 0 for the toolkit's own.
     virtual int OnQueryDragIcon() { return 0; }
+    // Called after a handler (or OK, or Cancel) took a user event: the place to bring
+    // the state of menu items up to date with what the handler did.
+    virtual void OnHandled() {}
 
     // Delivers one user event. Commands 1 and 2 that have no route of their own go to
     // OnOK and OnCancel. Returns whether a handler took the event.

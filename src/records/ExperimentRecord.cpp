@@ -91,14 +91,15 @@ CopyStatus CopyRecords(File& from, std::int64_t count, std::int64_t skip, File& 
 // Rewrites the file at path with the records of scratch, which hold every record to
 // keep: they are stored durably before the file is rewritten in place.
 bool ReplaceWithScratch(const std::string& path, File& scratch, std::int64_t count,
-                        ExperimentRecord& last, bool& copiedAny, const CopyCount& counting) {
+                        ExperimentRecord& last, bool& copiedAny, const CopyCount& counting,
+                        const std::string& keepOldAs) {
     return ReplaceFileContent(
         path,
         [&](File& out) {
             return CopyRecords(scratch, count, -1, out, last, copiedAny, counting) ==
                    CopyStatus::Ok;
         },
-        [&] { return scratch.Sync(); });
+        [&] { return scratch.Sync(); }, keepOldAs);
 }
 
 // Writes record over record i of the file at path, whose lock the caller holds.
@@ -255,12 +256,13 @@ IoStatus AppendExperimentRecords(const std::string& path,
     return AppendUnderLock(path, records);
 }
 
-IoStatus EmptyExperimentFile(const std::string& path) {
+IoStatus EmptyExperimentFile(const std::string& path, const std::string& keepOldAs) {
     std::size_t failed = 0;
-    return EmptyExperimentFiles(std::span(&path, 1), failed);
+    return EmptyExperimentFiles(std::span(&path, 1), failed, std::span(&keepOldAs, 1));
 }
 
-IoStatus EmptyExperimentFiles(std::span<const std::string> paths, std::size_t& failed) {
+IoStatus EmptyExperimentFiles(std::span<const std::string> paths, std::size_t& failed,
+                              std::span<const std::string> keepOldAs) {
     std::vector<FileLock> locks(paths.size());
     for (std::size_t k = 0; k < paths.size(); ++k) {
         failed = k;
@@ -275,6 +277,22 @@ IoStatus EmptyExperimentFiles(std::span<const std::string> paths, std::size_t& f
     }
     for (std::size_t k = 0; k < paths.size(); ++k) {
         failed = k;
+        const std::string keep = k < keepOldAs.size() ? keepOldAs[k] : std::string();
+        if (!keep.empty()) {
+            // Records the file held stay under the name keep: the file is replaced by an
+            // empty one rather than cut (a file with nothing in it keeps nothing).
+            File probe;
+            if (!probe.Open(paths[k], OpenMode::ReadWrite))
+                return IoStatus::OpenFailed;
+            const std::int64_t size = probe.Size();
+            probe.Close();
+            if (size == 0)
+                continue;
+            if (!ReplaceFileContent(
+                    paths[k], [](File&) { return true; }, {}, keep))
+                return IoStatus::WriteFailed;
+            continue;
+        }
         File file;
         if (!file.Open(paths[k], OpenMode::ReadWrite))
             return IoStatus::OpenFailed;
@@ -291,7 +309,7 @@ IoStatus EmptyExperimentFiles(std::span<const std::string> paths, std::size_t& f
 
 DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::string& scratchPath,
                                     ExperimentRecord& record, const CopyProgress& progress,
-                                    const ExperimentRecord* opened) {
+                                    const ExperimentRecord* opened, const std::string& keepOldAs) {
     DeleteResult result;
     // The set file first, then the scratch file, which the sets of a folder share:
     // every deletion takes the two locks in this order.
@@ -366,7 +384,8 @@ DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::s
     if (names) {
         // The scratch file now holds every record but i: only now is the file replaced.
         copiedAny = false;
-        if (!ReplaceWithScratch(path, scratch, n - 1, last, copiedAny, {&progress, n, total})) {
+        if (!ReplaceWithScratch(path, scratch, n - 1, last, copiedAny, {&progress, n, total},
+                                keepOldAs)) {
             result.outcome = DeleteResult::Outcome::ReplaceFailed;
             return result;
         }

@@ -90,13 +90,16 @@ IoStatus AppendExperimentRecord(const std::string& path, const ExperimentRecord&
 IoStatus AppendExperimentRecords(const std::string& path,
                                  std::span<const ExperimentRecord> records);
 
-// Truncates the file at path to no records, creating it when missing.
-IoStatus EmptyExperimentFile(const std::string& path);
+// Truncates the file at path to no records, creating it when missing. With keepOldAs,
+// records it held stay on disk under that name (see ReplaceFileContent).
+IoStatus EmptyExperimentFile(const std::string& path, const std::string& keepOldAs = {});
 
 // Empties every file of paths as EmptyExperimentFile does, holding all their locks
 // first: a file in use leaves every one of them as it was. On failure, failed is the
-// index of the path that failed.
-IoStatus EmptyExperimentFiles(std::span<const std::string> paths, std::size_t& failed);
+// index of the path that failed. keepOldAs, when given, names for each path where its
+// records stay (see EmptyExperimentFile).
+IoStatus EmptyExperimentFiles(std::span<const std::string> paths, std::size_t& failed,
+                              std::span<const std::string> keepOldAs = {});
 
 struct DeleteResult {
     enum class Outcome {
@@ -129,8 +132,11 @@ using CopyProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 // The set file's lock and then the scratch file's are held throughout. With opened,
 // the record deleted is the one opened earlier as record i with those bytes, found
 // where it is now (LocateOpenedRecord); none is deleted when no record holds them.
+// With keepOldAs, the file as it was stays on disk under that name (see
+// ReplaceFileContent).
 DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::string& scratchPath,
                                     ExperimentRecord& record, const CopyProgress& progress = {},
-                                    const ExperimentRecord* opened = nullptr);
+                                    const ExperimentRecord* opened = nullptr,
+                                    const std::string& keepOldAs = {});
 
 } // namespace quillet

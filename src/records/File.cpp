@@ -1,5 +1,7 @@
 #include "File.h"
 
+#include "FileRestore.h"
+
 #include <cerrno>
 #include <system_error>
 #include <utility>
@@ -206,7 +208,7 @@ bool SyncDescriptor(int fd) {
 }
 
 bool ReplaceFileContent(const std::string& path, const std::function<bool(File&)>& write,
-                        const std::function<bool()>& prepareInPlace) {
+                        const std::function<bool()>& prepareInPlace, const std::string& keepOldAs) {
     // Renaming a new file over one that refuses writing would get round the
     // protection its owner gave it.
     if (File probe; !probe.Open(path, OpenMode::ReadWrite))
@@ -236,9 +238,15 @@ bool ReplaceFileContent(const std::string& path, const std::function<bool(File&)
                 const bool stored =
                     out.Open(fresh, OpenMode::ReadWrite) && write(out) && out.Sync() && out.Close();
                 out.Close();
+                // A second name keeps the old file once the new one has taken its place.
+                const bool keptOld =
+                    stored && !keepOldAs.empty() && KeepFileContent(path, keepOldAs, true);
                 const bool renamed = stored && ::rename(fresh.c_str(), path.c_str()) == 0;
-                if (!renamed)
+                if (!renamed) {
                     ::unlink(fresh.c_str());
+                    if (keptOld)
+                        ::unlink(keepOldAs.c_str());
+                }
                 return renamed;
             }
             ::unlink(fresh.c_str());
@@ -247,6 +255,9 @@ bool ReplaceFileContent(const std::string& path, const std::function<bool(File&)
     }
     if (prepareInPlace && !prepareInPlace())
         return false;
+    // Written in place, the file shares nothing with a copy of its old content.
+    if (!keepOldAs.empty())
+        CopyFileContent(path, keepOldAs);
     File in;
     if (!in.Open(path, OpenMode::ReadWrite) || !write(in) || !in.Flush())
         return false;

@@ -82,7 +82,11 @@ SyncCall ReplaceSyncCallForTesting(SyncCall call);
 // a folder that takes no new file. prepareInPlace runs before such a rewrite and may
 // refuse it. A file that refuses writing is left alone. Every sync is checked
 // (SyncDescriptor).
+// When keepOldAs is given, the old content stays on disk under that name, for undoing
+// the change: a second link to the old file when the new one takes its place by
+// renaming, else one copy made before it is written over.
 bool ReplaceFileContent(const std::string& path, const std::function<bool(File&)>& write,
-                        const std::function<bool()>& prepareInPlace = {});
+                        const std::function<bool()>& prepareInPlace = {},
+                        const std::string& keepOldAs = {});
 
 } // namespace quillet

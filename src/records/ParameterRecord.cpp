@@ -80,7 +80,7 @@ ParameterRecord FreeSlot(int k) {
     return record;
 }
 
-IoStatus CreateEmptyDescriptionFile(const std::string& dscPath) {
+IoStatus CreateEmptyDescriptionFile(const std::string& dscPath, const std::string& keepOldAs) {
     std::array<ParameterRecord, kParameterSlots> slots;
     for (int k = 0; k < kParameterSlots; ++k)
         slots[static_cast<std::size_t>(k)] = FreeSlot(k);
@@ -101,7 +101,8 @@ IoStatus CreateEmptyDescriptionFile(const std::string& dscPath) {
     if (file.Size() > 0) {
         // Parameters stored before stay whole until the new file is complete.
         file.Close();
-        return ReplaceFileContent(dscPath, writeSlots) ? IoStatus::Ok : IoStatus::WriteFailed;
+        return ReplaceFileContent(dscPath, writeSlots, {}, keepOldAs) ? IoStatus::Ok
+                                                                      : IoStatus::WriteFailed;
     }
     const bool written = file.Seek(0) && writeSlots(file) && file.Sync();
     const bool closed = file.Close();

@@ -55,8 +55,10 @@ ParameterRecord FreeSlot(int k);
 // their whole read-modify-write, sync what they wrote, and are Busy, having done
 // nothing, when another program held the lock too long.
 
-// Writes a description file of 100 free slots at path, replacing what was there.
-IoStatus CreateEmptyDescriptionFile(const std::string& dscPath);
+// Writes a description file of 100 free slots at path, replacing what was there. With
+// keepOldAs, a file that was there stays on disk under that name (see
+// ReplaceFileContent).
+IoStatus CreateEmptyDescriptionFile(const std::string& dscPath, const std::string& keepOldAs = {});
 
 // Reads the 100 slots of the file at path into parameters. Slots past the end of a
 // short file are free. When the file cannot be opened, parameters is left as it was.

@@ -128,7 +128,12 @@ const MenuTemplate kMenu{
           {"Set Summary", 32783, {"Ctrl+I"}, 'S'},
           {"Exit", kIdOk, {"Ctrl+Q"}, 'x'}},
          'F'},
-        {"Edit", {{"Go to Line...", 32782, {"Ctrl+G"}, 'G'}}, 'E'},
+        // The program names the step in Undo and Redo, and enables each while it has one.
+        {"Edit",
+         {{"Undo", kUndoCommand, {"Ctrl+Z"}, 'U', false},
+          {"Redo", kRedoCommand, {"Ctrl+Shift+Z", "Ctrl+Y"}, 'R', false},
+          {"Go to Line...", 32782, {"Ctrl+G"}, 'G'}},
+         'E'},
         {"Help", {{"Contents", 32774, {}, 'C'}, {"About Quillet", 32775, {}, 'A'}}, 'H'},
     }};
 

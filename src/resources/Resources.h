@@ -14,6 +14,10 @@ inline constexpr int kGoToLineTemplate = 131;
 inline constexpr int kMainMenu = 132;
 inline constexpr int kAboutMenuString = 101;
 
+// Commands of the Edit menu.
+inline constexpr int kUndoCommand = 32780;
+inline constexpr int kRedoCommand = 32781;
+
 enum class ControlKind {
     PushButton,
     DefaultPushButton,
@@ -76,6 +80,8 @@ struct MenuItem {
     // the first is the one the menu shows.
     std::vector<std::string> shortcuts = {};
     char mnemonic = 0; // as for a control
+    // Whether the item can be chosen when the window opens; the program may change it.
+    bool enabled = true;
 };
 
 struct MenuPopup {

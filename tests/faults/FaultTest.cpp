@@ -13,6 +13,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "records/File.h"
 #include "records/FileLock.h"
+#include "records/FileRestore.h"
 #include "support/MainFormSteps.h"
 
 #include <gtest/gtest.h>
@@ -368,8 +369,9 @@ std::string RunCase(const Command& command, Role role, Fault fault, const fs::pa
 
     bool notDone = false;
     for (const std::string& name : names) {
-        if (name == kScratchFileName)
-            continue; // scratch: its contents are the program's own business
+        // The scratch file and the backups that Undo keeps are the program's own business.
+        if (name == kScratchFileName || IsBackupName(name))
+            continue;
         const Entry was = Lookup(before, name);
         const Entry now = Lookup(after, name);
         std::optional<Entry> wanted = was;

@@ -216,7 +216,8 @@ TEST_F(NewParameterDialog, NameWithALeadingBlankIsNeverStoredAnErasedOneIs) {
               (Strings{"file dialog: open \"Select file with description of parameters\" -> " +
                            dsc.string(),
                        "dialog 129 opened", "dialog 129 closed OK", "dialog 129 opened",
-                       "dialog 129 closed OK", "dialog 129 opened", "dialog 129 closed OK"}));
+                       "dialog 129 closed OK", "dialog 129 opened", "dialog 129 closed OK",
+                       "menu 32780: Undo Add Parameter"}));
 }
 
 TEST_F(NewParameterDialog, FullDescriptionFileIsToldAndKeepsWhatWasTyped) {

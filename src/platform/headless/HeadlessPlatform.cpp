@@ -183,6 +183,10 @@ HeadlessWindow& HeadlessPlatform::Push(Dialog& dialog, bool modalLoop) {
             control.text = item.text;
         window->controls.push_back(std::move(control));
     }
+    if (const MenuTemplate* menu = layout->menuId ? FindMenu(layout->menuId) : nullptr)
+        for (const MenuPopup& popup : menu->popups)
+            for (const MenuItem& item : popup.items)
+                window->menu.push_back({item.command, item.text, item.enabled});
     m_windows.push_back(std::move(window));
     return *m_windows.back();
 }
@@ -279,6 +283,14 @@ const HeadlessControl& HeadlessPlatform::Control(const Dialog& dialog, int id) c
 
 const HeadlessControl& HeadlessPlatform::Control(int id) const {
     return ControlOf(Topmost(), id, "control");
+}
+
+const HeadlessMenuItem& HeadlessPlatform::MenuItemOf(const Dialog& dialog, int command) const {
+    HeadlessWindow& window = WindowOf(dialog);
+    for (const HeadlessMenuItem& item : window.menu)
+        if (item.command == command)
+            return item;
+    Fail("menu: dialog " + IdText(window.layout->id) + " has no menu item " + IdText(command));
 }
 
 // --- Modal runs ---
@@ -510,6 +522,10 @@ void HeadlessPlatform::Command(int id) {
     HeadlessWindow& window = Topmost();
     if (window.ended)
         Fail("command: dialog " + IdText(window.layout->id) + " has closed");
+    // A disabled menu item cannot be chosen, nor reached by its keys.
+    for (const HeadlessMenuItem& item : window.menu)
+        if (item.command == id && !item.enabled)
+            Fail("command: menu item " + IdText(id) + " is disabled");
     window.dialog->Dispatch(id, Notification::Command);
 }
 
@@ -677,6 +693,21 @@ void HeadlessPlatform::SetCaption(Dialog& dialog, const std::string& caption) {
 
 void HeadlessPlatform::SetIcon(Dialog& dialog, int iconId) {
     WindowOf(dialog).icons.push_back(iconId);
+}
+
+void HeadlessPlatform::SetMenuItem(Dialog& dialog, int command, const std::string& text,
+                                   bool enabled) {
+    HeadlessWindow& window = WindowOf(dialog);
+    auto item = std::find_if(window.menu.begin(), window.menu.end(),
+                             [command](const HeadlessMenuItem& i) { return i.command == command; });
+    if (item == window.menu.end())
+        Fail("menu: dialog " + IdText(window.layout->id) + " has no menu item " + IdText(command));
+    if (item->text == text && item->enabled == enabled)
+        return;
+    item->text = text;
+    item->enabled = enabled;
+    Emit("menu " + IdText(command) + ": " + EscapeTranscriptText(text) +
+         (enabled ? "" : " (disabled)"));
 }
 
 void HeadlessPlatform::AppendSystemMenuItem(Dialog& dialog, int command, const std::string& text) {

@@ -52,6 +52,13 @@ struct SystemMenuItem {
     std::string text;
 };
 
+// An item of the window's menu bar as the program last set it.
+struct HeadlessMenuItem {
+    int command;
+    std::string text;
+    bool enabled;
+};
+
 // One open window: the dialog, its template and the state of its controls.
 struct HeadlessWindow {
     Dialog* dialog = nullptr;
@@ -60,6 +67,7 @@ struct HeadlessWindow {
     std::vector<std::string> captions;     // every caption set by the program, in order
     std::vector<HeadlessControl> controls; // in template order
     std::vector<SystemMenuItem> systemMenu;
+    std::vector<HeadlessMenuItem> menu; // the menu bar's items, in template order
     std::vector<int> icons; // every icon set, in order
     int focus = 0;          // the control that last received the focus by the user
     bool minimized = false;
@@ -161,6 +169,8 @@ public:
     void SetIcon(Dialog& dialog, int iconId) override;
     void AppendSystemMenuItem(Dialog& dialog, int command, const std::string& text) override;
     void DefaultSystemCommand(Dialog& dialog, unsigned command, long argument) override;
+    // A change of an item's text or state is a transcript line.
+    void SetMenuItem(Dialog& dialog, int command, const std::string& text, bool enabled) override;
 
     bool IsMinimized(Dialog& dialog) override;
     void DefaultPaint(Dialog& dialog) override;
@@ -235,7 +245,7 @@ public:
     void DoubleClick(int id, int pos);          // double-clicks edit box id at pos
     void Type(int id, const std::string& text); // one change per character
     void Erase(int id, int count);              // removes the last characters, one at a time
-    void Command(int id);                       // a menu or key command
+    void Command(int id);                       // a menu or key command; not a disabled item
     void SysCommand(unsigned id);               // a command of the window menu
     void Ok();                                  // OK of an open dialog (not the main window)
     void Cancel();                              // Cancel of an open dialog (not the main window)
@@ -276,6 +286,8 @@ public:
     const HeadlessWindow& TopWindow() const;
     const HeadlessControl& Control(const Dialog& dialog, int id) const;
     const HeadlessControl& Control(int id) const; // of the topmost window
+    // The menu bar item of the dialog's window with the command.
+    const HeadlessMenuItem& MenuItemOf(const Dialog& dialog, int command) const;
     const std::vector<MessageRecord>& Messages() const { return m_messages; }
     const std::vector<FileDialogRecord>& FileDialogs() const { return m_fileDialogs; }
     const std::vector<std::string>& HelpRequests() const { return m_helpRequests; }
@@ -286,7 +298,7 @@ public:
     // Every piece of long work reported, in the order begun.
     const std::vector<WorkRecord>& Work() const { return m_work; }
     // Every transcript line so far: message boxes, file dialogs, dialogs opened and
-    // closed, help requests.
+    // closed, help requests, menu items the program changed.
     const std::vector<std::string>& Transcript() const { return m_transcript; }
 
     // The script line of the step being carried out (innermost), 0 for none.

@@ -137,6 +137,7 @@ QAction* DialogWindow::ItemAction(const MenuItem& item) {
     for (const std::string& key : item.shortcuts)
         keys << QKeySequence::fromString(ToQt(key), QKeySequence::PortableText);
     action->setShortcuts(keys);
+    action->setEnabled(item.enabled);
     return action;
 }
 
@@ -177,6 +178,25 @@ void DialogWindow::IssueCommand(int command) {
         if (!control->isVisibleTo(this) || !control->isEnabled())
             return;
     Deliver(command, Notification::Command);
+}
+
+QAction* DialogWindow::MenuAction(int command) const {
+    return m_commandActions.value(command);
+}
+
+void DialogWindow::SetMenuItem(int command, const QString& text, bool enabled) {
+    QAction* action = MenuAction(command);
+    if (!action)
+        return;
+    // The item keeps its mnemonic letter whatever the program names it.
+    char mnemonic = 0;
+    if (const MenuTemplate* menu = m_template.menuId ? FindMenu(m_template.menuId) : nullptr)
+        for (const MenuPopup& popup : menu->popups)
+            for (const MenuItem& item : popup.items)
+                if (item.command == command)
+                    mnemonic = item.mnemonic;
+    action->setText(MarkMnemonic(text, mnemonic));
+    action->setEnabled(enabled);
 }
 
 void DialogWindow::BuildControls(const DialogTemplate& layout) {

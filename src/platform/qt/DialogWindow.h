@@ -71,6 +71,11 @@ public:
     // Qt windows have no system menu: its items are offered by the context menu of the
     // window's background.
     void AppendSystemMenuItem(int command, const QString& text);
+    // The menu bar's item with the command, or nullptr.
+    QAction* MenuAction(int command) const;
+    // Names the item with the command and enables or disables it.
+    void SetMenuItem(int command, const QString& text, bool enabled);
+
     // That context menu; nullptr while it has no items.
     QMenu* SystemMenu() const { return m_systemMenu; }
 

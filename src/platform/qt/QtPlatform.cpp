@@ -9,6 +9,7 @@
 #include "resources/Resources.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -264,6 +265,11 @@ void QtPlatform::SetIcon(Dialog& dialog, int iconId) {
 void QtPlatform::AppendSystemMenuItem(Dialog& dialog, int command, const std::string& text) {
     if (DialogWindow* window = WindowOf(dialog))
         window->AppendSystemMenuItem(command, ToQt(text));
+}
+
+void QtPlatform::SetMenuItem(Dialog& dialog, int command, const std::string& text, bool enabled) {
+    if (DialogWindow* window = WindowOf(dialog))
+        window->SetMenuItem(command, ToQt(text), enabled);
 }
 
 void QtPlatform::DefaultSystemCommand(Dialog& dialog, unsigned command, long /*argument*/) {

@@ -56,6 +56,7 @@ public:
     // Close, minimize and restore act on the window; Qt handles every other window
     // command itself, so the rest need nothing here.
     void DefaultSystemCommand(Dialog& dialog, unsigned command, long argument) override;
+    void SetMenuItem(Dialog& dialog, int command, const std::string& text, bool enabled) override;
 
     bool IsMinimized(Dialog& dialog) override;
     void DefaultPaint(Dialog& dialog) override;

@@ -1,0 +1,284 @@
+#include "app/History.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace quillet {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A file that was missing or empty before a rewrite held nothing worth a backup; what
+// the rewrite made is kept as bytes when it is no bigger than this.
+constexpr std::int64_t kMaxBytesKept = 1 << 20;
+
+void RemoveFile(const std::string& path) {
+    std::error_code error;
+    if (!path.empty())
+        fs::remove(path, error);
+}
+
+// True when the two files hold the same bytes and are small enough to compare at once.
+bool SameSmallContent(const std::string& a, const std::string& b) {
+    const FileStamp first = StampOf(a);
+    const FileStamp second = StampOf(b);
+    if (first.size != second.size || first.size > kMaxBytesKept)
+        return false;
+    std::string bytesA;
+    std::string bytesB;
+    return ReadFileRange(a, 0, first.size, bytesA) && ReadFileRange(b, 0, second.size, bytesB) &&
+           bytesA == bytesB;
+}
+
+} // namespace
+
+// What one step did to one file, and how to take it back or make it again. Each
+// operation either succeeds or leaves the file as it was.
+struct History::FileStep {
+    explicit FileStep(std::string file) : path(std::move(file)) {}
+    virtual ~FileStep() = default;
+    virtual bool Undo() = 0;
+    virtual bool Redo() = 0;
+    std::string path;
+};
+
+namespace {
+
+// A write in place: the span's bytes and the file's size before and after.
+struct RangeStep : History::FileStep {
+    RangeStep(std::string file, std::int64_t at, std::string was, std::int64_t wasSize,
+              std::string is, std::int64_t isSize)
+        : FileStep(std::move(file)), offset(at), oldBytes(std::move(was)), oldSize(wasSize),
+          newBytes(std::move(is)), newSize(isSize) {}
+
+    bool Put(const std::string& bytes, std::int64_t size, const std::string& otherBytes,
+             std::int64_t otherSize) {
+        if (WriteFileRange(path, offset, bytes, size))
+            return true;
+        // Part of it may have been written: the other version covers the same span.
+        WriteFileRange(path, offset, otherBytes, otherSize);
+        return false;
+    }
+    bool Undo() override { return Put(oldBytes, oldSize, newBytes, newSize); }
+    bool Redo() override { return Put(newBytes, newSize, oldBytes, oldSize); }
+
+    std::int64_t offset;
+    std::string oldBytes;
+    std::int64_t oldSize;
+    std::string newBytes;
+    std::int64_t newSize;
+};
+
+// A rewrite of the whole file: the version not on disk waits in a backup file.
+struct BackupStep : History::FileStep {
+    BackupStep(std::string file, std::string kept)
+        : FileStep(std::move(file)), backup(std::move(kept)) {}
+    ~BackupStep() override { RemoveFile(backup); }
+
+    bool Exchange() {
+        std::string other = ExchangeWithBackup(path, backup);
+        if (other.empty())
+            return false;
+        backup = std::move(other);
+        return true;
+    }
+    bool Undo() override { return Exchange(); }
+    bool Redo() override { return Exchange(); }
+
+    std::string backup;
+};
+
+// Narrows a span that kept its length to the bytes that differ.
+void Narrow(std::int64_t& offset, std::string& was, std::string& is) {
+    if (was.size() != is.size())
+        return;
+    std::size_t first = 0;
+    while (first < was.size() && was[first] == is[first])
+        ++first;
+    std::size_t end = was.size();
+    while (end > first && was[end - 1] == is[end - 1])
+        --end;
+    was = was.substr(first, end - first);
+    is = is.substr(first, end - first);
+    offset += static_cast<std::int64_t>(first);
+}
+
+} // namespace
+
+History::History() = default;
+
+History::~History() {
+    Drop();
+}
+
+PendingChange History::BeforeWrite(const std::string& path, std::int64_t offset,
+                                   std::int64_t length) {
+    PendingChange change;
+    change.path = path;
+    change.before = StampOf(path);
+    change.offset = offset;
+    change.length = length;
+    ReadFileRange(path, offset, length, change.oldBytes);
+    return change;
+}
+
+PendingChange History::BeforeAppend(const std::string& path, std::int64_t length) {
+    const FileStamp stamp = StampOf(path);
+    return BeforeWrite(path, stamp.size, length);
+}
+
+PendingChange History::BeforeRewrite(const std::string& path) {
+    PendingChange change;
+    change.path = path;
+    change.before = StampOf(path);
+    change.backup = NewBackupName(path);
+    return change;
+}
+
+bool History::Record(const std::string& name, std::vector<PendingChange> changes,
+                     std::string* lostPath) {
+    Step step;
+    step.name = name;
+    for (PendingChange& change : changes) {
+        const FileStamp after = StampOf(change.path);
+        if (after == change.before) {
+            RemoveFile(change.backup); // nothing was written
+            continue;
+        }
+        // Steps before this one fit the file only if nothing else wrote it since.
+        if (const auto it = m_stamps.find(change.path);
+            it != m_stamps.end() && !(it->second == change.before))
+            ForgetStepsOf(change.path);
+        m_stamps[change.path] = after;
+
+        std::error_code error;
+        if (!change.backup.empty() && fs::exists(change.backup, error)) {
+            if (SameSmallContent(change.backup, change.path)) {
+                RemoveFile(change.backup); // rewritten with the bytes it held
+                continue;
+            }
+            step.files.push_back(std::make_unique<BackupStep>(change.path, change.backup));
+            continue;
+        }
+        std::int64_t offset = change.offset;
+        std::int64_t length = change.length;
+        const bool wasEmpty = !change.backup.empty() && change.before.size == 0;
+        if (wasEmpty) {
+            offset = 0;
+            length = after.size;
+        }
+        std::string now;
+        if ((!change.backup.empty() && !wasEmpty) || length > kMaxBytesKept ||
+            !ReadFileRange(change.path, offset, length, now)) {
+            if (lostPath)
+                *lostPath = change.path;
+            Drop();
+            return false;
+        }
+        std::string was = wasEmpty ? std::string() : change.oldBytes;
+        const std::int64_t oldSize = change.before.size;
+        if (was == now && oldSize == after.size)
+            continue; // the same bytes again
+        Narrow(offset, was, now);
+        step.files.push_back(std::make_unique<RangeStep>(change.path, offset, std::move(was),
+                                                         oldSize, std::move(now), after.size));
+    }
+    if (step.files.empty())
+        return true;
+    Discard(m_redo, m_redo.size());
+    m_undo.push_back(std::move(step));
+    if (m_undo.size() > kMaxSteps)
+        Discard(m_undo, m_undo.size() - kMaxSteps);
+    return true;
+}
+
+std::string History::UndoName() const {
+    return m_undo.empty() ? std::string() : m_undo.back().name;
+}
+
+std::string History::RedoName() const {
+    return m_redo.empty() ? std::string() : m_redo.back().name;
+}
+
+History::Outcome History::Undo() {
+    if (m_undo.empty())
+        return {};
+    Step& step = m_undo.back();
+    for (const auto& file : step.files) {
+        if (!(StampOf(file->path) == m_stamps[file->path])) {
+            // That step and every older one no longer fit the files.
+            Discard(m_undo, m_undo.size());
+            return {Outcome::Kind::Changed, file->path};
+        }
+    }
+    const std::size_t count = step.files.size();
+    for (std::size_t i = count; i-- > 0;) {
+        if (!step.files[i]->Undo()) {
+            for (std::size_t j = i + 1; j < count; ++j)
+                step.files[j]->Redo();
+            Restamp(step);
+            return {Outcome::Kind::Failed, step.files[i]->path};
+        }
+    }
+    Restamp(step);
+    m_redo.push_back(std::move(step));
+    m_undo.pop_back();
+    return {Outcome::Kind::Done, {}};
+}
+
+History::Outcome History::Redo() {
+    if (m_redo.empty())
+        return {};
+    Step& step = m_redo.back();
+    for (const auto& file : step.files) {
+        if (!(StampOf(file->path) == m_stamps[file->path])) {
+            Discard(m_redo, m_redo.size());
+            return {Outcome::Kind::Changed, file->path};
+        }
+    }
+    const std::size_t count = step.files.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!step.files[i]->Redo()) {
+            for (std::size_t j = i; j-- > 0;)
+                step.files[j]->Undo();
+            Restamp(step);
+            return {Outcome::Kind::Failed, step.files[i]->path};
+        }
+    }
+    Restamp(step);
+    m_undo.push_back(std::move(step));
+    m_redo.pop_back();
+    return {Outcome::Kind::Done, {}};
+}
+
+void History::Drop() {
+    Discard(m_undo, m_undo.size());
+    Discard(m_redo, m_redo.size());
+    m_stamps.clear();
+}
+
+void History::ForgetStepsOf(const std::string& path) {
+    for (std::size_t i = m_undo.size(); i-- > 0;) {
+        const auto& files = m_undo[i].files;
+        if (std::any_of(files.begin(), files.end(),
+                        [&](const auto& file) { return file->path == path; })) {
+            Discard(m_undo, i + 1);
+            return;
+        }
+    }
+}
+
+void History::Restamp(const Step& step) {
+    for (const auto& file : step.files)
+        m_stamps[file->path] = StampOf(file->path);
+}
+
+// Removes the first count steps (the oldest of the undo list); their backups go.
+void History::Discard(std::vector<Step>& steps, std::size_t count) {
+    steps.erase(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+} // namespace quillet

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "records/FileRestore.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+// What a command is about to change in one file, noted before it writes.
+struct PendingChange {
+    std::string path;
+    FileStamp before;
+    // A write in place: the span it writes and the bytes the span held.
+    std::int64_t offset = 0;
+    std::int64_t length = 0;
+    std::string oldBytes;
+    // A rewrite of the whole file: the name under which the command keeps the old
+    // content (ReplaceFileContent's keepOldAs). Empty for a write in place.
+    std::string backup;
+};
+
+// The steps that changed the files of the open description set, to be undone and
+// redone in order. A step holds for each file it changed what undoing and redoing it
+// takes: the bytes of the span it wrote (an append is undone by cutting the file
+// back), or, for a rewrite of the whole file, the other version of the file in a
+// hidden backup file beside it. Backups are deleted when their step is dropped.
+class History {
+public:
+    History();
+    ~History();
+    History(const History&) = delete;
+    History& operator=(const History&) = delete;
+
+    // Before a command writes length bytes at offset of the file at path.
+    PendingChange BeforeWrite(const std::string& path, std::int64_t offset, std::int64_t length);
+    // Before a command writes length bytes after the end of the file at path.
+    PendingChange BeforeAppend(const std::string& path, std::int64_t length);
+    // Before a command rewrites the file at path, keeping the old content under the
+    // change's backup name.
+    PendingChange BeforeRewrite(const std::string& path);
+
+    // After the command, whether or not it succeeded: what it changed becomes one step
+    // named name. A change whose former content was not kept cannot be undone: the
+    // history is then dropped, since its steps no longer fit the files, and false is
+    // returned with the file's path in lostPath.
+    bool Record(const std::string& name, std::vector<PendingChange> changes,
+                std::string* lostPath = nullptr);
+
+    bool CanUndo() const { return !m_undo.empty(); }
+    bool CanRedo() const { return !m_redo.empty(); }
+    // The name of the step that Undo or Redo would take back or make again.
+    std::string UndoName() const;
+    std::string RedoName() const;
+
+    struct Outcome {
+        enum class Kind {
+            Done,    // the files are as before (Undo) or after (Redo) the step
+            Nothing, // there was no step
+            Changed, // a file changed since the history last wrote it: nothing done
+            Failed,  // a file could not be written: every file is as it was
+        };
+        Kind kind = Kind::Nothing;
+        std::string path; // the file concerned
+    };
+    Outcome Undo();
+    Outcome Redo();
+
+    // Forgets every step and deletes every backup.
+    void Drop();
+
+    // The most steps kept; the oldest goes first.
+    static constexpr std::size_t kMaxSteps = 1000;
+
+    struct FileStep;
+    struct Step {
+        std::string name;
+        std::vector<std::unique_ptr<FileStep>> files;
+    };
+
+private:
+    // A file outside the history changed: steps that wrote it no longer fit it.
+    void ForgetStepsOf(const std::string& path);
+    void Restamp(const Step& step);
+    static void Discard(std::vector<Step>& steps, std::size_t count);
+
+    std::vector<Step> m_undo; // oldest first
+    std::vector<Step> m_redo; // the next to redo last
+    // Each file as the history last left it.
+    std::map<std::string, FileStamp> m_stamps;
+};
+
+} // namespace quillet
