@@ -210,8 +210,9 @@ History::Outcome History::Undo() {
     for (const auto& file : step.files) {
         if (!(StampOf(file->path) == m_stamps[file->path])) {
             // That step and every older one no longer fit the files.
+            Outcome refused{Outcome::Kind::Changed, file->path};
             Discard(m_undo, m_undo.size());
-            return {Outcome::Kind::Changed, file->path};
+            return refused;
         }
     }
     const std::size_t count = step.files.size();
@@ -235,8 +236,9 @@ History::Outcome History::Redo() {
     Step& step = m_redo.back();
     for (const auto& file : step.files) {
         if (!(StampOf(file->path) == m_stamps[file->path])) {
+            Outcome refused{Outcome::Kind::Changed, file->path};
             Discard(m_redo, m_redo.size());
-            return {Outcome::Kind::Changed, file->path};
+            return refused;
         }
     }
     const std::size_t count = step.files.size();

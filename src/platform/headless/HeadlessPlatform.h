@@ -68,8 +68,8 @@ struct HeadlessWindow {
     std::vector<HeadlessControl> controls; // in template order
     std::vector<SystemMenuItem> systemMenu;
     std::vector<HeadlessMenuItem> menu; // the menu bar's items, in template order
-    std::vector<int> icons; // every icon set, in order
-    int focus = 0;          // the control that last received the focus by the user
+    std::vector<int> icons;             // every icon set, in order
+    int focus = 0;                      // the control that last received the focus by the user
     bool minimized = false;
     Size clientSize;
     bool ended = false; // EndDialog was called

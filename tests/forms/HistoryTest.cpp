@@ -1,0 +1,357 @@
+// Undo and Redo: every command that changes a file of the set, taken back and made
+// again, with the bytes of every file of the set compared at each step; steps refused
+// when a file changed outside the program; the history dropped with the set.
+
+#include "ComposeFixture.h"
+
+#include "forms/HistorySteps.h"
+#include "forms/Messages.h"
+#include "records/FileRestore.h"
+
+#include <functional>
+#include <map>
+
+namespace quillet::testing {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const std::vector<ExperimentRecord> kRecognitionLines = {
+    MakeRecord({"000"}), MakeRecord({"011", "02j"}), MakeRecord({"023"})};
+const std::vector<ExperimentRecord> kTrainingLines = {MakeRecord({"000", "011"}, kPositive),
+                                                      MakeRecord({"013", "02j"}, kNegative),
+                                                      MakeRecord({"001"}, kPositive)};
+
+class History : public ComposeFixture {
+public:
+    // The table of commands works through these.
+    using ComposeFixture::OpenSet;
+    using ComposeFixture::Pick;
+    using ComposeFixture::platform;
+    using ComposeFixture::SelectLine;
+
+    void SetUp() override {
+        ComposeFixture::SetUp();
+        storedDsc = FileBytes(dsc);
+        WriteRecords(exp, kRecognitionLines);
+        WriteRecords(trn, kTrainingLines);
+    }
+    // Opens the set and turns a mode on; Parameterization asks to empty the sets first.
+    void OpenIn(int box) {
+        if (box == ids::kParameterization)
+            platform.QueueAnswer(Answer::Ok);
+        OpenSetIn(box);
+    }
+    void RemoveDescriptionEntry(int pos) {
+        platform.Select(ids::kDescriptionList, pos);
+        platform.Click(ids::kDeleteDescriptionParameter);
+    }
+    void Answered(int id) {
+        platform.QueueAnswer(Answer::Ok);
+        platform.Click(id);
+    }
+
+protected:
+    // The bytes of the three files of the set.
+    std::map<std::string, std::string> SetFiles() const {
+        return {{"dsc", FileBytes(dsc)}, {"exp", FileBytes(exp)}, {"trn", FileBytes(trn)}};
+    }
+    // Where the files differ from the bytes wanted, in words; empty when they do not.
+    std::string Differences(const std::map<std::string, std::string>& wanted) const {
+        std::string report;
+        for (const auto& [name, bytes] : SetFiles()) {
+            const std::string& want = wanted.at(name);
+            if (bytes == want)
+                continue;
+            std::size_t at = 0;
+            while (at < bytes.size() && at < want.size() && bytes[at] == want[at])
+                ++at;
+            report += name + ": " + std::to_string(bytes.size()) + " bytes, wanted " +
+                      std::to_string(want.size()) + ", first difference at byte " +
+                      std::to_string(at) + "\n";
+        }
+        return report;
+    }
+    // The names of the backup files in the set's folder.
+    Strings Backups() const {
+        Strings names;
+        for (const auto& item : fs::directory_iterator(dir))
+            if (IsBackupName(item.path().filename().string()))
+                names.push_back(item.path().filename().string());
+        return names;
+    }
+    const HeadlessMenuItem& Item(int command) const { return platform.MenuItemOf(form, command); }
+    void Undo() { platform.Command(ids::kUndo); }
+    void Redo() { platform.Command(ids::kRedo); }
+    // The Edit menu names the next steps, and only a step that is there can be chosen.
+    // undo may be the whole text of a step done before ("Undo Parameterization").
+    void ExpectMenu(const std::string& undo, const std::string& redo) const {
+        const std::string undoText = undo.empty()                ? "Undo"
+                                     : undo.starts_with("Undo ") ? undo
+                                                                 : "Undo " + undo;
+        EXPECT_EQ(Item(ids::kUndo).text, undoText);
+        EXPECT_EQ(Item(ids::kUndo).enabled, !undo.empty());
+        EXPECT_EQ(Item(ids::kRedo).text, redo.empty() ? "Redo" : "Redo " + redo);
+        EXPECT_EQ(Item(ids::kRedo).enabled, !redo.empty());
+    }
+    // Starts again from the stored set, in a form that has no history.
+    void Restart() {
+        platform.Close(form);
+        state.history.Drop();
+        InitialiseAppState(state);
+        test::WriteFileBytes(dsc, storedDsc);
+        WriteRecords(exp, kRecognitionLines);
+        WriteRecords(trn, kTrainingLines);
+        platform.Open(form);
+    }
+
+    std::string storedDsc;
+};
+
+struct Case {
+    const char* what;
+    const char* step;
+    std::function<void(History&)> setup;
+    std::function<void(History&)> act;
+};
+
+void ClickComplete(History& t) {
+    t.platform.Click(ids::kComplete);
+}
+
+const Case kCases[] = {
+    {"Complete appends", steps::kComplete,
+     [](History& t) {
+         t.OpenIn(ids::kRecognition);
+         t.Pick(0, 1);
+     },
+     ClickComplete},
+    {"Complete overwrites the opened line", steps::kComplete,
+     [](History& t) {
+         t.OpenIn(ids::kTraining);
+         t.SelectLine(1);
+         t.Pick(0, 1);
+         t.platform.Click(ids::kPositive);
+     },
+     ClickComplete},
+    {"Complete deletes the emptied line", steps::kComplete,
+     [](History& t) {
+         t.OpenIn(ids::kRecognition);
+         t.SelectLine(1);
+         t.RemoveDescriptionEntry(0);
+         t.RemoveDescriptionEntry(0);
+     },
+     ClickComplete},
+    {"Delete Parameter rewrites the opened line", steps::kDeleteFromLine,
+     [](History& t) {
+         t.OpenIn(ids::kRecognition);
+         t.SelectLine(1);
+         t.platform.Select(ids::kDescriptionList, 1);
+     },
+     [](History& t) { t.platform.Click(ids::kDeleteDescriptionParameter); }},
+    {"Delete Parameter deletes the emptied line", steps::kDeleteFromLine,
+     [](History& t) {
+         t.OpenIn(ids::kRecognition);
+         t.SelectLine(2);
+         t.Pick(0, 0); // before the line's only code
+         t.platform.Select(ids::kDescriptionList, 1);
+     },
+     [](History& t) { t.platform.Click(ids::kDeleteDescriptionParameter); }},
+    {"Delete Line of the first line", steps::kDeleteLine,
+     [](History& t) {
+         t.OpenIn(ids::kRecognition);
+         t.SelectLine(0);
+     },
+     [](History& t) { t.Answered(ids::kDeleteLine); }},
+    {"Delete Line of the last line", steps::kDeleteLine,
+     [](History& t) {
+         t.OpenIn(ids::kTraining);
+         t.SelectLine(2);
+     },
+     [](History& t) { t.Answered(ids::kDeleteLine); }},
+    {"Delete All lines", steps::kDeleteAllLines, [](History& t) { t.OpenIn(ids::kTraining); },
+     [](History& t) { t.Answered(ids::kDeleteAllLines); }},
+    {"the parameterization question empties both sets", steps::kParameterization,
+     [](History& t) { t.OpenIn(ids::kRecognition); },
+     [](History& t) { t.Answered(ids::kParameterization); }},
+    {"Add", steps::kAddParameter, [](History& t) { t.OpenIn(ids::kParameterization); },
+     [](History& t) {
+         t.platform.QueueType(1006, "Pressure");
+         t.platform.QueueClick(1007);
+         t.platform.QueueOk();
+         t.platform.Click(ids::kAdd);
+     }},
+    {"Edit's OK", steps::kEditParameter,
+     [](History& t) {
+         t.OpenSet();
+         t.platform.Select(ids::kNameList, 2);
+     },
+     [](History& t) {
+         t.platform.QueueType(1006, "X");
+         t.platform.QueueType(1011, "0");
+         t.platform.QueueOk();
+         t.platform.Command(ids::kEditCommand);
+     }},
+    {"Delete (parameter)", steps::kDeleteParameter,
+     [](History& t) {
+         t.OpenIn(ids::kParameterization);
+         t.platform.Select(ids::kNameList, 1);
+     },
+     [](History& t) { t.Answered(ids::kDelete); }},
+    {"Delete All (parameters)", steps::kDeleteAllParameters,
+     [](History& t) { t.OpenIn(ids::kParameterization); },
+     [](History& t) { t.Answered(ids::kDeleteAll); }},
+};
+
+TEST_F(History, EveryCommandIsUndoneAndRedoneByteForByte) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        c.setup(*this);
+        const auto before = SetFiles();
+        // Turning Parameterization on may have emptied the sets: a step of its own.
+        const std::string earlier =
+            Item(ids::kUndo).enabled ? Item(ids::kUndo).text : std::string();
+        ExpectMenu(earlier, "");
+        c.act(*this);
+        const auto after = SetFiles();
+        ASSERT_NE(Differences(before), "") << "the command changed nothing";
+        ExpectMenu(c.step, "");
+        NewMessages();
+
+        Undo();
+        EXPECT_EQ(Differences(before), "");
+        ExpectMenu(earlier, c.step);
+        // The form shows the files as they are now, with no description opened.
+        EXPECT_EQ(state.selectedLine, UNSET);
+        EXPECT_EQ(Number(), "");
+
+        Redo();
+        EXPECT_EQ(Differences(after), "");
+        ExpectMenu(c.step, "");
+        Undo();
+        EXPECT_EQ(Differences(before), "");
+        Redo();
+        EXPECT_EQ(Differences(after), "");
+        EXPECT_EQ(NewMessages(), Strings{});
+
+        // Opening a set drops the history and every backup it kept.
+        OpenSet();
+        ExpectMenu("", "");
+        EXPECT_EQ(Backups(), Strings{});
+    }
+}
+
+TEST_F(History, StepsAreTakenBackInOrderAndANewStepDropsTheRedoneOnes) {
+    OpenIn(ids::kRecognition);
+    std::vector<std::map<std::string, std::string>> states{SetFiles()};
+    Pick(0, 1);
+    ClickComplete(*this);
+    states.push_back(SetFiles());
+    SelectLine(0);
+    Answered(ids::kDeleteLine);
+    states.push_back(SetFiles());
+    Answered(ids::kDeleteAllLines);
+    states.push_back(SetFiles());
+    EXPECT_EQ(Backups().size(), 2u) << "Delete Line and Delete All keep the file before";
+
+    ExpectMenu(steps::kDeleteAllLines, "");
+    for (std::size_t i = states.size() - 1; i-- > 0;) {
+        Undo();
+        EXPECT_EQ(Differences(states[i]), "") << "after undoing to state " << i;
+    }
+    ExpectMenu("", steps::kComplete);
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        Redo();
+        EXPECT_EQ(Differences(states[i]), "") << "after redoing to state " << i;
+    }
+    ExpectMenu(steps::kDeleteAllLines, "");
+
+    Undo();
+    Undo();
+    ExpectMenu(steps::kComplete, steps::kDeleteLine);
+    Pick(0, 0);
+    ClickComplete(*this);
+    ExpectMenu(steps::kComplete, "");
+    EXPECT_EQ(Backups(), Strings{}) << "the steps that can no longer be redone keep nothing";
+    EXPECT_EQ(NewMessages(),
+              (Strings{messages::kDeleteLineQuestion, messages::kDeleteAllLinesQuestion}));
+
+    // Closing the form drops the history and its backups.
+    Answered(ids::kDeleteAllLines);
+    EXPECT_EQ(Backups().size(), 1u);
+    platform.Command(ids::kCloseForm);
+    EXPECT_EQ(Backups(), Strings{});
+}
+
+TEST_F(History, AStepWhoseFileChangedOutsideIsRefusedAndNothingChanges) {
+    OpenIn(ids::kRecognition);
+    Pick(0, 1);
+    ClickComplete(*this);
+    // Another program appends a record.
+    test::WriteFileBytes(exp, FileBytes(exp) + test::BytesOf(MakeRecord({"021"})));
+    const auto changed = SetFiles();
+    Undo();
+    EXPECT_EQ(Differences(changed), "");
+    EXPECT_EQ(NewMessages(), Strings{messages::ChangedSince(exp.string(), true)});
+    ExpectMenu("", "");
+
+    // The same for Redo: Delete All taken back, then the file changed.
+    Answered(ids::kDeleteAllLines);
+    Undo();
+    ExpectMenu("", steps::kDeleteAllLines);
+    test::WriteFileBytes(exp, FileBytes(exp).substr(0, 1200));
+    const auto cut = SetFiles();
+    NewMessages();
+    Redo();
+    EXPECT_EQ(Differences(cut), "");
+    EXPECT_EQ(NewMessages(), Strings{messages::ChangedSince(exp.string(), false)});
+    ExpectMenu("", "");
+    EXPECT_EQ(Backups(), Strings{});
+}
+
+TEST_F(History, StepsBeforeAnOutsideChangeAreDropped) {
+    OpenIn(ids::kRecognition);
+    Pick(0, 1);
+    ClickComplete(*this);
+    test::WriteFileBytes(exp, FileBytes(exp) + test::BytesOf(MakeRecord({"021"})));
+    const auto changed = SetFiles();
+    Pick(0, 0);
+    ClickComplete(*this);
+    Undo();
+    EXPECT_EQ(Differences(changed), "");
+    ExpectMenu("", steps::kComplete); // the first Complete no longer fits the file
+    EXPECT_EQ(NewMessages(), Strings{});
+}
+
+TEST_F(History, ASetFileWithOtherNamesIsRestoredInPlace) {
+    // The training set is a symbolic link into another folder, the recognition set has a
+    // second name: both must stay what they are, and every name sees the restored bytes.
+    const fs::path data = dir / "data";
+    fs::create_directory(data);
+    fs::rename(trn, data / "shared.trn");
+    fs::create_symlink(data / "shared.trn", trn);
+    fs::create_hard_link(exp, data / "also.exp");
+
+    OpenIn(ids::kRecognition);
+    const auto before = SetFiles();
+    platform.QueueAnswer(Answer::Ok);
+    platform.Click(ids::kParameterization);
+    EXPECT_EQ(FileBytes(exp), "");
+    EXPECT_EQ(FileBytes(trn), "");
+
+    Undo();
+    EXPECT_EQ(Differences(before), "");
+    EXPECT_TRUE(fs::is_symlink(trn));
+    EXPECT_EQ(fs::hard_link_count(exp), 2u);
+    EXPECT_EQ(FileBytes(data / "also.exp"), before.at("exp"));
+    Redo();
+    EXPECT_EQ(FileBytes(data / "also.exp"), "");
+    EXPECT_EQ(FileBytes(data / "shared.trn"), "");
+    Undo();
+    EXPECT_EQ(Differences(before), "");
+    EXPECT_EQ(NewMessages(), Strings{messages::kParameterizationQuestion});
+}
+
+} // namespace
+} // namespace quillet::testing
