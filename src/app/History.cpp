@@ -170,9 +170,24 @@ bool History::Record(const std::string& name, std::vector<PendingChange> changes
             offset = 0;
             length = after.size;
         }
+        if (!change.backup.empty() && !wasEmpty) {
+            // No former content was kept: either the command did not rewrite the file
+            // and another program changed it meanwhile, or the copy could not be made.
+            // Either way the steps before no longer fit the file.
+            ForgetStepsOf(change.path);
+            continue;
+        }
+        // A write in place leaves the size it means to: anything else is another
+        // program's change meeting this one, and no span describes it.
+        const std::int64_t expected = change.offset == change.before.size
+                                          ? change.before.size + change.length
+                                          : change.before.size;
+        if (!wasEmpty && after.size != expected && change.before.exists) {
+            ForgetStepsOf(change.path);
+            continue;
+        }
         std::string now;
-        if ((!change.backup.empty() && !wasEmpty) || length > kMaxBytesKept ||
-            !ReadFileRange(change.path, offset, length, now)) {
+        if (length > kMaxBytesKept || !ReadFileRange(change.path, offset, length, now)) {
             if (lostPath)
                 *lostPath = change.path;
             Drop();
