@@ -2,6 +2,8 @@
 #   cmake -DDRIVER=... -DSCRIPT=NAME.qdrive -DEXPECTED=NAME.expected -DFILES=NAME.files
 #         -DWORK=folder [-DSTDIN=ON] [-DLOCKED=NAME.locked -DHOLDER=hold-lock]
 #         -P RunScenario.cmake
+# NAME.unchanged, when present, lists files (one a line, relative to the working folder)
+# that must end the run with exactly the bytes of their copies in NAME.files/.
 # The working folder is emptied first and receives the files of NAME.files/. Standard
 # output and standard error are compared together; a run that fails ends with the line
 # "[exit N]". The working folder is written as $DIR.
@@ -62,4 +64,19 @@ if(NOT actual STREQUAL expected)
   message("The transcript differs from ${EXPECTED} (- expected, + this run):")
   execute_process(COMMAND diff -u --label expected --label actual ${EXPECTED} ${WORK}.actual)
   message(FATAL_ERROR "The run's transcript is in ${WORK}.actual")
+endif()
+
+# Files that must end as they began.
+if(DEFINED UNCHANGED AND EXISTS ${UNCHANGED})
+  file(STRINGS ${UNCHANGED} unchanged_names)
+  foreach(name ${unchanged_names})
+    file(SHA256 ${FILES}/${name} before)
+    if(NOT EXISTS ${WORK}/${name})
+      message(FATAL_ERROR "${name} is gone after the run")
+    endif()
+    file(SHA256 ${WORK}/${name} after)
+    if(NOT before STREQUAL after)
+      message(FATAL_ERROR "${name} does not end with the bytes it began with")
+    endif()
+  endforeach()
 endif()
