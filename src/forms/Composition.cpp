@@ -28,6 +28,10 @@ void PutCode(ExperimentCell& cell, const std::string& code) {
 } // namespace
 
 void VormexDlg::OnValueSelected() {
+    TakeSelectedValue();
+}
+
+bool VormexDlg::TakeSelectedValue() {
     // The selection must still be on the form. Delete All keeps a picked slot that is
     // free now, and a refresh may list fewer values than the one picked: a code made
     // from either would name a parameter or value the set no longer has.
@@ -35,13 +39,13 @@ void VormexDlg::OnValueSelected() {
     if (p < 0 || p >= kParameterSlots ||
         IsFreeSlot(m_state.parameters[static_cast<std::size_t>(p)])) {
         Message(messages::kNoParameterName);
-        return;
+        return false;
     }
     // Only the 50 symbols code a value; a longer list comes from a foreign file.
     const int v = m_state.selectedValue;
     if (v < 0 || v >= kValueSymbolCount || v >= ListCount(ids::kValueList)) {
         Message(messages::kNoParameterValue);
-        return;
+        return false;
     }
     PickCell& cell = m_state.pickTable[static_cast<std::size_t>(p)];
     const char symbol = ValueSymbols[static_cast<std::size_t>(v)];
@@ -57,10 +61,35 @@ void VormexDlg::OnValueSelected() {
         if (descriptionSelectionText.compare(0, 2, label) == 0) {
             ListDelete(ids::kDescriptionList, i);
             ListInsert(ids::kDescriptionList, i, descriptionSelectionText.substr(0, 2) + symbol);
-            return;
+            return true;
         }
     }
     ListAdd(ids::kDescriptionList, label + symbol);
+    return true;
+}
+
+void VormexDlg::OnTakeValueAndNext() {
+    // Only where Value Selected could be clicked.
+    if (!GetPlatform().IsShown(*this, ids::kValueSelected) || !TakeSelectedValue())
+        return;
+    const int next = ListSelection(ids::kNameList) + 1;
+    if (next > 0 && next < ListCount(ids::kNameList)) {
+        // As if the user picked the next parameter.
+        ListSelect(ids::kNameList, next);
+        OnParameterPicked();
+    }
+    GetPlatform().SetFocus(*this, ids::kNameList);
+}
+
+void VormexDlg::OnGoToValues() {
+    if (ListCount(ids::kValueList) == 0)
+        return;
+    // The first value stands chosen until the user picks another.
+    if (ListSelection(ids::kValueList) < 0) {
+        ListSelect(ids::kValueList, 0);
+        OnValuePicked();
+    }
+    GetPlatform().SetFocus(*this, ids::kValueList);
 }
 
 namespace {

@@ -70,6 +70,8 @@ VormexDlg::VormexDlg(Platform& platform, AppState& state)
     Route(ids::kRecognition, kCommand, &VormexDlg::OnRecognitionClicked);
 
     Route(ids::kValueSelected, kCommand, &VormexDlg::OnValueSelected);
+    Route(ids::kTakeValueAndNext, kCommand, &VormexDlg::OnTakeValueAndNext);
+    Route(ids::kGoToValues, kCommand, &VormexDlg::OnGoToValues);
     Route(ids::kComplete, kCommand, &VormexDlg::OnComplete);
     Route(ids::kPositive, kCommand, &VormexDlg::OnPositive);
     Route(ids::kNegative, kCommand, &VormexDlg::OnNegative);

@@ -38,6 +38,10 @@ inline constexpr int kNewDescription = 32773;
 inline constexpr int kHelpContents = 32774;
 inline constexpr int kAbout = 32775;
 inline constexpr int kOpenDescription = 57601;
+// Composing from the keyboard: Return in the value list takes the value and goes back
+// to the next parameter; Return in the name list goes on to the values.
+inline constexpr int kTakeValueAndNext = 32850;
+inline constexpr int kGoToValues = 32851;
 inline constexpr int kGoToLine = 32782;
 inline constexpr int kSetSummary = 32783;
 inline constexpr int kUndo = kUndoCommand;
@@ -101,6 +105,8 @@ public:
     void OnEdit();
     // Composing a description.
     void OnValueSelected();
+    void OnTakeValueAndNext();
+    void OnGoToValues();
     void OnPositive();
     void OnNegative();
     void OnComplete();
@@ -131,6 +137,8 @@ private:
     // The refresh; a form that is closing reads only what the state needs and lists
     // no records.
     void Refresh(bool listRecords);
+    // Value Selected; true when the value went into the description.
+    bool TakeSelectedValue();
     void OpenDescriptionSet(bool create);
     void ShowParameterButtons(bool visible);
     void ShowCompositionButtons(bool visible);

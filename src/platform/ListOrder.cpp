@@ -11,6 +11,15 @@ unsigned char Fold(char c) {
     return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
 }
 
+// The text past the entry's first word and the blanks after it; empty when it has none.
+std::string_view PastLeadingCode(std::string_view text) {
+    const std::size_t end = text.find(' ');
+    if (end == std::string_view::npos)
+        return {};
+    const std::size_t next = text.find_first_not_of(' ', end);
+    return next == std::string_view::npos ? std::string_view() : text.substr(next);
+}
+
 } // namespace
 
 int CompareListText(std::string_view a, std::string_view b) {
@@ -54,6 +63,21 @@ int FindListPrefix(const std::vector<std::string>& entries, int after, std::stri
     for (int step = 0; step < count; ++step) {
         const int pos = (start + step) % count;
         if (HasListPrefix(entries[static_cast<std::size_t>(pos)], prefix))
+            return pos;
+    }
+    return -1;
+}
+
+int FindTypedEntry(const std::vector<std::string>& entries, int after, std::string_view typed) {
+    const int count = static_cast<int>(entries.size());
+    if (count == 0 || typed.empty())
+        return -1;
+    const int start = after >= 0 && after < count ? after + 1 : 0;
+    for (int step = 0; step < count; ++step) {
+        const int pos = (start + step) % count;
+        const std::string& entry = entries[static_cast<std::size_t>(pos)];
+        const std::string_view rest = PastLeadingCode(entry);
+        if (HasListPrefix(entry, typed) || (!rest.empty() && HasListPrefix(rest, typed)))
             return pos;
     }
     return -1;

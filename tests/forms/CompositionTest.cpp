@@ -213,3 +213,50 @@ TEST_F(Composition, FailedAppendKeepsTheDescription) {
 
 } // namespace
 } // namespace quillet::testing
+
+namespace quillet::testing {
+
+// Return in the name list goes on to the values with the first one chosen; Return in
+// the value list takes the value and goes back to the next parameter; at the last
+// parameter the selection stays. The keys act only where Value Selected is shown.
+TEST_F(Composition, ComposingFromTheKeyboardGoesFromValueToNextParameter) {
+    OpenSetIn(ids::kParameterization);
+    platform.Select(ids::kNameList, 0);
+    platform.Command(ids::kGoToValues);
+    EXPECT_EQ(platform.Window(form).focus, ids::kValueList);
+    platform.Command(ids::kTakeValueAndNext);
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{});
+    EXPECT_EQ(platform.Control(form, ids::kNameList).selection, 0);
+
+    platform.Click(ids::kParameterization);
+    platform.Click(ids::kTraining);
+    platform.Select(ids::kNameList, 0);
+    platform.Command(ids::kGoToValues);
+    EXPECT_EQ(platform.Control(form, ids::kValueList).selection, 0);
+    EXPECT_EQ(state.selectedValue, 0);
+    EXPECT_EQ(platform.Window(form).focus, ids::kValueList);
+    platform.Select(ids::kValueList, 1);
+    platform.Command(ids::kTakeValueAndNext);
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{"001"});
+    EXPECT_EQ(platform.Window(form).focus, ids::kNameList);
+    EXPECT_EQ(platform.Control(form, ids::kNameList).selection, 1);
+    EXPECT_EQ(state.selectedParameter, 1);
+    EXPECT_EQ(Entries(ids::kValueList).size(), 4u);
+
+    platform.Command(ids::kGoToValues);
+    platform.Command(ids::kTakeValueAndNext);
+    platform.Command(ids::kGoToValues);
+    platform.Select(ids::kValueList, 1);
+    platform.Command(ids::kTakeValueAndNext);
+    EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"001", "010", "021"}));
+    EXPECT_EQ(platform.Control(form, ids::kNameList).selection, 2);
+    EXPECT_EQ(NewMessages(), Strings{});
+
+    // Without a value the command says so, as Value Selected does, and stays.
+    platform.Select(ids::kNameList, 0);
+    platform.Command(ids::kTakeValueAndNext);
+    EXPECT_EQ(NewMessages().size(), 1u);
+    EXPECT_EQ(platform.Control(form, ids::kNameList).selection, 0);
+}
+
+} // namespace quillet::testing

@@ -86,6 +86,11 @@ private:
             DialogWindow* window = m_platform.WindowOf(probe);
             QVERIFY(window);
             QVERIFY(QTest::qWaitForWindowExposed(window));
+            // The first control in tab order has taken the focus; the test's own
+            // events come after.
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            QCoreApplication::processEvents();
+            probe.Take();
             body(*window);
         };
         m_platform.RunModal(probe);
@@ -123,7 +128,8 @@ private slots:
             QCOMPARE(m_platform.ListSelection(probe, 1001), 1);
             Click(Find(&window, "ctl1002"));
             QVERIFY(checkedWhenReported);
-            QCOMPARE(probe.Take(), QString("1001 focus, 1001 selection, 1002 command"));
+            // The name list has had the focus since the window opened.
+            QCOMPARE(probe.Take(), QString("1001 selection, 1002 command"));
         });
     }
 
@@ -151,7 +157,7 @@ private slots:
             // program may clear both.
             Click(Find(&window, "ctl1007"));
             Click(Find(&window, "ctl1008"));
-            QCOMPARE(probe.Take(), QString("1007 command, 1008 command"));
+            QCOMPARE(probe.Take(), QString("1007 focus, 1007 command, 1008 focus, 1008 command"));
             QVERIFY(!m_platform.IsChecked(probe, 1007));
             QVERIFY(m_platform.IsChecked(probe, 1008));
             m_platform.SetChecked(probe, 1008, false);

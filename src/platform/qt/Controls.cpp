@@ -2,6 +2,8 @@
 
 #include "platform/ListOrder.h"
 
+#include <QApplication>
+
 #include <algorithm>
 
 namespace quillet {
@@ -62,6 +64,10 @@ int ListBox::Insert(int pos, const std::string& text) {
         return -1;
     m_entries.insert(m_entries.begin() + pos, text);
     insertItem(pos, ToQt(text));
+    // Qt makes the first entry current without selecting it, so that the first arrow
+    // key would pass it by; a list without a selection has no current entry either.
+    if (Selection() < 0 && currentIndex().isValid())
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     return pos;
 }
 
@@ -98,6 +104,24 @@ void ListBox::Select(int pos) {
         return;
     }
     setCurrentRow(pos, QItemSelectionModel::ClearAndSelect);
+}
+
+void ListBox::keyboardSearch(const QString& search) {
+    if (search.isEmpty())
+        return;
+    if (!m_lastTyped.isValid() || m_lastTyped.elapsed() > QApplication::keyboardInputInterval())
+        m_typed.clear();
+    m_lastTyped.start();
+    m_typed += search;
+    // A first letter, or the same letter again, goes on to the next entry it begins;
+    // more letters narrow the search from the current entry on.
+    const bool repeated = m_typed.count(m_typed.front()) == m_typed.size();
+    const QString typed = repeated ? m_typed.left(1) : m_typed;
+    const int current = Selection();
+    const int after = repeated ? current : current - 1;
+    const int pos = FindTypedEntry(m_entries, after, typed.toStdString());
+    if (pos >= 0 && pos != current)
+        setCurrentRow(pos, QItemSelectionModel::ClearAndSelect);
 }
 
 } // namespace quillet

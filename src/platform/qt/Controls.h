@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QListWidget>
 
 #include <string>
@@ -37,8 +38,15 @@ public:
     // Selects pos; -1 or a position outside the list selects nothing.
     void Select(int pos);
 
+    // Typing jumps to the entry that begins with what was typed in quick succession,
+    // or whose text past its code does; a letter typed again goes on to the next one.
+    // The jump is the user's selection.
+    void keyboardSearch(const QString& search) override;
+
 private:
     bool m_sorted;
+    QString m_typed;
+    QElapsedTimer m_lastTyped;
     std::vector<std::string> m_entries;
 };
 

@@ -65,7 +65,141 @@ int GroupTitleShortfall(QGroupBox* box) {
     return std::max(0, needed - box->width());
 }
 
+// The reading order of the items with the rectangles: rows that no item spans are read
+// top to bottom, columns within a row left to right, recursively; items that neither
+// cut separates go by their top, then their left edge.
+void ReadingOrder(const std::vector<QRect>& rects, std::vector<int> items, std::vector<int>& out) {
+    if (items.size() <= 1) {
+        out.insert(out.end(), items.begin(), items.end());
+        return;
+    }
+    for (const bool across : {false, true}) {
+        auto start = [&](int i) { return across ? rects[i].left() : rects[i].top(); };
+        auto end = [&](int i) { return across ? rects[i].right() : rects[i].bottom(); };
+        std::stable_sort(items.begin(), items.end(),
+                         [&](int a, int b) { return start(a) < start(b); });
+        std::vector<std::vector<int>> parts;
+        int reach = 0;
+        for (int i : items) {
+            // Items that merely touch stay together.
+            if (parts.empty() || start(i) > reach + 1) {
+                parts.emplace_back();
+                reach = end(i);
+            }
+            parts.back().push_back(i);
+            reach = std::max(reach, end(i));
+        }
+        if (parts.size() > 1) {
+            for (auto& part : parts)
+                ReadingOrder(rects, std::move(part), out);
+            return;
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), [&](int a, int b) {
+        return std::pair(rects[a].top(), rects[a].left()) <
+               std::pair(rects[b].top(), rects[b].left());
+    });
+    out.insert(out.end(), items.begin(), items.end());
+}
+
+QRect TemplateRect(const ControlTemplate& control) {
+    return QRect(control.x, control.y, control.width, control.height);
+}
+
 } // namespace
+
+void DialogWindow::UpdateRadioStop(QButtonGroup* group) {
+    const QList<QAbstractButton*> buttons = group->buttons();
+    QAbstractButton* stop = group->checkedButton();
+    if (!stop && !buttons.isEmpty())
+        stop = buttons.first();
+    for (QAbstractButton* button : buttons)
+        button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void DialogWindow::OrderTabStops(const DialogTemplate& layout) {
+    // One stop per control that Tab reaches, one per radio group, in template units.
+    std::vector<QRect> rects;
+    std::vector<std::vector<QWidget*>> stops;
+    std::vector<QButtonGroup*> groupsDone;
+    for (const ControlTemplate& control : layout.controls) {
+        QWidget* widget = Control(control.id);
+        if (!widget)
+            continue;
+        if (QButtonGroup* group = RadioGroup(control.id)) {
+            if (std::find(groupsDone.begin(), groupsDone.end(), group) != groupsDone.end())
+                continue;
+            groupsDone.push_back(group);
+            // The group stands where its frame stands: the smallest group box around it.
+            QRect buttons;
+            std::vector<QWidget*> members;
+            for (int id : RadioGroupOf(layout, control.id)) {
+                for (const ControlTemplate& other : layout.controls)
+                    if (other.id == id)
+                        buttons = buttons.united(TemplateRect(other));
+                members.push_back(Control(id));
+            }
+            QRect frame = buttons;
+            for (const ControlTemplate& other : layout.controls) {
+                const QRect box = TemplateRect(other);
+                if (other.kind == ControlKind::GroupBox && box.contains(buttons) &&
+                    (frame == buttons ||
+                     box.width() * box.height() < frame.width() * frame.height()))
+                    frame = box;
+            }
+            rects.push_back(frame);
+            stops.push_back(members);
+        } else if (control.style & kTabStop) {
+            rects.push_back(TemplateRect(control));
+            stops.push_back({widget});
+        }
+    }
+    std::vector<int> items(rects.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i] = static_cast<int>(i);
+    std::vector<int> order;
+    ReadingOrder(rects, items, order);
+    m_tabChain.clear();
+    for (int i : order)
+        for (QWidget* widget : stops[static_cast<std::size_t>(i)])
+            m_tabChain.push_back(widget);
+    for (std::size_t i = 1; i < m_tabChain.size(); ++i)
+        setTabOrder(m_tabChain[i - 1], m_tabChain[i]);
+}
+
+void DialogWindow::FocusFirstTabStop() {
+    // Input typed into nowhere is lost: the first control in tab order takes the focus,
+    // unless the dialog put it somewhere itself.
+    if (focusWidget() && focusWidget() != this)
+        return;
+    for (QWidget* widget : m_tabChain) {
+        if (!widget->isHidden() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+bool DialogWindow::MoveInRadioGroup(QAbstractButton* from, int step) {
+    QButtonGroup* group = from->group();
+    if (!group)
+        return false;
+    const QList<QAbstractButton*> buttons = group->buttons();
+    const qsizetype count = buttons.size();
+    qsizetype at = buttons.indexOf(from);
+    for (qsizetype tries = 1; tries < count; ++tries) {
+        at = (at + step + count) % count;
+        QAbstractButton* target = buttons[at];
+        if (target->isHidden() || !target->isEnabled())
+            continue;
+        target->setFocus(Qt::OtherFocusReason);
+        // Moving onto a radio button chooses it, as a click would.
+        if (!target->isChecked())
+            target->click();
+        return true;
+    }
+    return true;
+}
 
 DialogWindow::DialogWindow(QtPlatform& platform, Dialog& dialog, const DialogTemplate& layout,
                            QWidget* parent)
@@ -202,7 +336,6 @@ void DialogWindow::SetMenuItem(int command, const QString& text, bool enabled) {
 void DialogWindow::BuildControls(const DialogTemplate& layout) {
     const DialogUnits units(font());
     QRect extent(0, 0, units.X(layout.width), units.Y(layout.height));
-    QWidget* previousTabStop = nullptr;
     int index = 0;
     for (const ControlTemplate& control : layout.controls) {
         QWidget* widget = CreateControl(control);
@@ -215,11 +348,6 @@ void DialogWindow::BuildControls(const DialogTemplate& layout) {
         extent = extent.united(widget->geometry());
         if (control.id != kIdStatic)
             m_controls[control.id] = widget;
-        if (control.style & kTabStop) {
-            if (previousTabStop)
-                setTabOrder(previousTabStop, widget);
-            previousTabStop = widget;
-        }
         ConnectControl(widget, control);
         ++index;
     }
@@ -237,8 +365,13 @@ void DialogWindow::BuildControls(const DialogTemplate& layout) {
             radio->setAutoExclusive(false);
             group->addButton(radio);
             m_radioGroups[id] = group;
+            radio->installEventFilter(this);
         }
+        // The group is one tab stop: its checked button, or its first.
+        connect(group, &QButtonGroup::buttonToggled, this, [group] { UpdateRadioStop(group); });
+        UpdateRadioStop(group);
     }
+    OrderTabStops(layout);
 
     // Group boxes frame the controls drawn over them and must not take their clicks.
     for (auto* group : m_client->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
@@ -400,6 +533,7 @@ int DialogWindow::Run() {
     ApplyPendingTexts();
     if (m_endRequested)
         return m_result;
+    FocusFirstTabStop();
     m_running = true;
     exec();
     m_running = false;
@@ -556,6 +690,13 @@ bool DialogWindow::event(QEvent* event) {
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        auto* radio = qobject_cast<QRadioButton*>(watched);
+        if (radio && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Left)
+                return MoveInRadioGroup(radio, -1);
+            if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Right)
+                return MoveInRadioGroup(radio, +1);
+        }
         const QKeySequence pressed(
             QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
         const auto bound = m_controlKeys.find(static_cast<QWidget*>(watched));

@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+class QAbstractButton;
 class QAction;
 class QButtonGroup;
 class QMenu;
@@ -96,6 +97,13 @@ protected:
 private:
     void BuildMenu(const MenuTemplate& menu);
     void BuildKeys(const DialogKeys& keys);
+    // Tab goes through the controls in reading order; a radio group is one stop.
+    void OrderTabStops(const DialogTemplate& layout);
+    static void UpdateRadioStop(QButtonGroup* group);
+    void FocusFirstTabStop();
+    // An arrow key in a radio group: the next button in the direction takes the focus
+    // and is checked.
+    bool MoveInRadioGroup(QAbstractButton* from, int step);
     // The one action of the window that issues the command, made on first use.
     QAction* CommandAction(int command);
     // The command's action with the item's text, mnemonic and shortcuts.
@@ -116,6 +124,7 @@ private:
     std::map<int, QWidget*> m_controls;
     std::map<int, QButtonGroup*> m_radioGroups;
     QHash<int, QAction*> m_commandActions;
+    std::vector<QWidget*> m_tabChain;
     struct BoundKey {
         QKeySequence key;
         int command;
