@@ -29,8 +29,9 @@ const char* AssessmentWord(Assessment assessment);
 // a comma, a quote or a line break.
 std::string CsvField(const std::string& text);
 
-// A text from a file, fit for a report: bytes outside printable ASCII as \xNN, and a
-// backslash or a double quote after a backslash.
+// A text from a file, fit for a report: a backslash or a double quote after a
+// backslash, well-formed UTF-8 as it is, and every other byte outside printable ASCII
+// as \xNN.
 std::string Printable(const std::string& text);
 
 } // namespace quillet

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Import.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+// What the command line of quillet-import asks for.
+struct ImportCommandLine {
+    bool help = false;
+    std::string error; // not empty when the command line is wrong
+    ImportOptions options;
+    std::string dscPath;
+    std::string csvPath;
+};
+
+// Reads the arguments that follow the program's name.
+ImportCommandLine ParseImportCommandLine(const std::vector<std::string>& args);
+
+std::string ImportUsageText();
+
+// Runs the program: summarises on out, reports on err, and returns the exit status.
+int RunImportCommandLine(const std::vector<std::string>& args, std::ostream& out,
+                         std::ostream& err);
+
+} // namespace quillet

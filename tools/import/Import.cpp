@@ -1,0 +1,401 @@
+#include "Import.h"
+
+#include "CsvReader.h"
+#include "ParameterCells.h"
+#include "SetAppend.h"
+
+#include "records/ExperimentRecord.h"
+#include "records/SetPaths.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace quillet {
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string Folded(std::string_view text) {
+    std::string folded(Trim(text));
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
+bool SameFile(const std::string& path, const std::string& other) {
+    std::error_code error;
+    return std::filesystem::equivalent(path, other, error) && !error;
+}
+
+std::string Plural(std::int64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// One error of the table: its row (1 for the header), its column (from 0; -1 for the
+// row as a whole) and what is wrong.
+struct Problem {
+    std::int64_t row;
+    int column;
+    std::string text;
+};
+
+// The first errors in the order found, and how many there were in all.
+struct ProblemList {
+    std::vector<Problem> first;
+    std::int64_t count = 0;
+    void Add(std::int64_t row, int column, std::string text) {
+        if (first.size() < static_cast<std::size_t>(kErrorsShown))
+            first.push_back({row, column, std::move(text)});
+        ++count;
+    }
+};
+
+using Ambiguity = ParameterCells::Ambiguity;
+
+// The columns of one table, ready to read its rows.
+class RowReader {
+public:
+    RowReader(const HeaderMatch& match, const ParameterTable& parameters, bool training)
+        : m_training(training), m_assessmentColumn(match.assessmentColumn),
+          m_width(match.columns.size()) {
+        ResetExperimentRecord(m_blank);
+        for (std::size_t c = 0; c < match.columns.size(); ++c)
+            if (match.columns[c].kind == ColumnTarget::Kind::Parameter) {
+                const int slot = match.columns[c].slot;
+                m_columns.push_back(static_cast<int>(c));
+                m_cells.emplace_back(parameters[static_cast<std::size_t>(slot)], slot);
+            }
+        m_ambiguity.assign(m_cells.size(), Ambiguity::Undecided);
+        m_sawOtherThanCodes.assign(m_cells.size(), false);
+        m_ifNumbers.resize(m_cells.size());
+    }
+
+    std::size_t Width() const { return m_width; }
+
+    // Reads a row into record. Each problem goes to report(column, text); true when
+    // there was none. While the reading of cells that are both codes and numbers is
+    // undecided, what they would give as numbers is kept aside per column.
+    template <class Report>
+    bool Read(const std::vector<std::string_view>& fields, std::int64_t row,
+              ExperimentRecord& record, Report&& report) {
+        std::memcpy(&record, &m_blank, sizeof record);
+        bool good = true;
+        for (std::size_t p = 0; p < m_cells.size(); ++p) {
+            const int column = m_columns[p];
+            const ParameterCells& cells = m_cells[p];
+            const std::string_view cell = Trim(fields[static_cast<std::size_t>(column)]);
+            if (cell.empty())
+                continue;
+            ParameterCells::Reading reading = cells.Read(cell, m_ambiguity[p]);
+            if (!reading.isCode)
+                m_sawOtherThanCodes[p] = true;
+            if (reading.failed) {
+                report(column, std::move(reading.problem));
+                good = false;
+                continue;
+            }
+            if (reading.ifNumbers)
+                m_ifNumbers[p].Add(row, column, std::move(reading.problem));
+            std::memcpy(record.cells[cells.Slot()].code, cells.Code(reading.value).data(), 4);
+        }
+        if (m_assessmentColumn >= 0) {
+            const std::string_view cell =
+                Trim(fields[static_cast<std::size_t>(m_assessmentColumn)]);
+            int assessment = UNSET;
+            if (!ParseAssessmentWord(cell, assessment)) {
+                report(m_assessmentColumn, "\"" + Printable(std::string(cell)) +
+                                               "\" is not an assessment (positive or negative)");
+                good = false;
+            } else if (assessment == UNSET && m_training) {
+                report(m_assessmentColumn,
+                       "the cell is empty: a training description needs positive or negative");
+                good = false;
+            }
+            if (m_training)
+                record.cells[0].assessment = assessment;
+        }
+        return good;
+    }
+
+    // After a pass over every row: a column whose filled cells are all value codes is
+    // read as codes, every other one reads its code-like numbers as numbers. Adds the
+    // errors that this makes to problems.
+    void Decide(ProblemList& problems) {
+        for (std::size_t p = 0; p < m_cells.size(); ++p) {
+            m_ambiguity[p] = m_sawOtherThanCodes[p] ? Ambiguity::Numbers : Ambiguity::Codes;
+            if (m_ambiguity[p] == Ambiguity::Numbers) {
+                for (Problem& problem : m_ifNumbers[p].first)
+                    problems.first.push_back(std::move(problem));
+                problems.count += m_ifNumbers[p].count;
+            }
+        }
+        std::stable_sort(problems.first.begin(), problems.first.end(),
+                         [](const Problem& a, const Problem& b) {
+                             return a.row != b.row ? a.row < b.row : a.column < b.column;
+                         });
+        if (problems.first.size() > static_cast<std::size_t>(kErrorsShown))
+            problems.first.resize(static_cast<std::size_t>(kErrorsShown));
+    }
+
+private:
+    bool m_training;
+    int m_assessmentColumn;
+    std::size_t m_width;
+    ExperimentRecord m_blank;
+    std::vector<int> m_columns; // the table column of each parameter read
+    std::vector<ParameterCells> m_cells;
+    std::vector<Ambiguity> m_ambiguity;
+    std::vector<bool> m_sawOtherThanCodes;
+    std::vector<ProblemList> m_ifNumbers;
+};
+
+} // namespace
+
+HeaderMatch MatchHeader(const std::vector<std::string>& header, const ParameterTable& parameters) {
+    HeaderMatch match;
+    match.columns.resize(header.size());
+    std::vector<int> used;
+    std::vector<std::string> names;
+    for (int k = 0; k < kParameterSlots; ++k)
+        if (!IsFreeSlot(parameters[static_cast<std::size_t>(k)])) {
+            used.push_back(k);
+            names.push_back(NameText(parameters[static_cast<std::size_t>(k)]));
+        }
+    std::vector<bool> taken(used.size(), false);
+    std::vector<bool> matched(header.size(), false);
+    auto take = [&](std::size_t c, std::size_t p) {
+        taken[p] = true;
+        matched[c] = true;
+        match.columns[c] = {ColumnTarget::Kind::Parameter, used[p]};
+    };
+    // Exact names first, so that a near name never takes the parameter of an exact one.
+    for (std::size_t c = 0; c < header.size(); ++c)
+        for (std::size_t p = 0; p < used.size() && !matched[c]; ++p)
+            if (!taken[p] && names[p] == header[c])
+                take(c, p);
+    for (std::size_t c = 0; c < header.size(); ++c) {
+        const std::string folded = Folded(header[c]);
+        for (std::size_t p = 0; p < used.size() && !matched[c]; ++p)
+            if (!taken[p] && Folded(names[p]) == folded)
+                take(c, p);
+    }
+    for (std::size_t c = 0; c < header.size(); ++c) {
+        if (matched[c])
+            continue;
+        const int number = static_cast<int>(c) + 1;
+        const std::string folded = Folded(header[c]);
+        if (folded == kAssessmentColumn) {
+            if (match.assessmentColumn < 0) {
+                match.assessmentColumn = static_cast<int>(c);
+                match.columns[c] = {ColumnTarget::Kind::Assessment, -1};
+            } else {
+                match.unmatched.push_back({number, header[c],
+                                           "a second assessment column (column " +
+                                               std::to_string(match.assessmentColumn + 1) +
+                                               " is the first)"});
+            }
+            continue;
+        }
+        std::string why = "no parameter has this name";
+        for (std::size_t p = 0; p < used.size(); ++p)
+            if (Folded(names[p]) == folded) {
+                why = "its parameter is already given by an earlier column";
+                break;
+            }
+        match.unmatched.push_back({number, header[c], why});
+    }
+    return match;
+}
+
+int ImportTable(const std::string& dscArgument, const std::string& csvPath,
+                const ImportOptions& options, std::ostream& out, std::ostream& err) {
+    const DescriptionSet set = DeriveSetPaths(dscArgument);
+    auto report = [&err](const std::string& path) -> std::ostream& {
+        return err << kImportProgram << ": " << path << ": ";
+    };
+
+    std::error_code error;
+    if (std::filesystem::is_directory(set.dscPath, error)) {
+        report(set.dscPath) << "is a folder, not a file\n";
+        return kImportFailed;
+    }
+    ParameterTable parameters{};
+    if (!LoadParameterTable(set.dscPath, parameters)) {
+        report(set.dscPath) << "cannot be read\n";
+        return kImportFailed;
+    }
+    for (const std::string& own : {set.dscPath, set.expPath, set.trnPath})
+        if (SameFile(csvPath, own)) {
+            report(csvPath) << "is a file of the set itself, not a table\n";
+            return kImportFailed;
+        }
+    CsvReader csv;
+    if (!csv.Open(csvPath)) {
+        report(csvPath) << "cannot be read\n";
+        return kImportFailed;
+    }
+    if (csv.Header().empty()) {
+        report(csvPath) << "is empty: a table begins with a header line naming its columns\n";
+        return kImportFailed;
+    }
+
+    HeaderMatch match = MatchHeader(csv.Header(), parameters);
+    const bool hasAssessment = match.assessmentColumn >= 0;
+    const SetKind kind =
+        options.kind ? *options.kind : (hasAssessment ? SetKind::Training : SetKind::Recognition);
+    const bool training = kind == SetKind::Training;
+    const std::string& setPath = training ? set.trnPath : set.expPath;
+    if (training && !hasAssessment) {
+        report(csvPath) << "has no column \"" << kAssessmentColumn
+                        << "\": a training set needs one (positive or negative)\n";
+        err << kImportProgram << ": nothing was imported into " << setPath << "\n";
+        return kImportRejected;
+    }
+    if (!training && hasAssessment) {
+        match.unmatched.push_back({match.assessmentColumn + 1,
+                                   csv.Header()[static_cast<std::size_t>(match.assessmentColumn)],
+                                   "a recognition set stores no assessment"});
+        match.columns[static_cast<std::size_t>(match.assessmentColumn)] = {};
+        match.assessmentColumn = -1;
+        std::sort(match.unmatched.begin(), match.unmatched.end(),
+                  [](const auto& a, const auto& b) { return a.column < b.column; });
+    }
+
+    // First pass: every row is checked before anything is written.
+    ProblemList problems;
+    for (const HeaderMatch::Unmatched& column : match.unmatched)
+        problems.Add(1, column.column - 1, column.why);
+    RowReader rows(match, parameters, training);
+    ExperimentRecord record;
+    std::int64_t rowCount = 0;
+    while (csv.Next()) {
+        ++rowCount;
+        const std::int64_t row = csv.Row();
+        const auto& fields = csv.Fields();
+        if (csv.Unclosed()) {
+            problems.Add(row, -1, "a quoted cell is not closed before the end of the file");
+        } else if (fields.size() != rows.Width()) {
+            problems.Add(row, -1,
+                         Plural(static_cast<std::int64_t>(fields.size()), "cell", "cells") +
+                             " where the header has " + std::to_string(rows.Width()));
+        } else {
+            rows.Read(fields, row, record, [&](int column, std::string text) {
+                problems.Add(row, column, std::move(text));
+            });
+        }
+    }
+    if (csv.Failed()) {
+        report(csvPath) << "could not be read to its end; nothing was imported\n";
+        return kImportFailed;
+    }
+    rows.Decide(problems);
+
+    const std::vector<std::string>& header = csv.Header();
+    for (const Problem& problem : problems.first) {
+        report(csvPath);
+        if (problem.row > 1)
+            err << "row " << problem.row << (problem.column >= 0 ? ", " : ": ");
+        if (problem.column >= 0)
+            err << "column " << problem.column + 1 << " \""
+                << Printable(header[static_cast<std::size_t>(problem.column)]) << "\": ";
+        err << problem.text;
+        if (problem.row == 1 && options.skipBad)
+            err << "; ignored";
+        err << "\n";
+    }
+    if (problems.count > kErrorsShown)
+        err << kImportProgram << ": and "
+            << Plural(problems.count - kErrorsShown, "more error", "more errors") << "\n";
+    if (problems.count > 0 && !options.skipBad && !options.dryRun) {
+        err << kImportProgram << ": " << Plural(problems.count, "error", "errors")
+            << "; nothing was imported into " << setPath << "\n";
+        return kImportRejected;
+    }
+
+    // Second pass: the rows again, now written (or, checking, counted).
+    SetAppend append;
+    if (!options.dryRun) {
+        switch (append.Begin(setPath)) {
+        case SetAppend::Outcome::Ok:
+            break;
+        case SetAppend::Outcome::OpenFailed:
+            report(setPath) << "cannot be written; nothing was imported\n";
+            return kImportFailed;
+        case SetAppend::Outcome::Busy:
+            report(setPath) << "another program kept it locked; nothing was imported\n";
+            return kImportFailed;
+        case SetAppend::Outcome::StrayBytes:
+            report(setPath) << "ends in " << append.StrayByteCount()
+                            << " bytes that make no whole record; nothing was imported\n";
+            append.Abandon();
+            return kImportFailed;
+        }
+    }
+    auto fail = [&](const std::string& path, const char* what) {
+        if (!options.dryRun)
+            append.Abandon();
+        report(path) << what << "; nothing was imported\n";
+        return kImportFailed;
+    };
+    if (!csv.Rewind())
+        return fail(csvPath, "could not be read again");
+
+    constexpr std::size_t kBlock = 1024;
+    std::vector<ExperimentRecord> block(kBlock);
+    std::size_t filled = 0;
+    std::int64_t good = 0;
+    std::int64_t bad = 0;
+    while (csv.Next()) {
+        const auto& fields = csv.Fields();
+        const bool whole = !csv.Unclosed() && fields.size() == rows.Width() &&
+                           rows.Read(fields, csv.Row(), block[filled], [](int, std::string) {});
+        if (!whole) {
+            ++bad;
+            if (!options.skipBad && !options.dryRun)
+                return fail(csvPath, "changed while it was imported");
+            continue;
+        }
+        ++good;
+        if (++filled == kBlock) {
+            if (!options.dryRun && !append.Write(block.data(), filled))
+                return fail(setPath, "could not be written whole");
+            filled = 0;
+        }
+    }
+    if (csv.Failed())
+        return fail(csvPath, "could not be read to its end");
+    if (good + bad != rowCount || csv.CurrentIdentity() != csv.OpenedIdentity())
+        return fail(csvPath, "changed while it was imported");
+    if (!options.dryRun) {
+        if (filled > 0 && !append.Write(block.data(), filled))
+            return fail(setPath, "could not be written whole");
+        if (!append.Finish()) {
+            report(setPath) << "could not be stored on the disk\n";
+            return kImportFailed;
+        }
+    }
+
+    if (options.dryRun) {
+        out << good << " of " << Plural(rowCount, "row", "rows") << " can be imported into "
+            << setPath << "\n";
+    } else {
+        out << Plural(good, "description", "descriptions") << " imported into " << setPath << "\n";
+        if (bad > 0)
+            err << kImportProgram << ": " << Plural(bad, "row", "rows")
+                << " with errors left out\n";
+    }
+    return problems.count > 0 ? kImportRejected : kImportClean;
+}
+
+} // namespace quillet

@@ -1,0 +1,199 @@
+#include "ParameterCells.h"
+
+#include "common/ParameterValues.h"
+#include "common/TableCells.h"
+
+#include "records/ExperimentRecord.h"
+#include "records/ValueCoding.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace quillet {
+
+namespace {
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string Quoted(std::string_view cell) {
+    return "\"" + Printable(std::string(cell)) + "\"";
+}
+} // namespace
+
+ParameterCells::ParameterCells(const ParameterRecord& record, int slot) : m_slot(slot) {
+    const std::vector<ParameterValue> values = ParameterValues(record);
+    const int count = static_cast<int>(values.size());
+    const bool hasSubranges = record.subrangeCount != UNSET && record.subrangeCount > 0;
+
+    // The keys first, so that the views into them stay valid.
+    int yes = -1;
+    int no = -1;
+    for (int v = 0; v < count; ++v) {
+        const ParameterValue& value = values[static_cast<std::size_t>(v)];
+        m_valueTexts.push_back(value.text);
+        m_codes.push_back({ParameterLabels[slot][0], ParameterLabels[slot][1], value.symbol, '\0'});
+        if (value.text == "YES")
+            yes = v;
+        else if (value.text == "NO")
+            no = v;
+    }
+    m_keys.reserve(static_cast<std::size_t>(2 * count) + 6);
+    for (int v = 0; v < count; ++v) {
+        m_keys.push_back(m_valueTexts[static_cast<std::size_t>(v)]);
+        m_texts.emplace(m_keys.back(), v);
+        m_keys.emplace_back(m_codes[static_cast<std::size_t>(v)].data(), 3);
+        m_codes3.emplace(m_keys.back(), v);
+    }
+    auto word = [this](const char* text, int v) {
+        if (v < 0)
+            return;
+        m_keys.emplace_back(text);
+        m_words.emplace(m_keys.back(), v);
+    };
+    for (const auto& [text, v] : {std::pair{"yes", yes}, {"true", yes}, {"no", no}, {"false", no}})
+        word(text, v);
+    // 1 and 0 would be numbers for a parameter that also has subranges.
+    if (!hasSubranges) {
+        word("1", yes);
+        word("0", no);
+    }
+
+    if (hasSubranges) {
+        const int subranges = std::min(record.subrangeCount, kValueSymbolCount);
+        for (int i = 0; i <= subranges; ++i)
+            m_bounds.push_back(SubrangeBound(record, i));
+        for (std::size_t i = 1; i < m_bounds.size(); ++i)
+            if (!(m_bounds[i - 1] <= m_bounds[i]))
+                m_ascending = false;
+    }
+}
+
+ParameterCells::Reading ParameterCells::Read(std::string_view cell, Ambiguity ambiguity) const {
+    Reading reading;
+    if (cell.empty())
+        return reading;
+    if (const auto text = m_texts.find(cell); text != m_texts.end()) {
+        reading.value = text->second;
+        return reading;
+    }
+    double x = 0;
+    if (const auto code = m_codes3.find(cell); code != m_codes3.end()) {
+        reading.isCode = true;
+        const bool alsoNumber = !m_bounds.empty() && AllDigits(cell) && ParsePlainNumber(cell, x);
+        if (!alsoNumber || ambiguity == Ambiguity::Codes) {
+            reading.value = code->second;
+            return reading;
+        }
+        if (ambiguity == Ambiguity::Undecided) {
+            reading.value = code->second;
+            if (PlaceNumber(x, reading.problem) < 0) {
+                reading.ifNumbers = true;
+                reading.problem = Quoted(cell) + " " + reading.problem +
+                                  " (read as a number: the column holds cells that are not codes)";
+            }
+            return reading;
+        }
+        // Read as the number, below.
+    } else if (cell.size() <= 5) {
+        if (const auto word = m_words.find(Lower(cell)); word != m_words.end()) {
+            reading.value = word->second;
+            return reading;
+        }
+    }
+    if (!m_bounds.empty() && ParsePlainNumber(cell, x)) {
+        reading.value = PlaceNumber(x, reading.problem);
+        reading.failed = reading.value < 0;
+        if (reading.failed)
+            reading.problem = Quoted(cell) + " " + reading.problem;
+        return reading;
+    }
+    reading.failed = true;
+    reading.problem = NotAValue(cell);
+    return reading;
+}
+
+int ParameterCells::PlaceNumber(double x, std::string& problem) const {
+    const int subranges = static_cast<int>(m_bounds.size()) - 1;
+    int i = -1;
+    if (m_ascending) {
+        i = static_cast<int>(std::upper_bound(m_bounds.begin(), m_bounds.end(), x) -
+                             m_bounds.begin()) -
+            1;
+    } else {
+        for (int s = 0; s < subranges && i < 0; ++s)
+            if (m_bounds[static_cast<std::size_t>(s)] <= x &&
+                x < m_bounds[static_cast<std::size_t>(s) + 1])
+                i = s;
+    }
+    if (i >= 0 && i < subranges)
+        return i;
+    problem = "lies outside the range [" + BoundText(m_bounds.front()) + ", " +
+              BoundText(m_bounds.back()) + ")";
+    return -1;
+}
+
+std::string ParameterCells::NotAValue(std::string_view cell) const {
+    if (m_valueTexts.empty())
+        return Quoted(cell) + " is not a value: this parameter offers none";
+    if (!m_bounds.empty())
+        return Quoted(cell) + " is neither a number nor a value of this parameter";
+    return Quoted(cell) + " is not a value of this parameter (YES or NO)";
+}
+
+bool ParsePlainNumber(std::string_view text, double& x) {
+    if (!text.empty() && text[0] == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text[0] == '-')
+            return false;
+    }
+    // Only digits, a sign, a decimal point or comma and an exponent: never "inf", "nan"
+    // or a hexadecimal number.
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == ',' || c == 'e' ||
+              c == 'E'))
+            return false;
+    std::string decimal;
+    const std::size_t comma = text.find(',');
+    if (comma != std::string_view::npos) {
+        if (text.find(',', comma + 1) != std::string_view::npos ||
+            text.find('.') != std::string_view::npos)
+            return false;
+        decimal = std::string(text);
+        decimal[comma] = '.';
+        text = decimal;
+    }
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), x);
+    return error == std::errc() && end == text.data() + text.size() && std::isfinite(x);
+}
+
+bool ParseAssessmentWord(std::string_view cell, int& assessment) {
+    if (cell.empty()) {
+        assessment = UNSET;
+        return true;
+    }
+    if (cell.size() > 8)
+        return false;
+    const std::string word = Lower(cell);
+    if (word == "positive" || word == "pos" || word == "+" || word == "1") {
+        assessment = kPositive;
+        return true;
+    }
+    if (word == "negative" || word == "neg" || word == "-" || word == "0") {
+        assessment = kNegative;
+        return true;
+    }
+    return false;
+}
+
+} // namespace quillet
