@@ -1,6 +1,8 @@
 #include "support/RecordFiles.h"
 #include "support/TempFolder.h"
 
+#include "Shell.h"
+
 #include "common/TableCells.h"
 #include "export/ArffWriter.h"
 #include "export/CommandLine.h"
@@ -31,7 +33,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Bytes;
+using test::Quote;
 using test::ReadBytes;
+using test::Shell;
 using test::TempFolder;
 using test::WriteBytes;
 
@@ -77,27 +81,6 @@ Outcome Export(const std::vector<std::string>& args) {
     std::ostringstream err;
     const int status = RunCommandLine(args, out, err);
     return {status, out.str(), err.str()};
-}
-
-// Runs a shell command; returns its exit status and what it wrote on standard output.
-std::pair<int, std::string> Shell(const std::string& command) {
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return {-1, output};
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, got);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-std::string Quote(const std::string& path) {
-    std::string quoted = "'";
-    for (char c : path)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
 }
 
 std::string Text(const Bytes& bytes) {
