@@ -122,32 +122,12 @@ IoStatus OverwriteUnderLock(const std::string& path, int i, const ExperimentReco
 
 // Appends records to the file at path, whose lock the caller holds, in one write.
 IoStatus AppendUnderLock(const std::string& path, std::span<const ExperimentRecord> records) {
-    // Every write lands at the end of the file as it is then: a writer that takes no
-    // lock cannot make these records overlap its own.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return IoStatus::OpenFailed;
-    struct stat info;
-    const off_t formerEnd = ::fstat(fd, &info) == 0 ? info.st_size : -1;
-    const auto* bytes = reinterpret_cast<const char*>(records.data());
-    const std::size_t size = records.size_bytes();
-    bool written = formerEnd >= 0;
-    for (std::size_t done = 0; written && done < size;) {
-        const ssize_t put = ::write(fd, bytes + done, size - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        written = put > 0;
-        if (written)
-            done += static_cast<std::size_t>(put);
-    }
-    written = written && SyncDescriptor(fd);
-    if (!written && formerEnd >= 0 && S_ISREG(info.st_mode)) {
-        // Part of the records may have reached the file: take them back.
-        if (::ftruncate(fd, formerEnd) == 0)
-            SyncDescriptor(fd);
-    }
-    const bool closed = ::close(fd) == 0;
-    return written && closed ? IoStatus::Ok : IoStatus::WriteFailed;
+    ExperimentAppend append;
+    if (const IoStatus status = append.Open(path); status != IoStatus::Ok)
+        return status;
+    if (!append.Write(records))
+        return IoStatus::WriteFailed; // taken back as append goes
+    return append.Commit();
 }
 } // namespace
 
@@ -254,6 +234,78 @@ IoStatus AppendExperimentRecords(const std::string& path,
     if (const IoStatus status = LockStatus(lock.Acquire(path, true)); status != IoStatus::Ok)
         return status;
     return AppendUnderLock(path, records);
+}
+
+IoStatus ExperimentAppend::Begin(const std::string& path, std::chrono::milliseconds wait) {
+    Abandon();
+    if (const IoStatus status = LockStatus(m_lock.Acquire(path, true, wait));
+        status != IoStatus::Ok)
+        return status;
+    const IoStatus status = Open(path);
+    if (status != IoStatus::Ok)
+        m_lock.Release();
+    return status;
+}
+
+IoStatus ExperimentAppend::Open(const std::string& path) {
+    // Every write lands at the end of the file as it is then: a writer that takes no
+    // lock cannot make these records overlap its own.
+    m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+    if (m_fd < 0)
+        return IoStatus::OpenFailed;
+    struct stat info;
+    if (::fstat(m_fd, &info) != 0) {
+        Close();
+        return IoStatus::WriteFailed;
+    }
+    m_formerEnd = info.st_size;
+    m_regular = S_ISREG(info.st_mode);
+    return IoStatus::Ok;
+}
+
+bool ExperimentAppend::Write(std::span<const ExperimentRecord> records) {
+    if (m_fd < 0)
+        return false;
+    const auto* bytes = reinterpret_cast<const char*>(records.data());
+    const std::size_t size = records.size_bytes();
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t put = ::write(m_fd, bytes + done, size - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+IoStatus ExperimentAppend::Commit() {
+    if (m_fd < 0)
+        return IoStatus::WriteFailed;
+    if (!SyncDescriptor(m_fd)) {
+        Abandon();
+        return IoStatus::WriteFailed;
+    }
+    const bool closed = ::close(m_fd) == 0;
+    m_fd = -1;
+    Close();
+    return closed ? IoStatus::Ok : IoStatus::WriteFailed;
+}
+
+void ExperimentAppend::Abandon() {
+    if (m_fd < 0)
+        return;
+    // Part of the records may have reached the file: take them back.
+    if (m_regular && m_formerEnd >= 0 && ::ftruncate(m_fd, m_formerEnd) == 0)
+        SyncDescriptor(m_fd);
+    Close();
+}
+
+void ExperimentAppend::Close() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_lock.Release();
 }
 
 IoStatus EmptyExperimentFile(const std::string& path, const std::string& keepOldAs) {

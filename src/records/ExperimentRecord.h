@@ -1,9 +1,11 @@
 #pragma once
 
 #include "File.h"
+#include "FileLock.h"
 #include "Unset.h"
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -89,6 +91,43 @@ IoStatus AppendExperimentRecord(const std::string& path, const ExperimentRecord&
 // former end. Busy when another program held the lock too long: nothing is written.
 IoStatus AppendExperimentRecords(const std::string& path,
                                  std::span<const ExperimentRecord> records);
+
+// Appends records to the end of an experiment file in as many writes as the writer
+// needs, all under the file's lock (FileLock): for a writer that streams more records
+// than it holds in memory. Another program's records never land between them, and
+// until Commit everything written can be taken back.
+class ExperimentAppend {
+public:
+    ExperimentAppend() = default;
+    ~ExperimentAppend() { Abandon(); }
+    ExperimentAppend(const ExperimentAppend&) = delete;
+    ExperimentAppend& operator=(const ExperimentAppend&) = delete;
+
+    // Takes the lock of the file at path (created when missing) and opens it for
+    // appending. Busy when another program held the lock longer than wait.
+    IoStatus Begin(const std::string& path, std::chrono::milliseconds wait = FileLock::kWait);
+    // The same without taking the lock, for a caller that already holds it.
+    IoStatus Open(const std::string& path);
+    // The size of the file when it was opened, in bytes.
+    std::int64_t FormerSize() const { return m_formerEnd; }
+    // Writes records after everything written before; false when they could not all
+    // be stored (Abandon then takes back what was written).
+    bool Write(std::span<const ExperimentRecord> records);
+    // Syncs the records to disk and lets the file go. When they cannot be stored, the
+    // file is cut back to its former end and WriteFailed returned.
+    IoStatus Commit();
+    // Cuts the file back to its former end and lets it go. Nothing happens when
+    // nothing is open.
+    void Abandon();
+
+private:
+    void Close();
+
+    FileLock m_lock;
+    int m_fd = -1;
+    std::int64_t m_formerEnd = -1;
+    bool m_regular = false;
+};
 
 // Truncates the file at path to no records, creating it when missing. With keepOldAs,
 // records it held stay on disk under that name (see ReplaceFileContent).

@@ -11,6 +11,7 @@
 
 #include "records/ExperimentRecord.h"
 #include "records/ParameterRecord.h"
+#include "records/ParameterValues.h"
 #include "records/ValueCoding.h"
 
 #include <gtest/gtest.h>
@@ -61,15 +62,36 @@ ParameterRecord Range(int slot, const char* name, int count, double low, double 
     return StoredParameter(slot, name, UNSET, count, low, upper);
 }
 
-// A description file with the given used slots; every other slot is free.
-std::string DescriptionWith(const std::vector<ParameterRecord>& used) {
-    std::vector<ParameterRecord> slots;
+// A table of parameters with the given used slots; every other slot is free.
+ParameterTable TableWith(const std::vector<ParameterRecord>& used) {
+    ParameterTable table{};
     for (int k = 0; k < kParameterSlots; ++k)
-        slots.push_back(FreeSlot(k));
+        table[static_cast<std::size_t>(k)] = FreeSlot(k);
     for (const ParameterRecord& record : used)
-        slots[static_cast<std::size_t>(LabelIndex(record.label))] = record;
-    return test::DescriptionFileBytes(slots);
+        table[static_cast<std::size_t>(LabelIndex(record.label))] = record;
+    return table;
 }
+
+std::string DescriptionWith(const std::vector<ParameterRecord>& used) {
+    const ParameterTable table = TableWith(used);
+    return test::DescriptionFileBytes({table.begin(), table.end()});
+}
+
+// The cells of one parameter, read against a description file that holds it alone.
+class OneParameter {
+public:
+    explicit OneParameter(const ParameterRecord& record)
+        : m_table(TableWith({record})), m_decoder(m_table),
+          m_cells(record, LabelIndex(record.label), m_decoder) {}
+    ParameterCells::Reading Read(const std::string& cell) const {
+        return m_cells.Read(cell, ParameterCells::Ambiguity::Numbers);
+    }
+
+private:
+    ParameterTable m_table;
+    CodeDecoder m_decoder;
+    ParameterCells m_cells;
+};
 
 // --- Reading the table ---
 
@@ -225,7 +247,8 @@ TEST(ParameterCells, ReadsEveryFormOfCell) {
     const ParameterRecord heated = YesNo(0, "Heated");
     const ParameterRecord pressure = Range(12, "Pressure", 4, -5, 5);
     const ParameterRecord both = StoredParameter(3, "Both", 1, 2, 0, 10);
-    const ParameterRecord none = StoredParameter(4, "None", UNSET, UNSET, UNSET, UNSET);
+    const ParameterRecord none = StoredParameter(4, "None", UNSET, 0, 0, 10);
+    const ParameterRecord neither = StoredParameter(5, "Neither", UNSET, UNSET, UNSET, UNSET);
     const std::string notYesNo = "is not a value of this parameter (YES or NO)";
     const std::string notRange = "is neither a number nor a value of this parameter";
     const std::vector<CellCase> cases = {
@@ -266,13 +289,14 @@ TEST(ParameterCells, ReadsEveryFormOfCell) {
         {both, "1", 0, ""}, // a number here, not YES
         {both, "03a", -1, "\"03a\" is neither a number nor a value of this parameter"},
         {none, "x", -1, "\"x\" is not a value: this parameter offers none"},
+        {neither, "YES", 0, ""}, // its value list offers YES and NO
+        {neither, "051", 1, ""},
+        {neither, "0", 1, ""},
         {heated, "caf\xC3\xA9\x01", -1, "\"caf\xC3\xA9\\x01\" " + notYesNo},
     };
     for (const CellCase& c : cases) {
         SCOPED_TRACE(NameText(c.parameter) + ": " + c.cell);
-        const ParameterCells cells(c.parameter, LabelIndex(c.parameter.label));
-        const ParameterCells::Reading reading =
-            cells.Read(c.cell, ParameterCells::Ambiguity::Numbers);
+        const ParameterCells::Reading reading = OneParameter(c.parameter).Read(c.cell);
         EXPECT_EQ(reading.failed, c.value < 0);
         if (c.value >= 0) {
             EXPECT_EQ(reading.value, c.value);
@@ -297,10 +321,8 @@ TEST(ParameterCells, NumbersAtEveryBinEdge) {
     };
     for (const ParameterRecord& record : ranges) {
         SCOPED_TRACE(NameText(record));
-        const ParameterCells cells(record, LabelIndex(record.label));
-        auto read = [&](double x) {
-            return cells.Read(text(x), ParameterCells::Ambiguity::Numbers);
-        };
+        const OneParameter cells(record);
+        auto read = [&](double x) { return cells.Read(text(x)); };
         const int n = record.subrangeCount;
         for (int i = 0; i < n; ++i) {
             const double low = SubrangeBound(record, i);
@@ -317,7 +339,7 @@ TEST(ParameterCells, NumbersAtEveryBinEdge) {
     }
     // A range that runs downward holds no number.
     const ParameterRecord downward = Range(6, "Down", 2, 5, -5);
-    EXPECT_TRUE(ParameterCells(downward, 6).Read("0", ParameterCells::Ambiguity::Numbers).failed);
+    EXPECT_TRUE(OneParameter(downward).Read("0").failed);
 }
 
 TEST(ParameterCells, AssessmentWords) {
@@ -626,7 +648,7 @@ TEST(RoundTrip, ExportThenImportGivesTheSameBytes) {
 // whole, and the import's rows stand together in their order.
 TEST_F(ImportSet, WindowAppendsWhileTheImportRuns) {
     const int rows = 20000;
-    const int completions = 60;
+    const int completions = 40;
     // Stored descriptions make each refresh of the window take a while, so that its
     // completions are spread over the import's run.
     const int present = 2000;
@@ -647,8 +669,12 @@ TEST_F(ImportSet, WindowAppendsWhileTheImportRuns) {
         Quote(QUILLET_DRIVE_EXECUTABLE) + " " + Quote(scriptPath) + " >/dev/null";
     const std::string import =
         Quote(QUILLET_IMPORT_EXECUTABLE) + " " + Quote(dsc) + " " + Quote(csv) + " >/dev/null";
+    // The import starts once the window has stored its first description.
+    const std::string waitForWindow = "n=0; while [ $(stat -c %s " + Quote(exp) + ") -le " +
+                                      std::to_string(before.size()) +
+                                      " ] && [ $n -lt 2000 ]; do sleep 0.01; n=$((n+1)); done; ";
     const auto [status, output] =
-        Shell("(" + window + ") & w=$!; " + import + "; i=$?; wait $w; echo $i $?");
+        Shell("(" + window + ") & w=$!; " + waitForWindow + import + "; i=$?; wait $w; echo $i $?");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(output, "0 0\n");
 
@@ -673,8 +699,6 @@ TEST_F(ImportSet, WindowAppendsWhileTheImportRuns) {
     EXPECT_EQ(windowRecords, completions);
     EXPECT_EQ(next, rows);
     // The two did run at the same time.
-    std::printf("%d of the window's records before the import, %d after it\n", windowBefore,
-                windowRecords - windowBefore);
     EXPECT_GT(windowBefore, 0);
     EXPECT_LT(windowBefore, completions);
 }

@@ -2,9 +2,9 @@
 
 #include "CsvReader.h"
 #include "ParameterCells.h"
-#include "SetAppend.h"
 
 #include "records/ExperimentRecord.h"
+#include "records/ParameterValues.h"
 #include "records/SetPaths.h"
 
 #include <algorithm>
@@ -68,13 +68,13 @@ class RowReader {
 public:
     RowReader(const HeaderMatch& match, const ParameterTable& parameters, bool training)
         : m_training(training), m_assessmentColumn(match.assessmentColumn),
-          m_width(match.columns.size()) {
+          m_width(match.columns.size()), m_decoder(parameters) {
         ResetExperimentRecord(m_blank);
         for (std::size_t c = 0; c < match.columns.size(); ++c)
             if (match.columns[c].kind == ColumnTarget::Kind::Parameter) {
                 const int slot = match.columns[c].slot;
                 m_columns.push_back(static_cast<int>(c));
-                m_cells.emplace_back(parameters[static_cast<std::size_t>(slot)], slot);
+                m_cells.emplace_back(parameters[static_cast<std::size_t>(slot)], slot, m_decoder);
             }
         m_ambiguity.assign(m_cells.size(), Ambiguity::Undecided);
         m_sawOtherThanCodes.assign(m_cells.size(), false);
@@ -152,6 +152,7 @@ private:
     bool m_training;
     int m_assessmentColumn;
     std::size_t m_width;
+    CodeDecoder m_decoder;
     ExperimentRecord m_blank;
     std::vector<int> m_columns; // the table column of each parameter read
     std::vector<ParameterCells> m_cells;
@@ -324,19 +325,20 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
     }
 
     // Second pass: the rows again, now written (or, checking, counted).
-    SetAppend append;
+    ExperimentAppend append;
     if (!options.dryRun) {
         switch (append.Begin(setPath)) {
-        case SetAppend::Outcome::Ok:
+        case IoStatus::Ok:
             break;
-        case SetAppend::Outcome::OpenFailed:
-            report(setPath) << "cannot be written; nothing was imported\n";
-            return kImportFailed;
-        case SetAppend::Outcome::Busy:
+        case IoStatus::Busy:
             report(setPath) << "another program kept it locked; nothing was imported\n";
             return kImportFailed;
-        case SetAppend::Outcome::StrayBytes:
-            report(setPath) << "ends in " << append.StrayByteCount()
+        default:
+            report(setPath) << "cannot be written; nothing was imported\n";
+            return kImportFailed;
+        }
+        if (const std::int64_t stray = append.FormerSize() % kRecordSize; stray != 0) {
+            report(setPath) << "ends in " << stray
                             << " bytes that make no whole record; nothing was imported\n";
             append.Abandon();
             return kImportFailed;
@@ -368,7 +370,7 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
         }
         ++good;
         if (++filled == kBlock) {
-            if (!options.dryRun && !append.Write(block.data(), filled))
+            if (!options.dryRun && !append.Write(std::span(block.data(), filled)))
                 return fail(setPath, "could not be written whole");
             filled = 0;
         }
@@ -378,9 +380,9 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
     if (good + bad != rowCount || csv.CurrentIdentity() != csv.OpenedIdentity())
         return fail(csvPath, "changed while it was imported");
     if (!options.dryRun) {
-        if (filled > 0 && !append.Write(block.data(), filled))
+        if (filled > 0 && !append.Write(std::span(block.data(), filled)))
             return fail(setPath, "could not be written whole");
-        if (!append.Finish()) {
+        if (append.Commit() != IoStatus::Ok) {
             report(setPath) << "could not be stored on the disk\n";
             return kImportFailed;
         }

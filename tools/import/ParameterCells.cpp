@@ -1,6 +1,5 @@
 #include "ParameterCells.h"
 
-#include "common/ParameterValues.h"
 #include "common/TableCells.h"
 
 #include "records/ExperimentRecord.h"
@@ -9,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace quillet {
 
@@ -31,35 +31,28 @@ std::string Quoted(std::string_view cell) {
 }
 } // namespace
 
-ParameterCells::ParameterCells(const ParameterRecord& record, int slot) : m_slot(slot) {
-    const std::vector<ParameterValue> values = ParameterValues(record);
+ParameterCells::ParameterCells(const ParameterRecord& record, int slot, const CodeDecoder& decoder)
+    : m_slot(slot), m_decoder(decoder) {
+    const std::vector<ParameterValue> values = OfferedValues(record, ValueList::Stored);
+    m_valueTexts = ValueNames(record);
     const int count = static_cast<int>(values.size());
     const bool hasSubranges = record.subrangeCount != UNSET && record.subrangeCount > 0;
 
-    // The keys first, so that the views into them stay valid.
     int yes = -1;
     int no = -1;
     for (int v = 0; v < count; ++v) {
-        const ParameterValue& value = values[static_cast<std::size_t>(v)];
-        m_valueTexts.push_back(value.text);
-        m_codes.push_back({ParameterLabels[slot][0], ParameterLabels[slot][1], value.symbol, '\0'});
-        if (value.text == "YES")
+        m_codes.push_back({ParameterLabels[slot][0], ParameterLabels[slot][1],
+                           ValueSymbols[static_cast<std::size_t>(v)], '\0'});
+        if (values[static_cast<std::size_t>(v)].kind == ParameterValue::Kind::Yes)
             yes = v;
-        else if (value.text == "NO")
+        else if (values[static_cast<std::size_t>(v)].kind == ParameterValue::Kind::No)
             no = v;
     }
-    m_keys.reserve(static_cast<std::size_t>(2 * count) + 6);
-    for (int v = 0; v < count; ++v) {
-        m_keys.push_back(m_valueTexts[static_cast<std::size_t>(v)]);
-        m_texts.emplace(m_keys.back(), v);
-        m_keys.emplace_back(m_codes[static_cast<std::size_t>(v)].data(), 3);
-        m_codes3.emplace(m_keys.back(), v);
-    }
+    for (int v = 0; v < count; ++v)
+        m_texts.emplace(m_valueTexts[static_cast<std::size_t>(v)], v);
     auto word = [this](const char* text, int v) {
-        if (v < 0)
-            return;
-        m_keys.emplace_back(text);
-        m_words.emplace(m_keys.back(), v);
+        if (v >= 0)
+            m_words.emplace(text, v);
     };
     for (const auto& [text, v] : {std::pair{"yes", yes}, {"true", yes}, {"no", no}, {"false", no}})
         word(text, v);
@@ -88,15 +81,15 @@ ParameterCells::Reading ParameterCells::Read(std::string_view cell, Ambiguity am
         return reading;
     }
     double x = 0;
-    if (const auto code = m_codes3.find(cell); code != m_codes3.end()) {
+    if (const int code = DecodeCode(cell); code >= 0) {
         reading.isCode = true;
         const bool alsoNumber = !m_bounds.empty() && AllDigits(cell) && ParsePlainNumber(cell, x);
         if (!alsoNumber || ambiguity == Ambiguity::Codes) {
-            reading.value = code->second;
+            reading.value = code;
             return reading;
         }
         if (ambiguity == Ambiguity::Undecided) {
-            reading.value = code->second;
+            reading.value = code;
             if (PlaceNumber(x, reading.problem) < 0) {
                 reading.ifNumbers = true;
                 reading.problem = Quoted(cell) + " " + reading.problem +
@@ -121,6 +114,15 @@ ParameterCells::Reading ParameterCells::Read(std::string_view cell, Ambiguity am
     reading.failed = true;
     reading.problem = NotAValue(cell);
     return reading;
+}
+
+int ParameterCells::DecodeCode(std::string_view cell) const {
+    if (cell.size() != 3)
+        return -1;
+    ExperimentCell stored{};
+    std::memcpy(stored.code, cell.data(), 3);
+    const DecodedCode decoded = m_decoder.Decode(m_slot, stored);
+    return decoded.outcome == DecodedCode::Outcome::Value ? decoded.value : -1;
 }
 
 int ParameterCells::PlaceNumber(double x, std::string& problem) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/ParameterRecord.h"
+#include "records/ParameterValues.h"
 
 #include <array>
 #include <string>
@@ -16,7 +17,8 @@ namespace quillet {
 // which goes into the subrange that holds it.
 class ParameterCells {
 public:
-    ParameterCells(const ParameterRecord& record, int slot);
+    // decoder reads the stored codes of the same description file.
+    ParameterCells(const ParameterRecord& record, int slot, const CodeDecoder& decoder);
 
     // How a cell that is both a value code of this parameter and a plain number is
     // read ("105" for the parameter in slot 10): as the code when its column holds
@@ -44,11 +46,21 @@ private:
     int PlaceNumber(double x, std::string& problem) const;
     std::string NotAValue(std::string_view cell) const;
 
+    // The value a cell of three characters names as a stored code, or -1.
+    int DecodeCode(std::string_view cell) const;
+
     int m_slot;
-    std::vector<std::string> m_keys;                    // the texts the maps below point into
-    std::unordered_map<std::string_view, int> m_texts;  // value texts, exact
-    std::unordered_map<std::string_view, int> m_codes3; // value codes
-    std::unordered_map<std::string_view, int> m_words;  // yes/no words, lower case
+    const CodeDecoder& m_decoder;
+    // Texts looked up by a view of the cell, without a copy.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    using TextMap = std::unordered_map<std::string, int, TextHash, std::equal_to<>>;
+    TextMap m_texts; // value names, exact
+    TextMap m_words; // yes/no words, lower case
     std::vector<std::array<char, 4>> m_codes;
     std::vector<double> m_bounds; // the subranges' bounds, one more than subranges
     bool m_ascending = true;
