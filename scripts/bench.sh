@@ -11,7 +11,7 @@ scripts/setup.sh bench
 
 # The benchmarks need no tests built.
 cmake --preset release -DQUILLET_TESTS=OFF >/dev/null
-targets=(HeadlessRefreshBench DeleteBench RefreshMemoryBench CheckBench)
+targets=(HeadlessRefreshBench DeleteBench RefreshMemoryBench CheckBench ImportBench)
 # The start-up benchmark needs the Qt platform.
 if cmake --build --preset release --target help | grep -q '^StartupBench:'; then
   targets+=(StartupBench ListingBench)
@@ -83,6 +83,16 @@ if check:
     checks.append(("quillet-check of 1,000,000 + 1,000,000 records / cat of both files (processor time)",
                    check[0]["ratio"], 2.0))
     checks.append(("quillet-check peak memory / 100 MB", check[0]["peak_mb"] / 100.0, 1.0))
+imports = by_records(runs("ImportBench") or [])
+if 1000000 in imports and 100000 in imports:
+    r = imports
+    checks.append(("importing 1,000,000 rows of 20 columns / exporting the same set (processor time)",
+                   r[1000000]["ratio"], 3.0))
+    checks.append(("peak memory of importing 1,000,000 rows / of importing 100,000",
+                   r[1000000]["import_peak_kb"] / r[100000]["import_peak_kb"], 1.25))
+else:
+    checks.append(("importing 1,000,000 rows against exporting them (not measured: see its output)",
+                   None, 3.0))
 memory = runs("RefreshMemoryBench")
 if memory:
     checks.append(("peak memory of a refresh of 100,000 records / twice the file plus the listing",
