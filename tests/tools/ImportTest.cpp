@@ -647,11 +647,11 @@ TEST(RoundTrip, ExportThenImportGivesTheSameBytes) {
 // recognition set while a large import appends to it: every record of both is there,
 // whole, and the import's rows stand together in their order.
 TEST_F(ImportSet, WindowAppendsWhileTheImportRuns) {
-    const int rows = 20000;
-    const int completions = 40;
+    const int rows = 5000;
+    const int completions = 100;
     // Stored descriptions make each refresh of the window take a while, so that its
     // completions are spread over the import's run.
-    const int present = 2000;
+    const int present = 1000;
     std::string table = "Pressure\n";
     for (int i = 0; i < rows; ++i)
         table += std::to_string(-5 + (i % 10)) + "\n";
