@@ -24,20 +24,6 @@ std::int64_t RecordOffset(std::int64_t i) {
     return i * kRecordSize;
 }
 
-// What a lock that could not be had means for an operation that writes.
-IoStatus LockStatus(FileLock::Status status) {
-    switch (status) {
-    case FileLock::Status::Locked:
-        return IoStatus::Ok;
-    case FileLock::Status::Busy:
-        return IoStatus::Busy;
-    case FileLock::Status::Missing:
-    case FileLock::Status::OpenFailed:
-        break;
-    }
-    return IoStatus::OpenFailed;
-}
-
 IoStatus Finish(File& file, bool written) {
     const bool closed = file.Close();
     return written && closed ? IoStatus::Ok : IoStatus::WriteFailed;

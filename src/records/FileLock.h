@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Unset.h"
+
 #include <chrono>
 #include <string>
 
@@ -59,5 +61,20 @@ public:
 private:
     int m_fd = -1;
 };
+
+// What a lock that could not be had means for an operation that writes: Busy when
+// another program holds it, OpenFailed when the file is missing or cannot be opened.
+inline IoStatus LockStatus(FileLock::Status status) {
+    switch (status) {
+    case FileLock::Status::Locked:
+        return IoStatus::Ok;
+    case FileLock::Status::Busy:
+        return IoStatus::Busy;
+    case FileLock::Status::Missing:
+    case FileLock::Status::OpenFailed:
+        break;
+    }
+    return IoStatus::OpenFailed;
+}
 
 } // namespace quillet

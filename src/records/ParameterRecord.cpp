@@ -86,15 +86,8 @@ IoStatus CreateEmptyDescriptionFile(const std::string& dscPath, const std::strin
         slots[static_cast<std::size_t>(k)] = FreeSlot(k);
     const auto writeSlots = [&slots](File& file) { return file.Write(slots.data(), sizeof slots); };
     FileLock lock;
-    switch (lock.Acquire(dscPath, true)) {
-    case FileLock::Status::Locked:
-        break;
-    case FileLock::Status::Busy:
-        return IoStatus::Busy;
-    case FileLock::Status::Missing:
-    case FileLock::Status::OpenFailed:
-        return IoStatus::OpenFailed;
-    }
+    if (const IoStatus status = LockStatus(lock.Acquire(dscPath, true)); status != IoStatus::Ok)
+        return status;
     File file;
     if (!file.Open(dscPath, OpenMode::ReadWrite))
         return IoStatus::OpenFailed;
@@ -178,15 +171,8 @@ IoStatus WriteParameterSlot(const std::string& dscPath, int k, const ParameterRe
     if (k < 0 || k >= kParameterSlots)
         return IoStatus::OpenFailed;
     FileLock lock;
-    switch (lock.Acquire(dscPath, false)) {
-    case FileLock::Status::Locked:
-        break;
-    case FileLock::Status::Busy:
-        return IoStatus::Busy;
-    case FileLock::Status::Missing:
-    case FileLock::Status::OpenFailed:
-        return IoStatus::OpenFailed;
-    }
+    if (const IoStatus status = LockStatus(lock.Acquire(dscPath, false)); status != IoStatus::Ok)
+        return status;
     File file;
     if (!file.Open(dscPath, OpenMode::ReadWrite))
         return IoStatus::OpenFailed;
