@@ -650,8 +650,10 @@ TEST_F(ImportSet, WindowAppendsWhileTheImportRuns) {
     const int rows = 5000;
     const int completions = 100;
     // Stored descriptions make each refresh of the window take a while, so that its
-    // completions are spread over the import's run.
-    const int present = 1000;
+    // completions are spread over the import's run: with ten thousand, the window's
+    // hundred completions outlast the import's start by far even on a busy machine
+    // (with a thousand, a loaded machine let the window finish before the import wrote).
+    const int present = 10000;
     std::string table = "Pressure\n";
     for (int i = 0; i < rows; ++i)
         table += std::to_string(-5 + (i % 10)) + "\n";
