@@ -316,10 +316,12 @@ Outcome DescriptionFile(const std::string& folder, const std::string& bytes) {
             } else {
                 s.QueueIn(kParameterEditTemplate, [](HeadlessPlatform& p) { p.Cancel(); });
             }
-            const std::size_t opened = s.Platform().Transcript().size();
+            const std::vector<HeadlessEvent>& events = s.Platform().Events();
+            const std::size_t opened = events.size();
             s.MayAsk([&] { s.Platform().Command(ids::kEditCommand); });
-            for (std::size_t t = opened; t < s.Platform().Transcript().size(); ++t)
-                if (s.Platform().Transcript()[t] == "dialog 130 opened")
+            for (std::size_t t = opened; t < events.size(); ++t)
+                if (events[t].kind == HeadlessEvent::Kind::DialogOpened &&
+                    events[t].id == kParameterEditTemplate)
                     ++outcome.editsOpened;
             s.CheckLists("a parameter was edited");
         }

@@ -3,6 +3,7 @@
 #include "app/Vormex.h"
 #include "drive/Dump.h"
 #include "drive/ScriptWords.h"
+#include "drive/Transcript.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 #include <charconv>
@@ -153,7 +154,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 int RunScript(const std::vector<std::string>& lines, std::ostream& out, std::ostream& err) {
     HeadlessPlatform platform;
-    platform.SetTranscriptSink([&out](const std::string& line) { out << line << '\n'; });
+    platform.SetEventSink(
+        [&out](const HeadlessEvent& event) { out << TranscriptLine(event) << '\n'; });
     Vormex app(platform);
     ScriptRunner runner(platform, app, out);
     for (std::size_t i = 0; i < lines.size(); ++i) {

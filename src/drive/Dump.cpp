@@ -1,5 +1,7 @@
 #include "drive/Dump.h"
 
+#include "drive/Transcript.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>

@@ -5,6 +5,7 @@
 #include "MainFormChecks.h"
 
 #include "app/Vormex.h"
+#include "drive/Transcript.h"
 #include "resources/Resources.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ using Strings = std::vector<std::string>;
 class MainForm : public ComposeFixture {
 protected:
     bool TranscriptHas(const std::string& line) const {
-        const auto& lines = platform.Transcript();
+        const auto& lines = Transcript(platform);
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 };
@@ -286,11 +287,11 @@ TEST_F(MainForm, AboutBoxOpensFromTheMenuAndTheSystemMenu) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        const std::size_t before = platform.Transcript().size();
+        const std::size_t before = Transcript(platform).size();
         platform.QueueOk();
         c.open();
-        const Strings lines(platform.Transcript().begin() + static_cast<std::ptrdiff_t>(before),
-                            platform.Transcript().end());
+        const Strings all = Transcript(platform);
+        const Strings lines(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
         EXPECT_EQ(lines, (Strings{"dialog 100 opened", "dialog 100 closed OK"}));
         EXPECT_EQ(platform.Top(), &form);
         EXPECT_EQ(platform.Window(form).caption, caption);

@@ -3,6 +3,7 @@
 
 #include "ParameterFixture.h"
 
+#include "drive/Transcript.h"
 #include "forms/Messages.h"
 
 namespace quillet::testing {
@@ -16,7 +17,7 @@ class ParameterCommands : public ParameterFixture {
 protected:
     int Selection(int id) const { return platform.Control(form, id).selection; }
     bool DialogOpened() const {
-        for (const std::string& line : platform.Transcript())
+        for (const std::string& line : Transcript(platform))
             if (line.rfind("dialog ", 0) == 0)
                 return true;
         return false;
@@ -237,7 +238,7 @@ TEST_F(ParameterCommands, AddWithoutASetOpensNothingAndCancelStillRefreshes) {
     EXPECT_EQ(FileBytes(dsc), before);
     EXPECT_EQ(Entries(ids::kNameList),
               (Strings{kNames[0], kNames[1], kNames[2], "03    Wind", kNames[3]}));
-    EXPECT_EQ(platform.Transcript().back(), "dialog 129 closed Cancel");
+    EXPECT_EQ(Transcript(platform).back(), "dialog 129 closed Cancel");
 }
 
 TEST_F(ParameterCommands, EditWorksOnTheSelectedParameterOnly) {

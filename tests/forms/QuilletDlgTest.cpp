@@ -2,6 +2,7 @@
 
 #include "ParameterFixture.h"
 
+#include "drive/Transcript.h"
 #include "forms/Messages.h"
 
 #include <functional>
@@ -212,7 +213,7 @@ TEST_F(NewParameterDialog, NameWithALeadingBlankIsNeverStoredAnErasedOneIs) {
     EXPECT_EQ(stored.yesNo, 1);
 
     EXPECT_EQ(NewMessages(), Strings{});
-    EXPECT_EQ(platform.Transcript(),
+    EXPECT_EQ(Transcript(platform),
               (Strings{"file dialog: open \"Select file with description of parameters\" -> " +
                            dsc.string(),
                        "dialog 129 opened", "dialog 129 closed OK", "dialog 129 opened",

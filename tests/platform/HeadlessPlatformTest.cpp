@@ -1,5 +1,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 
+#include "drive/Transcript.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -296,7 +298,7 @@ TEST_F(HeadlessPlatformTest, ModalRunsPullQueuedActions) {
     EXPECT_EQ(form.log, (std::vector<std::string>{"init", "command 1005", "dialog 1", "cancel"}));
     EXPECT_EQ(dialog.log, (std::vector<std::string>{"init", "edit 1006 T", "edit 1006 Te",
                                                     "edit 1006 Tem", "edit 1006 Temp", "ok"}));
-    EXPECT_EQ(platform.Transcript(),
+    EXPECT_EQ(Transcript(platform),
               (std::vector<std::string>{"dialog 129 opened", "dialog 129 closed OK"}))
         << "the main window is not reported";
     EXPECT_EQ(platform.PendingSteps(), 0u);
@@ -325,7 +327,7 @@ TEST_F(HeadlessPlatformTest, ARunWithNothingQueuedEndsAsCancelWithoutAHandler) {
     EXPECT_EQ(platform.RunModal(form), kIdCancel);
     EXPECT_EQ(form.log, (std::vector<std::string>{"init", "command 1005", "dialog 2"}));
     EXPECT_EQ(dialog.log, std::vector<std::string>{"init"});
-    EXPECT_EQ(platform.Transcript(),
+    EXPECT_EQ(Transcript(platform),
               (std::vector<std::string>{"dialog 129 opened", "dialog 129 closed Cancel"}));
 }
 
@@ -374,11 +376,11 @@ TEST_F(HeadlessPlatformTest, MessageBoxes) {
     } catch (const ScriptError& error) {
         EXPECT_NE(std::string(error.what()).find("Third?"), std::string::npos);
     }
-    EXPECT_EQ(platform.Transcript(), (std::vector<std::string>{
-                                         "message: Plain\\ttab\\\\back\\r\\nline [OK]",
-                                         "message: First? [OK Cancel] -> Cancel",
-                                         "message: Second? [OK Cancel] -> OK",
-                                     }));
+    EXPECT_EQ(Transcript(platform), (std::vector<std::string>{
+                                        "message: Plain\\ttab\\\\back\\r\\nline [OK]",
+                                        "message: First? [OK Cancel] -> Cancel",
+                                        "message: Second? [OK Cancel] -> OK",
+                                    }));
     ASSERT_EQ(platform.Messages().size(), 3u);
     EXPECT_EQ(platform.Messages()[0].text, "Plain\ttab\\back\r\nline");
     EXPECT_EQ(platform.Messages()[1].buttons, Buttons::OkCancel);
@@ -461,11 +463,11 @@ TEST_F(FileDialogTest, GivesFullPathsAndEntersTheFolder) {
     EXPECT_EQ(third.fileName, "a.b.dsc");
     EXPECT_EQ(fs::path(third.path).parent_path().filename(), "data");
 
-    EXPECT_EQ(platform.Transcript(), (std::vector<std::string>{
-                                         "file dialog: save \"Name file\" -> " + first.path,
-                                         "file dialog: open \"Select file\" -> cancel",
-                                         "file dialog: open \"Select file\" -> " + third.path,
-                                     }));
+    EXPECT_EQ(Transcript(platform), (std::vector<std::string>{
+                                        "file dialog: save \"Name file\" -> " + first.path,
+                                        "file dialog: open \"Select file\" -> cancel",
+                                        "file dialog: open \"Select file\" -> " + third.path,
+                                    }));
     ASSERT_EQ(platform.FileDialogs().size(), 3u);
     EXPECT_EQ(platform.FileDialogs()[0].options.filters.size(), 1u);
     EXPECT_THROW(platform.ChooseFile(form, open), ScriptError) << "nothing queued";
@@ -490,11 +492,11 @@ TEST_F(HeadlessPlatformTest, ProfileHelpAndChrome) {
     platform.ApplicationHelp(form);
     platform.SetDefaultHelpFile("/usr/share/q/help.hlp");
     platform.ApplicationHelp(form);
-    EXPECT_EQ(platform.Transcript(), (std::vector<std::string>{
-                                         "help: /opt/q\\QUILLETHELPFILE.HLP",
-                                         "help: QUILLETHELPFILE.HLP",
-                                         "help: /usr/share/q/help.hlp",
-                                     }));
+    EXPECT_EQ(Transcript(platform), (std::vector<std::string>{
+                                        "help: /opt/q\\QUILLETHELPFILE.HLP",
+                                        "help: QUILLETHELPFILE.HLP",
+                                        "help: /usr/share/q/help.hlp",
+                                    }));
 
     form.SetCaption("Quillet / run1.dsc");
     platform.SetIcon(form, kApplicationIcon);

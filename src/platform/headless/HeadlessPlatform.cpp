@@ -48,39 +48,7 @@ bool TakesFocus(ControlKind kind) {
            kind != ControlKind::Icon;
 }
 
-std::string ResultText(int result) {
-    if (result == kIdOk)
-        return "OK";
-    if (result == kIdCancel)
-        return "Cancel";
-    return std::to_string(result);
-}
-
 } // namespace
-
-std::string EscapeTranscriptText(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 // Takes a window off the stack when its modal run ends, also when it unwinds.
 class HeadlessPlatform::WindowGuard {
@@ -154,10 +122,10 @@ void HeadlessPlatform::Fail(const std::string& what) const {
     throw ScriptError(what, CurrentLine());
 }
 
-void HeadlessPlatform::Emit(const std::string& line) {
-    m_transcript.push_back(line);
+void HeadlessPlatform::Emit(HeadlessEvent event) {
+    m_events.push_back(std::move(event));
     if (m_sink)
-        m_sink(line);
+        m_sink(m_events.back());
 }
 
 // --- Windows ---
@@ -299,9 +267,8 @@ int HeadlessPlatform::RunModal(Dialog& dialog) {
     HeadlessWindow& window = Push(dialog, true);
     WindowGuard guard(*this, dialog);
     const bool reported = &dialog != m_mainWindow;
-    const std::string name = "dialog " + IdText(dialog.TemplateId());
     if (reported)
-        Emit(name + " opened");
+        Emit({.kind = HeadlessEvent::Kind::DialogOpened, .id = dialog.TemplateId()});
     dialog.OnInitDialog();
     while (!window.ended) {
         if (m_steps.empty()) {
@@ -316,7 +283,9 @@ int HeadlessPlatform::RunModal(Dialog& dialog) {
     }
     const int result = window.result;
     if (reported)
-        Emit(name + " closed " + ResultText(result));
+        Emit({.kind = HeadlessEvent::Kind::DialogClosed,
+              .id = dialog.TemplateId(),
+              .result = result});
     return result;
 }
 
@@ -706,8 +675,10 @@ void HeadlessPlatform::SetMenuItem(Dialog& dialog, int command, const std::strin
         return;
     item->text = text;
     item->enabled = enabled;
-    Emit("menu " + IdText(command) + ": " + EscapeTranscriptText(text) +
-         (enabled ? "" : " (disabled)"));
+    Emit({.kind = HeadlessEvent::Kind::MenuItemChanged,
+          .id = command,
+          .text = text,
+          .enabled = enabled});
 }
 
 void HeadlessPlatform::AppendSystemMenuItem(Dialog& dialog, int command, const std::string& text) {
@@ -770,18 +741,13 @@ Answer HeadlessPlatform::MessageBox(const std::string& text, Buttons buttons) {
     Answer answer = Answer::Ok;
     if (buttons == Buttons::OkCancel) {
         if (m_answers.empty())
-            Fail("a message box with OK and Cancel and no queued answer: " +
-                 EscapeTranscriptText(text));
+            Fail("a message box with OK and Cancel and no queued answer: " + text);
         answer = m_answers.front().answer.value_or(DefaultAnswer(buttons));
         m_answers.pop_front();
     }
     m_messages.push_back({text, buttons, answer});
-    std::string line = "message: " + EscapeTranscriptText(text);
-    if (buttons == Buttons::Ok)
-        line += " [OK]";
-    else
-        line += std::string(" [OK Cancel] -> ") + (answer == Answer::Ok ? "OK" : "Cancel");
-    Emit(line);
+    Emit(
+        {.kind = HeadlessEvent::Kind::Message, .text = text, .buttons = buttons, .answer = answer});
     return answer;
 }
 
@@ -813,8 +779,7 @@ FileChoice HeadlessPlatform::ChooseFile(Dialog& owner, const FileDialogOptions& 
         choice.fileName = path.filename().string();
     }
     m_fileDialogs.push_back({options, choice});
-    Emit("file dialog: " + kind + " \"" + options.title + "\" -> " +
-         (choice.confirmed ? choice.path : std::string("cancel")));
+    Emit({.kind = HeadlessEvent::Kind::FileDialog, .fileDialog = options, .choice = choice});
     return choice;
 }
 
@@ -832,7 +797,7 @@ void HeadlessPlatform::SetProfileString(const std::string& section, const std::s
 void HeadlessPlatform::ShowHelpContents(Dialog& owner, const std::string& helpFile) {
     WindowOf(owner);
     m_helpRequests.push_back(helpFile);
-    Emit("help: " + helpFile);
+    Emit({.kind = HeadlessEvent::Kind::Help, .text = helpFile});
 }
 
 void HeadlessPlatform::ApplicationHelp(Dialog& owner) {
@@ -902,7 +867,7 @@ void HeadlessPlatform::ShowSummary(Dialog& owner, const SummaryContent& content,
                                    std::function<void(int list, int item)> activate) {
     WindowOf(owner);
     if (m_summary.owner == nullptr)
-        Emit("summary opened");
+        Emit({.kind = HeadlessEvent::Kind::SummaryOpened});
     m_summary.owner = &owner;
     m_summary.content = content;
     m_summary.activate = std::move(activate);
@@ -942,7 +907,7 @@ void HeadlessPlatform::CloseSummary() {
     if (m_summary.owner == nullptr)
         Fail("close summary: the set summary is not open");
     m_summary = HeadlessSummary();
-    Emit("summary closed");
+    Emit({.kind = HeadlessEvent::Kind::SummaryClosed});
 }
 
 } // namespace quillet

@@ -126,9 +126,30 @@ struct SystemCommandRecord {
 // was meant for never came. An optional one serves a question that may or may not come.
 enum class Need { Required, Optional };
 
-// Writes text on one line of a transcript: tab, carriage return, line feed and
-// backslash become \t, \r, \n and \\.
-std::string EscapeTranscriptText(const std::string& text);
+// One thing the user saw happen, in the order it happened: a dialog opened or closed,
+// a menu item the program changed, a message box, a file dialog, a help request, the
+// set summary opened or closed. The driver writes them as its transcript.
+struct HeadlessEvent {
+    enum class Kind {
+        DialogOpened,
+        DialogClosed,
+        MenuItemChanged,
+        Message,
+        FileDialog,
+        Help,
+        SummaryOpened,
+        SummaryClosed
+    };
+    Kind kind = Kind::Message;
+    int id = 0;          // the dialog's template, or the menu item's command
+    int result = 0;      // DialogClosed: what the dialog ended with
+    std::string text{};  // the menu item's or message's text, or the help file
+    bool enabled = true; // MenuItemChanged: whether the item can be chosen
+    Buttons buttons = Buttons::Ok;
+    Answer answer = Answer::Ok;
+    FileDialogOptions fileDialog{}; // FileDialog: what was asked
+    FileChoice choice{};            // FileDialog: what was chosen
+};
 
 // The platform kept in memory. Controls are built from the same templates as on the
 // desktop; user actions come from a queue that a test or the driver fills, or are
@@ -169,7 +190,7 @@ public:
     void SetIcon(Dialog& dialog, int iconId) override;
     void AppendSystemMenuItem(Dialog& dialog, int command, const std::string& text) override;
     void DefaultSystemCommand(Dialog& dialog, unsigned command, long argument) override;
-    // A change of an item's text or state is a transcript line.
+    // A change of an item's text or state is an event (HeadlessEvent).
     void SetMenuItem(Dialog& dialog, int command, const std::string& text, bool enabled) override;
 
     bool IsMinimized(Dialog& dialog) override;
@@ -271,10 +292,8 @@ public:
     // this many times.
     void StopWorkAfter(int reports) { m_stopWorkAfter = reports; }
     void SetClientSize(const Dialog& dialog, Size size);
-    // Receives every transcript line as it happens.
-    void SetTranscriptSink(std::function<void(const std::string&)> sink) {
-        m_sink = std::move(sink);
-    }
+    // Receives every event as it happens.
+    void SetEventSink(std::function<void(const HeadlessEvent&)> sink) { m_sink = std::move(sink); }
 
     // --- Queries ---
     // The set summary window; nullptr while it is not open.
@@ -297,16 +316,16 @@ public:
     const std::vector<PaintRecord>& PaintRecords() const { return m_paintRecords; }
     // Every piece of long work reported, in the order begun.
     const std::vector<WorkRecord>& Work() const { return m_work; }
-    // Every transcript line so far: message boxes, file dialogs, dialogs opened and
-    // closed, help requests, menu items the program changed.
-    const std::vector<std::string>& Transcript() const { return m_transcript; }
+    // Every event so far: message boxes, file dialogs, dialogs opened and closed, help
+    // requests, menu items the program changed, the set summary opened and closed.
+    const std::vector<HeadlessEvent>& Events() const { return m_events; }
 
     // The script line of the step being carried out (innermost), 0 for none.
     int CurrentLine() const { return m_lines.empty() ? 0 : m_lines.back(); }
     // Throws a ScriptError for the current step.
     [[noreturn]] void Fail(const std::string& what) const;
-    // Writes a line to the transcript.
-    void Emit(const std::string& line);
+    // Records an event and hands it to the sink.
+    void Emit(HeadlessEvent event);
 
 private:
     struct Step {
@@ -346,7 +365,7 @@ private:
     std::vector<int> m_lines;
     std::map<std::pair<std::string, std::string>, std::string> m_profile;
     std::string m_defaultHelpFile = "QUILLETHELPFILE.HLP";
-    std::function<void(const std::string&)> m_sink;
+    std::function<void(const HeadlessEvent&)> m_sink;
     std::vector<MessageRecord> m_messages;
     std::vector<FileDialogRecord> m_fileDialogs;
     std::vector<std::string> m_helpRequests;
@@ -355,7 +374,7 @@ private:
     std::vector<WorkRecord> m_work;
     std::vector<std::size_t> m_openWork; // indexes into m_work, innermost last
     int m_stopWorkAfter = -1;
-    std::vector<std::string> m_transcript;
+    std::vector<HeadlessEvent> m_events;
     HeadlessSummary m_summary;
 };
 
