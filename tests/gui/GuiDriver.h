@@ -6,7 +6,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QGroupBox>
@@ -25,43 +24,67 @@
 
 namespace quillet::gui {
 
-// The answers registered with OnNextModal that no window has used yet.
-inline QList<QPointer<QTimer>>& PendingModals() {
-    static QList<QPointer<QTimer>> pending;
-    return pending;
-}
+// The answers registered with OnNextModal that no window has used yet, in the order
+// they were registered. The hook sees every window that shows: the first answer that
+// names it runs once the window's own event loop takes over, with no polling, so that
+// a window that shows only briefly is answered all the same.
+class ModalHook : public QObject {
+public:
+    struct Pending {
+        QString name;
+        std::function<void(QWidget*)> action;
+    };
 
-// Runs action on the next modal window called name once it is shown.
+    static ModalHook& Instance() {
+        static auto* hook = [] {
+            auto* created = new ModalHook;
+            qApp->installEventFilter(created);
+            return created;
+        }();
+        return *hook;
+    }
+
+    QList<Pending> pending;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (!window->isWindow())
+            return false;
+        for (qsizetype i = 0; i < pending.size(); ++i) {
+            if (pending[i].name != window->objectName())
+                continue;
+            std::function<void(QWidget*)> action = pending.takeAt(i).action;
+            QPointer<QWidget> shown(window);
+            QMetaObject::invokeMethod(
+                window,
+                [shown, action, name = window->objectName()] {
+                    if (shown && shown->isVisible())
+                        action(shown);
+                    else
+                        QTest::qFail(qPrintable(name + " closed before it was answered"), __FILE__,
+                                     __LINE__);
+                },
+                Qt::QueuedConnection);
+            break;
+        }
+        return false;
+    }
+};
+
+// Runs action on the next window called name once it is shown: a modal dialog, a
+// message box or a progress window.
 inline void OnNextModal(const QString& name, std::function<void(QWidget*)> action) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    PendingModals() << timer;
-    const QDeadlineTimer deadline(20000);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, name, action, deadline] {
-        QWidget* modal = QApplication::activeModalWidget();
-        const bool found = modal && modal->isVisible() && modal->objectName() == name;
-        if (!found && !deadline.hasExpired())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        PendingModals().removeAll(timer);
-        if (found)
-            action(modal);
-        else
-            QTest::qFail(qPrintable(QStringLiteral("no modal window %1 appeared").arg(name)),
-                         __FILE__, __LINE__);
-    });
-    timer->start();
+    ModalHook::Instance().pending.append({name, std::move(action)});
 }
 
 // Fails for every answer that no window used, and drops them.
 inline void CheckNoModalPending() {
-    for (const QPointer<QTimer>& timer : std::exchange(PendingModals(), {})) {
-        if (!timer)
-            continue;
-        QTest::qFail("an expected modal window never appeared", __FILE__, __LINE__);
-        timer->deleteLater();
-    }
+    for (const ModalHook::Pending& left : std::exchange(ModalHook::Instance().pending, {}))
+        QTest::qFail(qPrintable(QStringLiteral("no window %1 appeared").arg(left.name)), __FILE__,
+                     __LINE__);
 }
 
 // Presses a key as the user would, in the active window.

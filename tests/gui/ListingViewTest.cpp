@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
@@ -367,7 +368,13 @@ private slots:
                            QApplication::overrideCursor()->shape() == Qt::WaitCursor;
                     auto* cancel = progress->findChild<QPushButton*>();
                     QVERIFY(cancel && cancel->isVisible());
-                    Click(cancel);
+                    // Cancel once the bar has moved: some lines are listed by then.
+                    auto* bar = progress->findChild<QProgressBar*>();
+                    QVERIFY(bar);
+                    QObject::connect(bar, &QProgressBar::valueChanged, cancel, [cancel](int value) {
+                        if (value > 0 && cancel->isVisible())
+                            Click(cancel);
+                    });
                 });
                 Click(Find(main, "ctl1015"));
                 Reactivate(main);
