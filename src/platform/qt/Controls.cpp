@@ -47,6 +47,15 @@ ListBox::ListBox(bool sorted, QWidget* parent) : QListWidget(parent), m_sorted(s
     setUniformItemSizes(true);
 }
 
+void ListBox::focusInEvent(QFocusEvent* event) {
+    QListWidget::focusInEvent(event);
+    // Qt marks the first entry current when the list takes the focus, selecting none:
+    // the first arrow key would then pass it by, and Home would choose nothing. Without
+    // a mark, the first key that moves chooses the first entry.
+    if (Selection() < 0 && currentIndex().isValid())
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
 void ListBox::Reset() {
     clear();
     m_entries.clear();

@@ -43,6 +43,9 @@ public:
     // The jump is the user's selection.
     void keyboardSearch(const QString& search) override;
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
 private:
     bool m_sorted;
     QString m_typed;
