@@ -46,6 +46,8 @@ std::string TranscriptLine(const HeadlessEvent& event) {
     case Kind::DialogClosed:
         return "dialog " + std::to_string(event.id) + " closed " + ResultText(event.result);
     case Kind::MenuItemChanged:
+        if (!event.shown)
+            return "menu " + std::to_string(event.id) + " hidden";
         return "menu " + std::to_string(event.id) + ": " + EscapeTranscriptText(event.text) +
                (event.enabled ? "" : " (disabled)");
     case Kind::Message: {

@@ -71,8 +71,65 @@ void VormexDlg::OpenDescriptionSet(bool create) {
     options.filters = {{"Description Files(*.dsc)", "*.dsc"}, {"All files(*.*)", "*.*"}};
     options.confirmReplace = true;
     options.hideReadOnly = true;
-    const FileChoice choice = GetPlatform().ChooseFile(*this, options);
+    OpenChosenSet(create, GetPlatform().ChooseFile(*this, options));
+}
 
+void VormexDlg::OpenSetAt(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(path, error);
+    if (error)
+        full = path;
+    full = full.lexically_normal();
+    FileChoice choice;
+    choice.confirmed = true;
+    choice.path = full.string();
+    choice.fileName = full.filename().string();
+    OpenChosenSet(false, choice);
+}
+
+void VormexDlg::OnRecentSet(int index) {
+    if (index < 0 || index >= static_cast<int>(m_recentSets.size()))
+        return;
+    const std::string path = m_recentSets[static_cast<std::size_t>(index)];
+    // Open would start a new set under the name of one that is gone; the list offers
+    // only sets that were there.
+    if (!Exists(path)) {
+        Message(messages::CannotRead(path));
+        RememberSet(path, true);
+        return;
+    }
+    OpenSetAt(path);
+}
+
+void VormexDlg::RememberSet(const std::string& dscPath, bool forget) {
+    // The stored list, not this window's copy: another window may have opened sets since.
+    std::vector<std::string> sets = GetPlatform().RecentSets();
+    sets.erase(std::remove(sets.begin(), sets.end(), dscPath), sets.end());
+    if (!forget)
+        sets.insert(sets.begin(), dscPath);
+    if (sets.size() > static_cast<std::size_t>(kRecentSetCount))
+        sets.resize(kRecentSetCount);
+    GetPlatform().StoreRecentSets(sets);
+    m_recentSets = sets;
+    ShowRecentSets();
+}
+
+void VormexDlg::ShowRecentSets() {
+    if (m_recentSets.size() > static_cast<std::size_t>(kRecentSetCount))
+        m_recentSets.resize(kRecentSetCount);
+    for (int index = 0; index < kRecentSetCount; ++index) {
+        const int command = ids::kFirstRecentSet + index;
+        const bool shown = index < static_cast<int>(m_recentSets.size());
+        if (shown)
+            GetPlatform().SetMenuItem(*this, command,
+                                      std::to_string(index + 1) + " " +
+                                          m_recentSets[static_cast<std::size_t>(index)],
+                                      true);
+        GetPlatform().ShowMenuItem(*this, command, shown);
+    }
+}
+
+void VormexDlg::OpenChosenSet(bool create, const FileChoice& choice) {
     // A confirmation without a file name chooses nothing.
     bool opened = false;
     if (choice.confirmed && !choice.fileName.empty()) {
@@ -109,6 +166,7 @@ void VormexDlg::OpenDescriptionSet(bool create) {
             SetCaption(m_state.title);
             TransferToControls();
             opened = true;
+            RememberSet(set.dscPath);
         }
     }
 

@@ -88,6 +88,9 @@ VormexDlg::VormexDlg(Platform& platform, AppState& state)
 
     Route(ids::kUndo, kCommand, &VormexDlg::OnUndo);
     Route(ids::kRedo, kCommand, &VormexDlg::OnRedo);
+
+    for (int index = 0; index < kRecentSetCount; ++index)
+        Route(ids::kFirstRecentSet + index, kCommand, [this, index] { OnRecentSet(index); });
 }
 
 void VormexDlg::OnInitDialog() {
@@ -114,6 +117,11 @@ void VormexDlg::OnInitDialog() {
     ShowParameterButtons(false);
     ShowCompositionButtons(false);
     ShowAssessmentGroup(false);
+
+    m_recentSets = GetPlatform().RecentSets();
+    ShowRecentSets();
+    if (!m_startSet.empty())
+        OpenSetAt(m_startSet);
 }
 
 void VormexDlg::TransferToControls() {

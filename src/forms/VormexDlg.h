@@ -44,6 +44,8 @@ inline constexpr int kTakeValueAndNext = 32850;
 inline constexpr int kGoToValues = 32851;
 inline constexpr int kGoToLine = 32782;
 inline constexpr int kSetSummary = 32783;
+// File: the description sets opened last, the newest first.
+inline constexpr int kFirstRecentSet = kRecentSetCommand;
 inline constexpr int kUndo = kUndoCommand;
 inline constexpr int kRedo = kRedoCommand;
 inline constexpr unsigned kAboutSysCommand = 16;
@@ -96,6 +98,16 @@ public:
     // Description sets.
     void OnNewDescription();
     void OnOpenDescription();
+    // The set at path is opened as soon as the form is up, as Open opens a chosen file:
+    // the set given on the program's command line. A relative path is taken from the
+    // working directory.
+    void SetStartSet(const std::string& path) { m_startSet = path; }
+    // Opens the set at path as Open does with that file chosen.
+    void OpenSetAt(const std::string& path);
+    // File, one of the sets opened last (index from 0, the newest).
+    void OnRecentSet(int index);
+    // The sets the File menu offers, the newest first.
+    const std::vector<std::string>& RecentSets() const { return m_recentSets; }
     // Parameter list.
     void OnParameterPicked();
     void OnValuePicked();
@@ -140,6 +152,13 @@ private:
     // Value Selected; true when the value went into the description.
     bool TakeSelectedValue();
     void OpenDescriptionSet(bool create);
+    // Opens (create: makes) the set of a file chosen in a file dialog or given otherwise.
+    void OpenChosenSet(bool create, const FileChoice& choice);
+    // Puts the set first in the list of sets opened last, which the platform keeps, and
+    // drops it from the list when forget is true.
+    void RememberSet(const std::string& dscPath, bool forget = false);
+    // Names the sets opened last in the File menu, one item each.
+    void ShowRecentSets();
     void ShowParameterButtons(bool visible);
     void ShowCompositionButtons(bool visible);
     void ShowAssessmentGroup(bool visible);
@@ -173,6 +192,8 @@ private:
     // The revision of the listing text that the last transfer showed.
     std::uint64_t m_transferredListing = ~std::uint64_t{0};
     bool m_closing = false; // OK or Cancel ended the form
+    std::string m_startSet;
+    std::vector<std::string> m_recentSets;
 };
 
 } // namespace quillet

@@ -219,6 +219,16 @@ public:
     // the window is not open.
     virtual void UpdateSummary(Dialog& owner, const SummaryContent& content) = 0;
     virtual bool IsSummaryOpen(Dialog& owner) = 0;
+
+    // The description sets opened last, for the File menu to offer again. The platform
+    // keeps the list between runs of the program (the headless platform for its own
+    // lifetime); the forms decide what goes into it.
+    // The paths as last stored, newest first; empty when none were stored.
+    virtual std::vector<std::string> RecentSets() = 0;
+    virtual void StoreRecentSets(const std::vector<std::string>& paths) = 0;
+    // Shows or hides an item of the window's menu bar. A hidden item cannot be chosen,
+    // by the mouse or by its keys.
+    virtual void ShowMenuItem(Dialog& dialog, int command, bool shown) = 0;
 };
 
 // Work reported to the platform for as long as it lives.

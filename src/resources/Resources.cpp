@@ -126,7 +126,14 @@ const MenuTemplate kMenu{
          {{"New Descriprion", 32773, {"Ctrl+N"}, 'N'},
           {"Open Description", 57601, {"Ctrl+O"}, 'O'},
           {"Set Summary", 32783, {"Ctrl+I"}, 'S'},
-          {"Exit", kIdOk, {"Ctrl+Q"}, 'x'}},
+          {"Exit", kIdOk, {"Ctrl+Q"}, 'x'},
+          // The sets opened last, each named by the program; hidden while there is none.
+          {"", kMenuSeparator},
+          {"", kRecentSetCommand, {}, '1', true, false},
+          {"", kRecentSetCommand + 1, {}, '2', true, false},
+          {"", kRecentSetCommand + 2, {}, '3', true, false},
+          {"", kRecentSetCommand + 3, {}, '4', true, false},
+          {"", kRecentSetCommand + 4, {}, '5', true, false}},
          'F'},
         // The program names the step in Undo and Redo, and enables each while it has one.
         {"Edit",

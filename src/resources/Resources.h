@@ -17,6 +17,9 @@ inline constexpr int kAboutMenuString = 101;
 // Commands of the Edit menu.
 inline constexpr int kUndoCommand = 32780;
 inline constexpr int kRedoCommand = 32781;
+// The File menu's items for the description sets opened last: the newest first.
+inline constexpr int kRecentSetCommand = 32790;
+inline constexpr int kRecentSetCount = 5;
 
 enum class ControlKind {
     PushButton,
@@ -82,7 +85,12 @@ struct MenuItem {
     char mnemonic = 0; // as for a control
     // Whether the item can be chosen when the window opens; the program may change it.
     bool enabled = true;
+    // Whether the menu shows the item when the window opens; the program may change it.
+    bool shown = true;
 };
+
+// An item with command 0 is a separator line between the items around it.
+inline constexpr int kMenuSeparator = 0;
 
 struct MenuPopup {
     std::string text;

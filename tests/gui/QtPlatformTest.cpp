@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTextBrowser>
@@ -37,7 +38,7 @@ QString Describe(int id, Notification what) {
 class ProbeDialog : public Dialog {
 public:
     ProbeDialog(Platform& platform, int templateId) : Dialog(platform, templateId) {
-        std::vector<int> ids{kIdOk, kIdCancel, kCommandHelp, 1006, 57601, 32773};
+        std::vector<int> ids{kIdOk, kIdCancel, kCommandHelp, 1006, 57601, 32773, 32790};
         for (const auto& control : FindDialogTemplate(templateId)->controls)
             ids.push_back(control.id);
         for (int id : ids)
@@ -326,6 +327,44 @@ private slots:
         };
         QCOMPARE(m_platform.RunModal(closing), kIdCancel);
         QVERIFY(closed);
+    }
+
+    void recentSets() {
+        m_settings.Clear();
+        QCOMPARE(m_platform.RecentSets(), std::vector<std::string>{});
+        const std::vector<std::string> sets{"/data/a&b.dsc", "/data/with, comma.dsc"};
+        m_platform.StoreRecentSets(sets);
+        QCOMPARE(m_platform.RecentSets(), sets);
+        QVERIFY(QFileInfo::exists(m_settings.UserFolder() + "/quillet/quillet.ini"));
+
+        ProbeDialog probe(m_platform, kMainFormTemplate);
+        Run(probe, [&](DialogWindow& window) {
+            QMenu* file = Find<QMenuBar>(&window, "menu132")->actions().first()->menu();
+            auto* first = Find<QAction>(&window, "cmd32790");
+            QVERIFY(!first->isVisible());
+            // Without a set to offer, the File menu ends with Exit: no separator shows.
+            file->popup(window.mapToGlobal(QPoint(0, 0)));
+            QVERIFY(QTest::qWaitForWindowExposed(file));
+            QAction* separator = file->actions().at(file->actions().indexOf(first) - 1);
+            QVERIFY(separator->isSeparator());
+            QVERIFY(file->actionGeometry(separator).isEmpty());
+            file->hide();
+
+            m_platform.SetMenuItem(probe, 32790, "1 /data/a&b.dsc", true);
+            m_platform.ShowMenuItem(probe, 32790, true);
+            QVERIFY(first->isVisible());
+            QCOMPARE(first->text(), QStringLiteral("&1 /data/a&&b.dsc"));
+            file->popup(window.mapToGlobal(QPoint(0, 0)));
+            QVERIFY(QTest::qWaitForWindowExposed(file));
+            QVERIFY(!file->actionGeometry(separator).isEmpty());
+            // The item's number chooses it from the open menu (the focus comes back to the
+            // window's control as the menu closes).
+            QTest::keyClick(file, '1');
+            QVERIFY(probe.Take().split(", ").contains("32790 command"));
+            m_platform.ShowMenuItem(probe, 32790, false);
+            QVERIFY(!first->isVisible());
+        });
+        m_settings.Clear();
     }
 
     void messageBoxes() {

@@ -517,6 +517,32 @@ TEST_F(HeadlessPlatformTest, ProfileHelpAndChrome) {
     EXPECT_EQ(form.log, (std::vector<std::string>{"init", "cancel"}));
 }
 
+TEST_F(HeadlessPlatformTest, RecentSetsAndHiddenMenuItems) {
+    EXPECT_EQ(platform.RecentSets(), std::vector<std::string>{});
+    platform.StoreRecentSets({"/data/b.dsc", "/data/a.dsc"});
+    EXPECT_EQ(platform.RecentSets(), (std::vector<std::string>{"/data/b.dsc", "/data/a.dsc"}));
+
+    platform.Open(form);
+    // The template hides the items of the sets; a hidden item takes no command.
+    EXPECT_FALSE(platform.MenuItemOf(form, kRecentSetCommand).shown);
+    EXPECT_THROW(platform.Command(kRecentSetCommand), ScriptError);
+    // Naming a hidden item says nothing; showing it says what it is named.
+    platform.SetMenuItem(form, kRecentSetCommand, "1 /data/b.dsc", true);
+    platform.ShowMenuItem(form, kRecentSetCommand, true);
+    platform.ShowMenuItem(form, kRecentSetCommand, true);
+    platform.SetMenuItem(form, kRecentSetCommand, "1 /data/c.dsc", true);
+    platform.Command(kRecentSetCommand);
+    platform.ShowMenuItem(form, kRecentSetCommand, false);
+    platform.SetMenuItem(form, kRecentSetCommand, "1 /data/d.dsc", true);
+    EXPECT_EQ(Transcript(platform), (std::vector<std::string>{
+                                        "menu 32790: 1 /data/b.dsc",
+                                        "menu 32790: 1 /data/c.dsc",
+                                        "menu 32790 hidden",
+                                    }));
+    EXPECT_THROW(platform.Command(kRecentSetCommand), ScriptError);
+    EXPECT_THROW(platform.ShowMenuItem(form, 32799, true), ScriptError) << "no such item";
+}
+
 TEST_F(HeadlessPlatformTest, PaintingRecordsTheIcon) {
     platform.Open(form);
     EXPECT_EQ(platform.SystemIconSize().width, 32);

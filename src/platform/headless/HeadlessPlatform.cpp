@@ -154,7 +154,8 @@ HeadlessWindow& HeadlessPlatform::Push(Dialog& dialog, bool modalLoop) {
     if (const MenuTemplate* menu = layout->menuId ? FindMenu(layout->menuId) : nullptr)
         for (const MenuPopup& popup : menu->popups)
             for (const MenuItem& item : popup.items)
-                window->menu.push_back({item.command, item.text, item.enabled});
+                if (item.command != kMenuSeparator)
+                    window->menu.push_back({item.command, item.text, item.enabled, item.shown});
     m_windows.push_back(std::move(window));
     return *m_windows.back();
 }
@@ -491,10 +492,13 @@ void HeadlessPlatform::Command(int id) {
     HeadlessWindow& window = Topmost();
     if (window.ended)
         Fail("command: dialog " + IdText(window.layout->id) + " has closed");
-    // A disabled menu item cannot be chosen, nor reached by its keys.
-    for (const HeadlessMenuItem& item : window.menu)
+    // A disabled or hidden menu item cannot be chosen, nor reached by its keys.
+    for (const HeadlessMenuItem& item : window.menu) {
         if (item.command == id && !item.enabled)
             Fail("command: menu item " + IdText(id) + " is disabled");
+        if (item.command == id && !item.shown)
+            Fail("command: menu item " + IdText(id) + " is hidden");
+    }
     window.dialog->Dispatch(id, Notification::Command);
 }
 
@@ -675,10 +679,28 @@ void HeadlessPlatform::SetMenuItem(Dialog& dialog, int command, const std::strin
         return;
     item->text = text;
     item->enabled = enabled;
+    if (item->shown)
+        EmitMenuItem(*item);
+}
+
+void HeadlessPlatform::ShowMenuItem(Dialog& dialog, int command, bool shown) {
+    HeadlessWindow& window = WindowOf(dialog);
+    auto item = std::find_if(window.menu.begin(), window.menu.end(),
+                             [command](const HeadlessMenuItem& i) { return i.command == command; });
+    if (item == window.menu.end())
+        Fail("menu: dialog " + IdText(window.layout->id) + " has no menu item " + IdText(command));
+    if (item->shown == shown)
+        return;
+    item->shown = shown;
+    EmitMenuItem(*item);
+}
+
+void HeadlessPlatform::EmitMenuItem(const HeadlessMenuItem& item) {
     Emit({.kind = HeadlessEvent::Kind::MenuItemChanged,
-          .id = command,
-          .text = text,
-          .enabled = enabled});
+          .id = item.command,
+          .text = item.text,
+          .enabled = item.enabled,
+          .shown = item.shown});
 }
 
 void HeadlessPlatform::AppendSystemMenuItem(Dialog& dialog, int command, const std::string& text) {

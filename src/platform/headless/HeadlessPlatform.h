@@ -57,6 +57,7 @@ struct HeadlessMenuItem {
     int command;
     std::string text;
     bool enabled;
+    bool shown = true;
 };
 
 // One open window: the dialog, its template and the state of its controls.
@@ -145,6 +146,7 @@ struct HeadlessEvent {
     int result = 0;      // DialogClosed: what the dialog ended with
     std::string text{};  // the menu item's or message's text, or the help file
     bool enabled = true; // MenuItemChanged: whether the item can be chosen
+    bool shown = true;   // MenuItemChanged: whether the menu shows the item
     Buttons buttons = Buttons::Ok;
     Answer answer = Answer::Ok;
     FileDialogOptions fileDialog{}; // FileDialog: what was asked
@@ -190,7 +192,7 @@ public:
     void SetIcon(Dialog& dialog, int iconId) override;
     void AppendSystemMenuItem(Dialog& dialog, int command, const std::string& text) override;
     void DefaultSystemCommand(Dialog& dialog, unsigned command, long argument) override;
-    // A change of an item's text or state is an event (HeadlessEvent).
+    // A change of a shown item's text or state is an event (HeadlessEvent).
     void SetMenuItem(Dialog& dialog, int command, const std::string& text, bool enabled) override;
 
     bool IsMinimized(Dialog& dialog) override;
@@ -219,6 +221,12 @@ public:
                      std::function<void(int list, int item)> activate) override;
     void UpdateSummary(Dialog& owner, const SummaryContent& content) override;
     bool IsSummaryOpen(Dialog& owner) override;
+    // The list lives as long as the platform.
+    std::vector<std::string> RecentSets() override { return m_recentSets; }
+    void StoreRecentSets(const std::vector<std::string>& paths) override { m_recentSets = paths; }
+    // Showing or hiding an item is an event (MenuItemChanged); a hidden item's text
+    // changes without one.
+    void ShowMenuItem(Dialog& dialog, int command, bool shown) override;
 
     // --- Queued input ---
     // A step that a modal run pulls when it waits for the user: a user action or a
@@ -326,6 +334,8 @@ public:
     [[noreturn]] void Fail(const std::string& what) const;
     // Records an event and hands it to the sink.
     void Emit(HeadlessEvent event);
+    // The event of a menu item as it now is.
+    void EmitMenuItem(const HeadlessMenuItem& item);
 
 private:
     struct Step {
@@ -365,6 +375,7 @@ private:
     std::vector<int> m_lines;
     std::map<std::pair<std::string, std::string>, std::string> m_profile;
     std::string m_defaultHelpFile = "QUILLETHELPFILE.HLP";
+    std::vector<std::string> m_recentSets;
     std::function<void(const HeadlessEvent&)> m_sink;
     std::vector<MessageRecord> m_messages;
     std::vector<FileDialogRecord> m_fileDialogs;

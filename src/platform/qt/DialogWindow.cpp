@@ -249,8 +249,12 @@ void DialogWindow::BuildMenu(const MenuTemplate& menu) {
     m_menuBar->setNativeMenuBar(false);
     for (const MenuPopup& popup : menu.popups) {
         QMenu* sub = m_menuBar->addMenu(MarkMnemonic(ToQt(popup.text), popup.mnemonic));
-        for (const MenuItem& item : popup.items)
-            sub->addAction(ItemAction(item));
+        for (const MenuItem& item : popup.items) {
+            if (item.command == kMenuSeparator)
+                sub->addSeparator();
+            else
+                sub->addAction(ItemAction(item));
+        }
     }
 }
 
@@ -272,6 +276,7 @@ QAction* DialogWindow::ItemAction(const MenuItem& item) {
         keys << QKeySequence::fromString(ToQt(key), QKeySequence::PortableText);
     action->setShortcuts(keys);
     action->setEnabled(item.enabled);
+    action->setVisible(item.shown);
     return action;
 }
 
@@ -331,6 +336,11 @@ void DialogWindow::SetMenuItem(int command, const QString& text, bool enabled) {
                     mnemonic = item.mnemonic;
     action->setText(MarkMnemonic(text, mnemonic));
     action->setEnabled(enabled);
+}
+
+void DialogWindow::ShowMenuItem(int command, bool shown) {
+    if (QAction* action = MenuAction(command))
+        action->setVisible(shown);
 }
 
 void DialogWindow::BuildControls(const DialogTemplate& layout) {

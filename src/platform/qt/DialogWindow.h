@@ -76,6 +76,7 @@ public:
     QAction* MenuAction(int command) const;
     // Names the item with the command and enables or disables it.
     void SetMenuItem(int command, const QString& text, bool enabled);
+    void ShowMenuItem(int command, bool shown);
 
     // That context menu; nullptr while it has no items.
     QMenu* SystemMenu() const { return m_systemMenu; }

@@ -30,6 +30,7 @@ namespace {
 
 const QString kOrganisation = QStringLiteral("quillet");
 const QString kApplication = QStringLiteral("quillet");
+const QString kRecentSetsKey = QStringLiteral("RecentSets/Paths");
 
 QString ToQt(const std::string& text) {
     return QString::fromStdString(text);
@@ -270,6 +271,27 @@ void QtPlatform::AppendSystemMenuItem(Dialog& dialog, int command, const std::st
 void QtPlatform::SetMenuItem(Dialog& dialog, int command, const std::string& text, bool enabled) {
     if (DialogWindow* window = WindowOf(dialog))
         window->SetMenuItem(command, ToQt(text), enabled);
+}
+
+void QtPlatform::ShowMenuItem(Dialog& dialog, int command, bool shown) {
+    if (DialogWindow* window = WindowOf(dialog))
+        window->ShowMenuItem(command, shown);
+}
+
+std::vector<std::string> QtPlatform::RecentSets() {
+    const QSettings user(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication);
+    std::vector<std::string> paths;
+    for (const QString& path : user.value(kRecentSetsKey).toStringList())
+        paths.push_back(path.toStdString());
+    return paths;
+}
+
+void QtPlatform::StoreRecentSets(const std::vector<std::string>& paths) {
+    QSettings user(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication);
+    QStringList list;
+    for (const std::string& path : paths)
+        list << ToQt(path);
+    user.setValue(kRecentSetsKey, list);
 }
 
 void QtPlatform::DefaultSystemCommand(Dialog& dialog, unsigned command, long /*argument*/) {

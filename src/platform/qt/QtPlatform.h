@@ -83,6 +83,10 @@ public:
                      std::function<void(int list, int item)> activate) override;
     void UpdateSummary(Dialog& owner, const SummaryContent& content) override;
     bool IsSummaryOpen(Dialog& owner) override;
+    // Kept in the user's profile (QSettings), section RecentSets.
+    std::vector<std::string> RecentSets() override;
+    void StoreRecentSets(const std::vector<std::string>& paths) override;
+    void ShowMenuItem(Dialog& dialog, int command, bool shown) override;
     // The set summary window while it is open, else nullptr.
     SummaryWindow* Summary() const { return m_summary.data(); }
 
