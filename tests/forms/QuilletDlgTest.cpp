@@ -216,9 +216,9 @@ TEST_F(NewParameterDialog, NameWithALeadingBlankIsNeverStoredAnErasedOneIs) {
     EXPECT_EQ(Transcript(platform),
               (Strings{"file dialog: open \"Select file with description of parameters\" -> " +
                            dsc.string(),
+                       "menu 32790: 1 " + dsc.string(), "dialog 129 opened", "dialog 129 closed OK",
                        "dialog 129 opened", "dialog 129 closed OK", "dialog 129 opened",
-                       "dialog 129 closed OK", "dialog 129 opened", "dialog 129 closed OK",
-                       "menu 32780: Undo Add Parameter"}));
+                       "dialog 129 closed OK", "menu 32780: Undo Add Parameter"}));
 }
 
 TEST_F(NewParameterDialog, FullDescriptionFileIsToldAndKeepsWhatWasTyped) {

@@ -155,7 +155,10 @@ TEST_F(DriverTest, AnswersAndChoicesAreTakenInTheOrderQueued) {
         "file dialog: save \"Name file that will contain description of parameters\" -> ";
     std::string expected = open + "cancel\n";
     expected += save + folder + "/first\n";
+    expected += "menu 32790: 1 " + folder + "/first.dsc\n";
     expected += open + folder + "/second\n";
+    expected += "menu 32790: 1 " + folder + "/second.dsc\n";
+    expected += "menu 32791: 2 " + folder + "/first.dsc\n";
     expected += "message: " + deleteAll + " [OK Cancel] -> Cancel\n";
     expected += "message: " + deleteAll + " [OK Cancel] -> OK\n";
     expected += "end\n";
