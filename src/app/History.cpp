@@ -142,6 +142,16 @@ bool History::Record(const std::string& name, std::vector<PendingChange> changes
                      std::string* lostPath) {
     Step step;
     step.name = name;
+    // A change that cannot be taken back drops the history, and with it every backup
+    // this command made.
+    const auto lose = [&](const std::string& path) {
+        if (lostPath)
+            *lostPath = path;
+        for (const PendingChange& other : changes)
+            RemoveFile(other.backup);
+        Drop();
+        return false;
+    };
     for (PendingChange& change : changes) {
         const FileStamp after = StampOf(change.path);
         if (after == change.before) {
@@ -171,11 +181,11 @@ bool History::Record(const std::string& name, std::vector<PendingChange> changes
             length = after.size;
         }
         if (!change.backup.empty() && !wasEmpty) {
-            // No former content was kept: either the command did not rewrite the file
-            // and another program changed it meanwhile, or the copy could not be made.
-            // Either way the steps before no longer fit the file.
-            ForgetStepsOf(change.path);
-            continue;
+            // No former content was kept: the copy could not be made (a full disk), or
+            // the command did not rewrite the file and another program changed it
+            // meanwhile. Either way this change cannot be taken back, and the steps
+            // before no longer fit the file: the user hears of it.
+            return lose(change.path);
         }
         // A write in place leaves the size it means to: anything else is another
         // program's change meeting this one, and no span describes it.
@@ -187,12 +197,8 @@ bool History::Record(const std::string& name, std::vector<PendingChange> changes
             continue;
         }
         std::string now;
-        if (length > kMaxBytesKept || !ReadFileRange(change.path, offset, length, now)) {
-            if (lostPath)
-                *lostPath = change.path;
-            Drop();
-            return false;
-        }
+        if (length > kMaxBytesKept || !ReadFileRange(change.path, offset, length, now))
+            return lose(change.path);
         std::string was = wasEmpty ? std::string() : change.oldBytes;
         const std::int64_t oldSize = change.before.size;
         if (was == now && oldSize == after.size)
@@ -222,6 +228,9 @@ History::Outcome History::Undo() {
     if (m_undo.empty())
         return {};
     Step& step = m_undo.back();
+    std::vector<FileLock> locks;
+    if (std::string busy = LockFiles(step, locks); !busy.empty())
+        return {Outcome::Kind::Busy, std::move(busy)};
     for (const auto& file : step.files) {
         if (!(StampOf(file->path) == m_stamps[file->path])) {
             // That step and every older one no longer fit the files.
@@ -249,6 +258,9 @@ History::Outcome History::Redo() {
     if (m_redo.empty())
         return {};
     Step& step = m_redo.back();
+    std::vector<FileLock> locks;
+    if (std::string busy = LockFiles(step, locks); !busy.empty())
+        return {Outcome::Kind::Busy, std::move(busy)};
     for (const auto& file : step.files) {
         if (!(StampOf(file->path) == m_stamps[file->path])) {
             Outcome refused{Outcome::Kind::Changed, file->path};
@@ -275,6 +287,21 @@ void History::Drop() {
     Discard(m_undo, m_undo.size());
     Discard(m_redo, m_redo.size());
     m_stamps.clear();
+}
+
+std::string History::LockFiles(const Step& step, std::vector<FileLock>& locks) {
+    locks.reserve(step.files.size());
+    for (std::size_t i = 0; i < step.files.size(); ++i) {
+        const std::string& path = step.files[i]->path;
+        // A file's lock is taken once: a second Acquire would wait for the first.
+        if (std::any_of(step.files.begin(), step.files.begin() + static_cast<std::ptrdiff_t>(i),
+                        [&](const auto& file) { return file->path == path; }))
+            continue;
+        // A missing file or one that cannot be opened is left to the checks that follow.
+        if (locks.emplace_back().Acquire(path, false) == FileLock::Status::Busy)
+            return path;
+    }
+    return {};
 }
 
 void History::ForgetStepsOf(const std::string& path) {

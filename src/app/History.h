@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/FileLock.h"
 #include "records/FileRestore.h"
 
 #include <cstdint>
@@ -62,6 +63,7 @@ public:
             Nothing, // there was no step
             Changed, // a file changed since the history last wrote it: nothing done
             Failed,  // a file could not be written: every file is as it was
+            Busy,    // another program holds a file's lock: nothing done, try again
         };
         Kind kind = Kind::Nothing;
         std::string path; // the file concerned
@@ -82,6 +84,10 @@ public:
     };
 
 private:
+    // Takes the lock of every file the step wrote, so that no other program writes
+    // one of them while the step is taken back or made again. Returns the path of a
+    // file that another program keeps locked, empty when all are held or missing.
+    static std::string LockFiles(const Step& step, std::vector<FileLock>& locks);
     // A file outside the history changed: steps that wrote it no longer fit it.
     void ForgetStepsOf(const std::string& path);
     void Restamp(const Step& step);

@@ -331,6 +331,9 @@ void VormexDlg::TakeBack(bool undo) {
     case History::Outcome::Kind::Failed:
         Message(messages::NotRestored(outcome.path, undo));
         return;
+    case History::Outcome::Kind::Busy:
+        Message(messages::InUse(outcome.path));
+        return;
     case History::Outcome::Kind::Done:
         break;
     }

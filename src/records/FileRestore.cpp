@@ -60,6 +60,12 @@ void MarkChanged(const std::string& path) {
     fs::last_write_time(path, fs::file_time_type::clock::now(), error);
 }
 
+// True when the disk holds the content of the file at path durably.
+bool SyncFile(const std::string& path) {
+    File file;
+    return file.Open(path, OpenMode::Read) && SyncDescriptor(file.Descriptor());
+}
+
 } // namespace
 
 FileStamp StampOf(const std::string& path) {
@@ -110,12 +116,13 @@ bool WriteFileRange(const std::string& path, std::int64_t offset, const std::str
         return false;
     if (!bytes.empty() && !(file.Seek(offset) && file.Write(bytes.data(), bytes.size())))
         return false;
-    if (!file.Flush() || !file.Close())
+    if (!file.Flush())
         return false;
     std::error_code error;
-    if (static_cast<std::int64_t>(fs::file_size(path, error)) != size || error)
+    if (file.Size() != size)
         fs::resize_file(path, static_cast<std::uintmax_t>(size), error);
-    return !error;
+    // The step counts as done only once the disk holds it.
+    return !error && file.Sync() && file.Close();
 }
 
 std::string NewBackupName(const std::string& path) {
@@ -168,7 +175,12 @@ std::string ExchangeWithBackup(const std::string& path, const std::string& backu
     const bool plain = !fs::is_symlink(path, error) && fs::hard_link_count(path, error) == 1;
     const std::string other = NewBackupName(path);
     if (plain && !error && KeepFileContent(path, other, true)) {
-        // One step: the file holds its present or its former content at every moment.
+        // One step: the file holds its present or its former content at every moment,
+        // and the content it gets is on the disk before it takes the name.
+        if (!SyncFile(backup)) {
+            fs::remove(other, error);
+            return {};
+        }
         fs::rename(backup, path, error);
         if (!error) {
             MarkChanged(path);

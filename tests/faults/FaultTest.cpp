@@ -194,6 +194,16 @@ Effect RecreateDescriptionFile() {
     };
 }
 
+// Undo or Redo puts back bytes in a file that is as the history left it; a file that
+// is no longer a plain file was changed by someone else, and the step is refused.
+Effect Restore(std::string bytes) {
+    return [bytes](const Entry& file) -> std::optional<Entry> {
+        if (!IsRegular(file))
+            return std::nullopt;
+        return RegularEntry(bytes);
+    };
+}
+
 Effect CreateIfMissing(std::string bytes) {
     return [bytes](const Entry& file) -> std::optional<Entry> {
         return IsMissing(file) ? RegularEntry(bytes) : file;
@@ -537,6 +547,71 @@ const Command kCommands[] = {
          return std::map<std::string, Effect>{{"run1.dsc", RecreateDescriptionFile()}};
      },
      Asks(1), false},
+    // Undo and Redo of steps done before the fault: a cut-back append, a span put back,
+    // a whole file exchanged with its backup, a parameter slot put back.
+    {"Undo Complete", "run1", false,
+     [](Session& s) {
+         s.OpenSetIn(ids::kRecognition);
+         s.Pick(0, 0);
+         s.platform.Click(ids::kComplete);
+     },
+     [](Session& s) { s.platform.Command(ids::kUndo); },
+     [](const Snapshot&) {
+         return std::map<std::string, Effect>{
+             {"run1.exp", Restore(RecordsBytes(kRecognitionLines))}};
+     },
+     Asks(0), false},
+    {"Undo Delete Line", "run1", false,
+     [](Session& s) {
+         s.OpenSetIn(ids::kRecognition);
+         s.SelectLine(0);
+         s.platform.QueueAnswer(Answer::Ok);
+         s.platform.Click(ids::kDeleteLine);
+     },
+     [](Session& s) { s.platform.Command(ids::kUndo); },
+     [](const Snapshot&) {
+         return std::map<std::string, Effect>{
+             {"run1.exp", Restore(RecordsBytes(kRecognitionLines))}};
+     },
+     Asks(0), false},
+    {"Redo Delete Line", "run1", false,
+     [](Session& s) {
+         s.OpenSetIn(ids::kRecognition);
+         s.SelectLine(0);
+         s.platform.QueueAnswer(Answer::Ok);
+         s.platform.Click(ids::kDeleteLine);
+         s.platform.Command(ids::kUndo);
+     },
+     [](Session& s) { s.platform.Command(ids::kRedo); },
+     [](const Snapshot&) {
+         return std::map<std::string, Effect>{
+             {"run1.exp", Restore(RecordsBytes({kRecognitionLines[1], kRecognitionLines[2]}))}};
+     },
+     Asks(0), false},
+    {"Undo Delete All lines", "run1", false,
+     [](Session& s) {
+         s.OpenSetIn(ids::kTraining);
+         s.platform.QueueAnswer(Answer::Ok);
+         s.platform.Click(ids::kDeleteAllLines);
+     },
+     [](Session& s) { s.platform.Command(ids::kUndo); },
+     [](const Snapshot&) {
+         return std::map<std::string, Effect>{{"run1.trn", Restore(RecordsBytes(kTrainingLines))}};
+     },
+     Asks(0), false},
+    {"Undo Add", "run1", false,
+     [](Session& s) {
+         s.OpenSetIn(ids::kParameterization);
+         s.platform.QueueType(1006, "Pressure");
+         s.platform.QueueClick(1007);
+         s.platform.QueueOk();
+         s.platform.Click(ids::kAdd);
+     },
+     [](Session& s) { s.platform.Command(ids::kUndo); },
+     [](const Snapshot&) {
+         return std::map<std::string, Effect>{{"run1.dsc", Restore(DescriptionBytes())}};
+     },
+     Asks(0), false},
     // A bare name: the set's description file is the name with ".dsc", which may be a
     // folder without the file dialog refusing it.
     {"New", "run2", true, [](Session&) {},

@@ -6,8 +6,10 @@
 
 #include "forms/HistorySteps.h"
 #include "forms/Messages.h"
+#include "records/FileLock.h"
 #include "records/FileRestore.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 
@@ -307,6 +309,41 @@ TEST_F(History, AStepWhoseFileChangedOutsideIsRefusedAndNothingChanges) {
     EXPECT_EQ(Differences(cut), "");
     EXPECT_EQ(NewMessages(), Strings{messages::ChangedSince(exp.string(), false)});
     ExpectMenu("", "");
+    EXPECT_EQ(Backups(), Strings{});
+}
+
+TEST_F(History, AStepWhoseFileAnotherProgramHoldsWaitsForIt) {
+    OpenIn(ids::kTraining);
+    Answered(ids::kDeleteAllLines);
+    const auto emptied = SetFiles();
+    const auto wait = FileLock::ReplaceWaitForTesting(std::chrono::milliseconds(20));
+    FileLock otherProgram;
+    ASSERT_EQ(otherProgram.Acquire(trn.string(), false), FileLock::Status::Locked);
+    NewMessages();
+    Undo();
+    EXPECT_EQ(Differences(emptied), "");
+    EXPECT_EQ(NewMessages(), Strings{messages::InUse(trn.string())});
+    ExpectMenu(steps::kDeleteAllLines, ""); // the step stays for a later try
+
+    otherProgram.Release();
+    FileLock::ReplaceWaitForTesting(wait);
+    Undo();
+    EXPECT_EQ(FileBytes(trn), test::RecordsBytes(kTrainingLines));
+}
+
+TEST_F(History, AChangeWhoseFormerContentWasNotKeptDropsTheHistoryAndSaysSo) {
+    OpenIn(ids::kRecognition);
+    Pick(0, 1);
+    ClickComplete(*this);
+    ExpectMenu(steps::kComplete, "");
+    // A rewrite whose copy of the former content could not be made (a full disk).
+    quillet::History& history = state.history;
+    PendingChange change = history.BeforeRewrite(exp.string());
+    test::WriteFileBytes(exp, "");
+    std::string lost;
+    EXPECT_FALSE(history.Record(steps::kDeleteAllLines, {change}, &lost));
+    EXPECT_EQ(lost, exp.string());
+    EXPECT_FALSE(history.CanUndo());
     EXPECT_EQ(Backups(), Strings{});
 }
 
