@@ -181,10 +181,13 @@ bool History::Record(const std::string& name, std::vector<PendingChange> changes
             length = after.size;
         }
         if (!change.backup.empty() && !wasEmpty) {
-            // No former content was kept: the copy could not be made (a full disk), or
-            // the command did not rewrite the file and another program changed it
-            // meanwhile. Either way this change cannot be taken back, and the steps
-            // before no longer fit the file: the user hears of it.
+            // No former content was kept. Where the command did not rewrite the file,
+            // another program changed it meanwhile: the steps before no longer fit it.
+            if (!change.rewritten) {
+                ForgetStepsOf(change.path);
+                continue;
+            }
+            // The copy could not be made (a full disk): the change cannot be taken back.
             return lose(change.path);
         }
         // A write in place leaves the size it means to: anything else is another

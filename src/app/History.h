@@ -22,6 +22,10 @@ struct PendingChange {
     // A rewrite of the whole file: the name under which the command keeps the old
     // content (ReplaceFileContent's keepOldAs). Empty for a write in place.
     std::string backup;
+    // A rewrite: whether the command went through with it. The command sets it false
+    // when it found nothing to do or failed, so that a change made meanwhile by another
+    // program is not taken for a rewrite whose former content was lost.
+    bool rewritten = true;
 };
 
 // The steps that changed the files of the open description set, to be undone and

@@ -177,6 +177,7 @@ void VormexDlg::OnComplete() {
         const DeleteResult result =
             stored::DeleteShowingProgress(GetPlatform(), *this, path, m_state.selectedLine,
                                           kScratchFileName, record, OpenedRecord(), change.backup);
+        change.rewritten = result.Done() && !result.openedGone;
         steps::Record(GetPlatform(), history, steps::kComplete, {std::move(change)});
         if (!stored::ReportDeletion(GetPlatform(), result, path))
             return;

@@ -104,6 +104,7 @@ void VormexDlg::OnDeleteAllParameters() {
         return;
     PendingChange change = m_state.history.BeforeRewrite(m_state.dscPath);
     const IoStatus status = CreateEmptyDescriptionFile(m_state.dscPath, change.backup);
+    change.rewritten = status == IoStatus::Ok;
     steps::Record(GetPlatform(), m_state.history, steps::kDeleteAllParameters, {std::move(change)});
     if (status != IoStatus::Ok)
         Message(messages::NotWritten(status, m_state.dscPath));

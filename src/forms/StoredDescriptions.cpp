@@ -144,6 +144,7 @@ void VormexDlg::OnDeleteDescriptionParameter() {
             const DeleteResult result = stored::DeleteShowingProgress(
                 GetPlatform(), *this, path, m_state.selectedLine, m_state.tmpPath, record,
                 OpenedRecord(), change.backup);
+            change.rewritten = result.Done() && !result.openedGone;
             steps::Record(GetPlatform(), m_state.history, steps::kDeleteFromLine,
                           {std::move(change)});
             if (!stored::ReportDeletion(GetPlatform(), result, path)) {
@@ -179,6 +180,7 @@ void VormexDlg::OnDeleteLine() {
         const DeleteResult result = stored::DeleteShowingProgress(
             GetPlatform(), *this, m_state.currentPath, m_state.selectedLine, kScratchFileName,
             m_state.recordBuffer, OpenedRecord(), change.backup);
+        change.rewritten = result.Done() && !result.openedGone;
         steps::Record(GetPlatform(), m_state.history, steps::kDeleteLine, {std::move(change)});
         if (!stored::ReportDeletion(GetPlatform(), result, m_state.currentPath))
             return;
@@ -200,6 +202,7 @@ void VormexDlg::OnDeleteAllLines() {
             status = EmptyExperimentFile(m_state.currentPath, change.backup);
             work.Progress(1, 1);
         }
+        change.rewritten = status == IoStatus::Ok;
         steps::Record(GetPlatform(), m_state.history, steps::kDeleteAllLines, {std::move(change)});
         if (status != IoStatus::Ok) {
             Message(messages::NotWritten(status, m_state.currentPath));
