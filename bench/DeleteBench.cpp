@@ -1,8 +1,11 @@
 // Deleting record 0 of a large experiment file, against the floor of copying the
 // same file twice and syncing the second copy to the disk (the deletion copies every
 // record out to the scratch file and back, and the new file is on the disk before it
-// takes the old one's place).
+// takes the old one's place). And undoing Delete All Lines of a large file, against
+// the floor of copying the file once.
 #include "BenchSet.h"
+
+#include "app/History.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,6 +73,48 @@ void BM_DeleteFirstRecord(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_DeleteFirstRecord)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_UndoDeleteAll(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const fs::path dir = BenchFolder("undo");
+    const fs::path set = dir / "run1.exp";
+    double bestFloor = std::numeric_limits<double>::infinity();
+    double bestUndo = std::numeric_limits<double>::infinity();
+    for (auto _ : state) {
+        WriteSet(dir, count);
+        {
+            // As the program leaves its files: on the disk.
+            File file;
+            file.Open(set.string(), OpenMode::ReadWrite);
+            file.Sync();
+        }
+        const auto size = fs::file_size(set);
+        History history;
+        PendingChange change = history.BeforeRewrite(set.string());
+        if (EmptyExperimentFile(set.string(), change.backup) != IoStatus::Ok ||
+            !history.Record("Delete All Lines", {change}) || !history.CanUndo()) {
+            state.SkipWithError("Delete All Lines failed or cannot be undone");
+            break;
+        }
+
+        auto start = Clock::now();
+        PlainCopy(change.backup, dir / "copy1");
+        bestFloor = std::min(bestFloor, Seconds(Clock::now() - start));
+
+        start = Clock::now();
+        const History::Outcome outcome = history.Undo();
+        bestUndo = std::min(bestUndo, Seconds(Clock::now() - start));
+        if (outcome.kind != History::Outcome::Kind::Done || fs::file_size(set) != size) {
+            state.SkipWithError("the undo did not give the records back");
+            break;
+        }
+    }
+    state.counters["floor_ms"] = 1000 * bestFloor;
+    state.counters["undo_ms"] = 1000 * bestUndo;
+    state.counters["ratio"] = bestUndo / bestFloor;
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_UndoDeleteAll)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

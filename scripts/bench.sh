@@ -50,10 +50,13 @@ if refresh:
                    r[100000]["ratio"], 3.0))
     checks.append(("refresh time per record at 100,000 / at 1,000",
                    r[100000]["us_per_record"] / r[1000]["us_per_record"], 1.5))
-delete = runs("DeleteBench")
-if delete:
+delete = {b["name"].split("/")[0]: b for b in runs("DeleteBench") or []}
+if "BM_DeleteFirstRecord" in delete:
     checks.append(("deleting record 0 of 100,000 / copying the file twice",
-                   delete[0]["ratio"], 2.0))
+                   delete["BM_DeleteFirstRecord"]["ratio"], 2.0))
+if "BM_UndoDeleteAll" in delete:
+    checks.append(("undoing Delete All Lines of 100,000 records / copying the file once",
+                   delete["BM_UndoDeleteAll"]["ratio"], 2.0))
 startup = runs("StartupBench")
 if startup:
     checks.append(("start-up to the first shown main window / a bare Qt dialog program",
