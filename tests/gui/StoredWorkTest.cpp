@@ -1,6 +1,7 @@
 // Work that stays whole in the real window: a reopened training line keeps its own
-// assessment, closing the form with a description that is not stored asks first, and
-// Enter at a question with OK and Cancel answers Cancel.
+// assessment, closing the form with a description that is not stored asks first,
+// Enter at a question with OK and Cancel answers Cancel, and the Edit menu's keys undo
+// and redo a deletion.
 
 // Before any Qt header: Qt defines "slots" as a word of its own.
 #include "support/RecordFiles.h"
@@ -9,6 +10,7 @@
 #include "ListingSteps.h"
 
 #include "app/Vormex.h"
+#include "forms/Messages.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QPushButton>
@@ -172,6 +174,46 @@ private slots:
         }
         QCOMPARE(test::FileBytes(SetFile("work.exp")),
                  test::RecordsBytes({test::MakeRecord({"001"})}));
+    }
+
+    // Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, and the Edit menu names the step.
+    void editMenuKeysUndoAndRedo() {
+        WriteSet({}, {test::MakeRecord({"001"}), test::MakeRecord({"010"})});
+        const std::string stored = test::FileBytes(SetFile("work.exp"));
+        const std::string deleted = test::RecordsBytes({test::MakeRecord({"001"})});
+        RunProgram([&](QWidget* main) {
+            auto* undo = Find<QAction>(main, "cmd32780");
+            auto* redo = Find<QAction>(main, "cmd32781");
+            QVERIFY(undo && redo);
+            QVERIFY(!undo->isEnabled());
+            Click(Control(main, 1015));
+            ClickListingLine(main, 1);
+            Click(Control(main, 1010));
+            AnswerMessage(QMessageBox::Ok, messages::kDeleteLineQuestion);
+            Click(Control(main, 1014));
+            QCOMPARE(test::FileBytes(SetFile("work.exp")), deleted);
+            QCOMPARE(QString(undo->text()).remove('&'), QStringLiteral("Undo Delete Line"));
+
+            const struct {
+                QKeyCombination keys;
+                const std::string& bytes;
+            } presses[] = {
+                {Qt::ControlModifier | Qt::Key_Z, stored},
+                {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, deleted},
+                {Qt::ControlModifier | Qt::Key_Z, stored},
+                {Qt::ControlModifier | Qt::Key_Y, deleted},
+                {Qt::ControlModifier | Qt::Key_Z, stored},
+            };
+            for (const auto& press : presses) {
+                main->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(main));
+                QTest::keyClick(main, press.keys.key(), press.keys.keyboardModifiers());
+                QCOMPARE(test::FileBytes(SetFile("work.exp")), press.bytes);
+            }
+            QVERIFY(!undo->isEnabled());
+            QCOMPARE(QString(redo->text()).remove('&'), QStringLiteral("Redo Delete Line"));
+            QVERIFY(redo->isEnabled());
+        });
     }
 
     // Enter at a question presses Cancel: the line and the set stay.
