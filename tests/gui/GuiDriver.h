@@ -95,17 +95,24 @@ inline void PressKey(QWidget* widget, Qt::Key key) {
 }
 
 // Closes every modal window, one per tick, once the time is up: a step that failed
-// leaves no window waiting for an answer.
+// leaves no window waiting for an answer, and the program ends.
 class Watchdog {
 public:
     explicit Watchdog(int milliseconds = 60000) {
         m_timer.setInterval(milliseconds);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             m_timer.setInterval(50);
-            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                m_fired = true;
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!modal)
+                return;
+            m_fired = true;
+            // A question answers OK: "Close the form anyway?" answered Cancel would keep
+            // the form open, and the next tick would ask it again for ever.
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box && box->button(QMessageBox::Ok))
+                box->button(QMessageBox::Ok)->click();
+            else
                 modal->reject();
-            }
         });
         m_timer.start();
     }

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QTextBrowser>
 
 #include <cstring>
@@ -349,6 +350,46 @@ private slots:
             QTest::mouseClick(menu, Qt::LeftButton, {},
                               menu->actionGeometry(menu->actions().first()).center());
             QCOMPARE(Rows(names).join('|'), QStringLiteral("00    Depth of water"));
+        });
+    }
+
+    // The whole window, with its frame, shows on the screen in every mode, its captions
+    // fitting their controls; it is saved as it looks there. Runs of their own give the
+    // screen its size and scale.
+    void fitsTheScreen() {
+        const QString dsc = SetPath("fit.dsc");
+        RunProgram([&](QWidget* main) {
+            const QRect available = main->screen()->availableGeometry();
+            auto check = [&](const QString& mode) {
+                const QRect frame = main->frameGeometry();
+                QVERIFY2(available.contains(frame),
+                         qPrintable(QStringLiteral("%1: %2x%3 at %4,%5 outside %6x%7")
+                                        .arg(mode)
+                                        .arg(frame.width())
+                                        .arg(frame.height())
+                                        .arg(frame.x())
+                                        .arg(frame.y())
+                                        .arg(available.width())
+                                        .arg(available.height())));
+                CheckCaptions(main, mode);
+                Screenshot(main, "main-fit-" + mode);
+            };
+            // A screen that holds the window at its full size leaves it so.
+            if (available.width() >= 1600 && available.height() >= 1200)
+                QCOMPARE(main->font(), QApplication::font());
+            check("start");
+            OpenSet(main, dsc);
+            Click(Control(main, 1007));
+            EnterParameter("Temperature of the sample", "4", "-20", "60");
+            Click(Control(main, 1005));
+            check("parameterization");
+            Click(Control(main, 1002));
+            ClickRow(List(main, 1001), 0);
+            ClickRow(List(main, 1004), 1);
+            Click(Control(main, 1016));
+            Click(Control(main, 1018));
+            check("training");
+            Click(Control(main, 1017));
         });
     }
 

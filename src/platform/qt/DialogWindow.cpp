@@ -7,10 +7,12 @@
 #include "platform/qt/QtPlatform.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QVBoxLayout>
@@ -225,6 +228,7 @@ DialogWindow::DialogWindow(QtPlatform& platform, Dialog& dialog, const DialogTem
     m_client->setObjectName(QStringLiteral("client"));
     box->addWidget(m_client);
     BuildControls(layout);
+    FitToScreen();
 
     // F1 asks for help in every dialog; what the dialog does not handle itself goes to
     // the program's help.
@@ -344,8 +348,6 @@ void DialogWindow::ShowMenuItem(int command, bool shown) {
 }
 
 void DialogWindow::BuildControls(const DialogTemplate& layout) {
-    const DialogUnits units(font());
-    QRect extent(0, 0, units.X(layout.width), units.Y(layout.height));
     int index = 0;
     for (const ControlTemplate& control : layout.controls) {
         QWidget* widget = CreateControl(control);
@@ -353,9 +355,7 @@ void DialogWindow::BuildControls(const DialogTemplate& layout) {
                                                       : QStringLiteral("ctl%1").arg(control.id));
         widget->setProperty(kIdProperty, control.id);
         widget->setProperty(kMnemonicProperty, QChar(QLatin1Char(control.mnemonic)));
-        widget->setGeometry(units.Rect(control.x, control.y, control.width, control.height));
-        FitToText(widget, control);
-        extent = extent.united(widget->geometry());
+        m_layoutWidgets.push_back(widget);
         if (control.id != kIdStatic)
             m_controls[control.id] = widget;
         ConnectControl(widget, control);
@@ -386,12 +386,54 @@ void DialogWindow::BuildControls(const DialogTemplate& layout) {
     // Group boxes frame the controls drawn over them and must not take their clicks.
     for (auto* group : m_client->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
         group->lower();
+    LayOutControls();
+}
 
+void DialogWindow::LayOutControls() {
+    const DialogUnits units(font());
+    QRect extent(0, 0, units.X(m_template.width), units.Y(m_template.height));
+    for (std::size_t i = 0; i < m_layoutWidgets.size(); ++i) {
+        const ControlTemplate& control = m_template.controls[i];
+        QWidget* widget = m_layoutWidgets[i];
+        widget->setGeometry(units.Rect(control.x, control.y, control.width, control.height));
+        FitToText(widget, control);
+        extent = extent.united(widget->geometry());
+    }
     // A control widened for its text may reach past the template's edge: grow the
     // client area so that it keeps a margin there.
-    const int width = std::max(units.X(layout.width), extent.right() + 1 + units.X(3));
-    const int height = std::max(units.Y(layout.height), extent.bottom() + 1 + units.Y(3));
+    const int width = std::max(units.X(m_template.width), extent.right() + 1 + units.X(3));
+    const int height = std::max(units.Y(m_template.height), extent.bottom() + 1 + units.Y(3));
     m_client->setFixedSize(width, height);
+}
+
+void DialogWindow::FitToScreen() {
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    // Room for the title bar and the frame that the window manager adds: about two
+    // lines of the desktop's text, and a border on each side.
+    const int titleBar = 2 * QFontMetrics(QApplication::font()).height();
+    const int border = 4;
+    const QSize room =
+        screen->availableGeometry().size() - QSize(2 * border, titleBar + 2 * border);
+    // Dialog units follow the font: a smaller font shrinks the whole window evenly, so
+    // that the layout stays that of the template, captions fitting their controls.
+    constexpr qreal kSmallestPoints = 6;
+    QFont smaller = font();
+    for (int step = 0; step < 40; ++step) {
+        const int menu = m_menuBar ? std::max(0, m_menuBar->heightForWidth(m_client->width())) : 0;
+        const QSize need(m_client->width(), m_client->height() + menu);
+        if (need.width() <= room.width() && need.height() <= room.height())
+            return;
+        const qreal points = smaller.pointSizeF();
+        if (points <= kSmallestPoints)
+            return;
+        const qreal scale =
+            std::min(qreal(room.width()) / need.width(), qreal(room.height()) / need.height());
+        smaller.setPointSizeF(std::max(kSmallestPoints, std::min(points - 0.25, points * scale)));
+        setFont(smaller);
+        LayOutControls();
+    }
 }
 
 QWidget* DialogWindow::CreateControl(const ControlTemplate& control) {

@@ -112,6 +112,11 @@ private:
     // A menu item or key chose the command.
     void IssueCommand(int command);
     void BuildControls(const DialogTemplate& layout);
+    // Places the controls in dialog units of the window's present font.
+    void LayOutControls();
+    // Shrinks the window's font, and with it the whole window, until it fits the free
+    // area of its screen with its title bar and frame.
+    void FitToScreen();
     QWidget* CreateControl(const ControlTemplate& control);
     void FitToText(QWidget* widget, const ControlTemplate& control);
     void ConnectControl(QWidget* widget, const ControlTemplate& control);
@@ -123,6 +128,8 @@ private:
     QMenuBar* m_menuBar = nullptr;
     QWidget* m_client = nullptr;
     std::map<int, QWidget*> m_controls;
+    // The widget of each of the template's controls, in the template's order.
+    std::vector<QWidget*> m_layoutWidgets;
     std::map<int, QButtonGroup*> m_radioGroups;
     QHash<int, QAction*> m_commandActions;
     std::vector<QWidget*> m_tabChain;
