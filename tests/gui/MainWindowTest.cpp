@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTextBrowser>
+#include <QWindow>
 
 #include <cstring>
 
@@ -253,6 +254,19 @@ private slots:
 
     void windowChrome() {
         RunProgram([&](QWidget* main) {
+            // An ordinary top-level window with its own taskbar entry: no owner, no
+            // transient parent; the dialogs stand over it.
+            QCOMPARE(main->windowType(), Qt::Window);
+            QVERIFY(!main->parentWidget());
+            QVERIFY(main->windowHandle() && !main->windowHandle()->transientParent());
+            QVERIFY(main->windowFlags() & Qt::WindowMinimizeButtonHint);
+            OnNextModal("dlg100", [main](QWidget* box) {
+                QCOMPARE(box->windowType(), Qt::Dialog);
+                QCOMPARE(box->windowHandle()->transientParent(), main->windowHandle());
+                Click(Control(box, kIdOk));
+            });
+            Find<QAction>(main, "cmd32775")->trigger();
+
             // The about box, from the background's menu and from the Help menu.
             auto* system = main->findChild<QMenu*>("systemMenu");
             QVERIFY(system);

@@ -209,8 +209,14 @@ DialogWindow::DialogWindow(QtPlatform& platform, Dialog& dialog, const DialogTem
     : QDialog(parent), m_platform(platform), m_dialog(dialog), m_template(layout) {
     setObjectName(QStringLiteral("dlg%1").arg(layout.id));
     setWindowTitle(ToQt(layout.caption));
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // The program's main window is an ordinary window with an entry of its own in the
+    // taskbar, which can be minimized; every other one is a dialog over its owner.
+    Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (layout.ownTaskbarEntry)
+        flags |= Qt::Window | Qt::WindowMinimizeButtonHint;
+    else
+        flags |= Qt::Dialog;
     if (layout.contextHelp)
         flags |= Qt::WindowContextHelpButtonHint;
     setWindowFlags(flags);

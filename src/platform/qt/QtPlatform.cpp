@@ -73,7 +73,8 @@ int QtPlatform::RunModal(Dialog& dialog) {
     if (!layout)
         return -1;
     ApplyPendingTexts();
-    DialogWindow window(*this, dialog, *layout, OwnerWindow());
+    // A window with a taskbar entry of its own has no owner.
+    DialogWindow window(*this, dialog, *layout, layout->ownTaskbarEntry ? nullptr : OwnerWindow());
     m_windows[&dialog] = &window;
     window.Invoke([&dialog] { dialog.OnInitDialog(); });
     const int result = window.Run();
