@@ -356,6 +356,16 @@ private slots:
             OnNextModal("dlg130", [](QWidget* dialog) {
                 auto* name = Find<QLineEdit>(dialog, "ctl1006");
                 QCOMPARE(name->text(), QStringLiteral("Depth"));
+                // The name field has the focus; Tab goes on to Range?, which is checked,
+                // then through the range's fields to OK.
+                QVERIFY(QTest::qWaitForWindowActive(dialog));
+                QStringList order{dialog->focusWidget()->objectName()};
+                for (int i = 0; i < 5; ++i) {
+                    QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+                    order << dialog->focusWidget()->objectName();
+                }
+                QCOMPARE(order.join(' '),
+                         QStringLiteral("ctl1006 ctl1008 ctl1009 ctl1010 ctl1011 ctl1"));
                 QCOMPARE(Find<QLineEdit>(dialog, "ctl1009")->text(), QStringLiteral(" 5.00"));
                 name->selectAll();
                 QTest::keyClicks(name, "Depth of water");

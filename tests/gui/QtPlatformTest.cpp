@@ -12,11 +12,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTextBrowser>
 
+#include <algorithm>
 #include <vector>
 
 namespace quillet {
@@ -38,7 +40,8 @@ QString Describe(int id, Notification what) {
 class ProbeDialog : public Dialog {
 public:
     ProbeDialog(Platform& platform, int templateId) : Dialog(platform, templateId) {
-        std::vector<int> ids{kIdOk, kIdCancel, kCommandHelp, 1006, 57601, 32773, 32790};
+        std::vector<int> ids{kIdOk, kIdCancel, kCommandHelp, 1006, 57601,
+                             32773, 32790,     32850,        32851};
         for (const auto& control : FindDialogTemplate(templateId)->controls)
             ids.push_back(control.id);
         for (int id : ids)
@@ -173,6 +176,85 @@ private slots:
         });
     }
 
+    // Tab goes through every window in reading order and back with Shift+Tab; a radio
+    // group is one stop, its checked button, and the arrows move and choose within it.
+    // Every button and menu shows a letter of its own.
+    void tabOrderAndMnemonics() {
+        const struct {
+            int templateId;
+            const char* order;
+        } windows[] = {
+            {kMainFormTemplate, "1001 1004 1011 1016 1017 1010 1012 1014 1013 1007 1015 1002 "
+                                "1018 1005 1008 1009 1033 2"},
+            {kNewParameterTemplate, "1006 1007 1009 1010 1011 1 2"},
+            {kParameterEditTemplate, "1006 1007 1009 1010 1011 1 2"},
+            {kGoToLineTemplate, "1001 1 2"},
+            {kAboutBoxTemplate, "1"},
+        };
+        for (const auto& window : windows) {
+            ProbeDialog probe(m_platform, window.templateId);
+            Run(probe, [&](DialogWindow& dialog) {
+                auto stops = [&dialog](Qt::KeyboardModifiers modifiers) {
+                    QStringList seen;
+                    for (int i = 0; i < 40; ++i) {
+                        QWidget* focus = dialog.focusWidget();
+                        const QString id = focus ? focus->objectName().mid(3) : QString();
+                        if (seen.contains(id))
+                            break;
+                        seen << id;
+                        QTest::keyClick(focus, Qt::Key_Tab, modifiers);
+                    }
+                    return seen;
+                };
+                const QString where = QStringLiteral("dialog %1").arg(window.templateId);
+                const QStringList forward = stops(Qt::NoModifier);
+                QCOMPARE(forward.join(' ') + " in " + where, window.order + (" in " + where));
+                QStringList backward = stops(Qt::ShiftModifier);
+                std::rotate(backward.begin(), backward.begin() + 1, backward.end());
+                std::reverse(backward.begin(), backward.end());
+                QCOMPARE(backward, forward);
+
+                QMap<QChar, QString> letters;
+                auto take = [&](const QString& text) {
+                    const QKeySequence mnemonic = QKeySequence::mnemonic(text);
+                    QVERIFY2(!mnemonic.isEmpty(), qPrintable(where + ": no letter on " + text));
+                    const QChar letter = QChar(mnemonic[0].key()).toLower();
+                    QVERIFY2(!letters.contains(letter),
+                             qPrintable(QStringLiteral("%1: %2 and %3 share %4")
+                                            .arg(where, letters.value(letter), text, letter)));
+                    letters[letter] = text;
+                };
+                for (auto* button :
+                     dialog.Client()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+                    take(button->text());
+                if (auto* menuBar = dialog.findChild<QMenuBar*>())
+                    for (QAction* popup : menuBar->actions())
+                        take(popup->text());
+            });
+        }
+
+        // The group's stop follows its checked button; the arrows choose as they move.
+        ProbeDialog probe(m_platform, kMainFormTemplate);
+        Run(probe, [&](DialogWindow& window) {
+            auto* positive = Find<QRadioButton>(&window, "ctl1018");
+            auto* negative = Find<QRadioButton>(&window, "ctl1019");
+            positive->setFocus(Qt::TabFocusReason);
+            QVERIFY(QTest::qWaitFor([&] { return positive->hasFocus(); }));
+            probe.Take();
+            QTest::keyClick(positive, Qt::Key_Down);
+            QVERIFY(negative->hasFocus() && negative->isChecked() && !positive->isChecked());
+            QCOMPARE(probe.Take(), QString("1019 focus, 1019 command"));
+            QTest::keyClick(negative, Qt::Key_Up);
+            QVERIFY(positive->hasFocus() && positive->isChecked());
+            probe.Take();
+            QTest::keyClick(positive, Qt::Key_Down);
+            QTest::keyClick(negative, Qt::Key_Tab);
+            QCOMPARE(window.focusWidget()->objectName(), QStringLiteral("ctl1005"));
+            QTest::keyClick(window.focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            QCOMPARE(window.focusWidget(), negative);
+        });
+    }
+
     void sortedListBox() {
         ProbeDialog probe(m_platform, kMainFormTemplate);
         Run(probe, [&](DialogWindow& window) {
@@ -261,6 +343,24 @@ private slots:
             probe.Take();
             QTest::keyClick(listing, Qt::Key_Return);
             QCOMPARE(probe.Take(), QString("1 command"));
+            // Return in a list is the list's own command, never command 1 that closes
+            // the window: in the name list it goes to the values, in the value list it
+            // takes the value, in the description list it does nothing.
+            const struct {
+                const char* list;
+                const char* events;
+            } lists[] = {{"ctl1001", "32851 command, 32851 command"},
+                         {"ctl1004", "32850 command, 32850 command"},
+                         {"ctl1011", ""}};
+            for (const auto& list : lists) {
+                QWidget* widget = Find(&window, list.list);
+                widget->setFocus();
+                QVERIFY(QTest::qWaitFor([&] { return widget->hasFocus(); }));
+                probe.Take();
+                QTest::keyClick(widget, Qt::Key_Return);
+                QTest::keyClick(widget, Qt::Key_Enter, Qt::KeypadModifier);
+                QCOMPARE(probe.Take(), QString(list.events));
+            }
             QWidget* names = Find(&window, "ctl1001");
             names->setFocus();
             QVERIFY(QTest::qWaitFor([&] { return names->hasFocus(); }));
