@@ -87,6 +87,21 @@ inline void CheckNoModalPending() {
                      __LINE__);
 }
 
+// The program's main window while it runs: an ordinary top-level window, not modal.
+inline QWidget* MainWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("dlg102") && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+// The window the user works in now: the topmost modal one, else the main window.
+inline QWidget* WorkingWindow() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return MainWindow();
+}
+
 // Presses a key as the user would, in the active window.
 inline void PressKey(QWidget* widget, Qt::Key key) {
     widget->window()->activateWindow();
@@ -102,7 +117,7 @@ public:
         m_timer.setInterval(milliseconds);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             m_timer.setInterval(50);
-            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* modal = qobject_cast<QDialog*>(WorkingWindow());
             if (!modal)
                 return;
             m_fired = true;

@@ -36,7 +36,7 @@ bool IsChecked(QWidget* window, int id) {
 // The window that takes the keys: the topmost modal one, active again once a window
 // over it has gone, as on a desktop.
 QWidget* KeyWindow() {
-    QWidget* window = QApplication::activeModalWidget();
+    QWidget* window = gui::WorkingWindow();
     if (window && !window->isActiveWindow()) {
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window))
@@ -132,12 +132,12 @@ private:
         QtPlatform platform;
         Vormex program(platform);
         QTimer::singleShot(0, [&] {
-            QWidget* main = QApplication::activeModalWidget();
+            QWidget* main = gui::MainWindow();
             QVERIFY(main && main->objectName() == "dlg102");
             QVERIFY(QTest::qWaitForWindowActive(main));
             script(main);
             // A failed step may leave the form open: close it without a question.
-            if (QApplication::activeModalWidget() == main) {
+            if (gui::WorkingWindow() == main) {
                 platform.SetNextAnswer(Answer::Ok);
                 gui::Click(Control(main, kIdCancel));
             }

@@ -123,13 +123,13 @@ private:
         m_platform = &platform;
         Vormex program(platform);
         QTimer::singleShot(0, [&] {
-            QWidget* main = QApplication::activeModalWidget();
+            QWidget* main = gui::MainWindow();
             QVERIFY(main && main->objectName() == "dlg102");
             QVERIFY(QTest::qWaitForWindowExposed(main));
             main->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(main));
             script(main);
-            if (QApplication::activeModalWidget() == main)
+            if (gui::WorkingWindow() == main)
                 Click(Find(main, "ctl2"));
         });
         QVERIFY(!program.InitInstance());

@@ -97,11 +97,11 @@ private:
         m_platform = &platform;
         Vormex program(platform);
         QTimer::singleShot(0, [&] {
-            QWidget* main = QApplication::activeModalWidget();
+            QWidget* main = gui::MainWindow();
             QVERIFY(main && main->objectName() == "dlg102");
             QVERIFY(QTest::qWaitForWindowExposed(main));
             script(main);
-            if (QApplication::activeModalWidget() == main)
+            if (gui::WorkingWindow() == main)
                 Click(Control(main, kIdCancel));
         });
         QVERIFY(!program.InitInstance());
@@ -255,14 +255,16 @@ private slots:
     void windowChrome() {
         RunProgram([&](QWidget* main) {
             // An ordinary top-level window with its own taskbar entry: no owner, no
-            // transient parent; the dialogs stand over it.
+            // transient parent, not modal; the dialogs stand over it, modal.
             QCOMPARE(main->windowType(), Qt::Window);
+            QCOMPARE(main->windowModality(), Qt::NonModal);
             QVERIFY(!main->parentWidget());
             QVERIFY(main->windowHandle() && !main->windowHandle()->transientParent());
             QVERIFY(main->windowFlags() & Qt::WindowMinimizeButtonHint);
             OnNextModal("dlg100", [main](QWidget* box) {
                 QCOMPARE(box->windowType(), Qt::Dialog);
                 QCOMPARE(box->windowHandle()->transientParent(), main->windowHandle());
+                QCOMPARE(QApplication::activeModalWidget(), box);
                 Click(Control(box, kIdOk));
             });
             Find<QAction>(main, "cmd32775")->trigger();

@@ -54,7 +54,7 @@ private slots:
         QtPlatform platform;
         Vormex program(platform);
         QTimer::singleShot(0, [&] {
-            QWidget* main = QApplication::activeModalWidget();
+            QWidget* main = gui::MainWindow();
             QVERIFY(main && main->objectName() == "dlg102");
             QVERIFY(QTest::qWaitForWindowExposed(main));
             platform.SetNextFileName(QString::fromStdString(paths.dsc));

@@ -92,7 +92,7 @@ private:
         Vormex program(platform);
         bool endedByScript = true;
         QTimer::singleShot(0, [&] {
-            QWidget* main = QApplication::activeModalWidget();
+            QWidget* main = gui::MainWindow();
             QVERIFY(main && main->objectName() == "dlg102");
             QVERIFY(QTest::qWaitForWindowExposed(main));
             platform.SetNextFileName(QString::fromStdString(SetFile("work.dsc").string()));

@@ -1,5 +1,7 @@
 #include "platform/qt/DialogWindow.h"
 
+#include <QEventLoop>
+
 #include "platform/qt/ApplicationIcon.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/DialogUnits.h"
@@ -12,6 +14,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -593,7 +596,18 @@ int DialogWindow::Run() {
         return m_result;
     FocusFirstTabStop();
     m_running = true;
-    exec();
+    if (m_template.ownTaskbarEntry) {
+        // The main window runs its own loop without being modal: a modal window is
+        // one the desktop may keep out of its taskbar and window list.
+        setWindowModality(Qt::NonModal);
+        QEventLoop loop;
+        connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+        show();
+        if (isVisible())
+            loop.exec(QEventLoop::DialogExec);
+    } else {
+        exec();
+    }
     m_running = false;
     return m_result;
 }

@@ -512,7 +512,9 @@ void QtPlatform::ShowSummary(Dialog& owner, const SummaryContent& content,
     // The user's activation reaches the owner as its other user events do.
     auto deliver = [this, &owner, activate = std::move(activate)](int list, int item) {
         DialogWindow* ownerWindow = WindowOf(owner);
-        if (ownerWindow == nullptr || Working() || QApplication::activeModalWidget() != ownerWindow)
+        // Not while a dialog or a question stands over the owner.
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (ownerWindow == nullptr || Working() || (modal != nullptr && modal != ownerWindow))
             return;
         ownerWindow->Invoke([&] { activate(list, item); });
     };
