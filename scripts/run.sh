@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds Quillet and starts the desktop program.
+# Builds the optimised Quillet (the release preset) and starts the desktop program.
+# Arguments go to the program: scripts/run.sh run1.dsc opens that set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh run
 
-# The program alone: the tests need more packages (scripts/setup.sh test).
-cmake --preset default -DQUILLET_TESTS=OFF >/dev/null
-cmake --build --preset default -j "$(nproc)"
+# The program alone: the tests and benchmarks need more packages (scripts/setup.sh test
+# and bench).
+cmake --preset release -DQUILLET_TESTS=OFF -DQUILLET_BENCHMARKS=OFF >/dev/null
+cmake --build --preset release -j "$(nproc)" --target quillet
 
-exec build/src/platform/qt/quillet "$@"
+exec build-release/src/platform/qt/quillet "$@"

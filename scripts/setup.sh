@@ -6,6 +6,8 @@
 #                             for the fuzz targets (scripts/test.sh)
 #   scripts/setup.sh bench    and Google Benchmark (scripts/bench.sh)
 #   scripts/setup.sh fuzz     and clang with its sanitizer runtimes (scripts/fuzz.sh)
+#   scripts/setup.sh package  and what `cpack -G DEB` needs: dpkg-shlibdeps (dpkg-dev)
+#                             and file
 set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev)
@@ -16,8 +18,9 @@ case "${1:-run}" in
   test) packages=("${build[@]}" libgtest-dev libgmock-dev python3-scipy clang-format-14 "${fuzz[@]}") ;;
   bench) packages=("${build[@]}" libbenchmark-dev) ;;
   fuzz) packages=("${build[@]}" "${fuzz[@]}") ;;
+  package) packages=("${build[@]}" dpkg-dev file) ;;
   *)
-    echo "usage: scripts/setup.sh [run|test|bench|fuzz]" >&2
+    echo "usage: scripts/setup.sh [run|test|bench|fuzz|package]" >&2
     exit 2
     ;;
 esac

@@ -345,9 +345,12 @@ void VormexDlg::OnListingFocus() {
     m_state.listingFocused = 1;
 }
 
+std::string HelpContentsFile(Platform& platform) {
+    return platform.ProfileString(kHelpSection, kHelpEntry, "") + kHelpFileName;
+}
+
 void VormexDlg::OnHelpContents() {
-    const std::string folder = GetPlatform().ProfileString(kHelpSection, kHelpEntry, "");
-    GetPlatform().ShowHelpContents(*this, folder + kHelpFileName);
+    GetPlatform().ShowHelpContents(*this, HelpContentsFile(GetPlatform()));
 }
 
 void VormexDlg::OnAbout() {

@@ -51,6 +51,10 @@ inline constexpr int kRedo = kRedoCommand;
 inline constexpr unsigned kAboutSysCommand = 16;
 } // namespace ids
 
+// The help file that Help > Contents shows: the one in the folder that the profile
+// names.
+std::string HelpContentsFile(Platform& platform);
+
 // The main window: the parameters of the open description set, the values of the
 // selected parameter, the description being composed and the listing of the stored
 // descriptions, with the buttons of every command.

@@ -295,7 +295,8 @@ private slots:
                 QVERIFY(shown);
             }
 
-            // Help Contents reads the help folder from the profile.
+            // Help Contents reads the help folder from the profile; without one it shows
+            // the guide that F1 shows, beside the program.
             auto helpText = [main] {
                 auto* viewer = main->findChild<QDialog*>("helpViewer");
                 return viewer && viewer->isVisible()
@@ -303,6 +304,9 @@ private slots:
                            : QString();
             };
             m_settings.Clear();
+            Find<QAction>(main, "cmd32774")->trigger();
+            QVERIFY(helpText().startsWith("Quillet user guide"));
+            m_settings.Write("InstallSettings/InstallPath", m_settings.UserFolder());
             Find<QAction>(main, "cmd32774")->trigger();
             QVERIFY(helpText().contains("/QUILLETHELPFILE.HLP\" could not be found"));
             m_settings.Write("InstallSettings/InstallPath",

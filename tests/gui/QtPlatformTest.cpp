@@ -582,8 +582,13 @@ private slots:
     void profile() {
         m_settings.Clear();
         QFile::remove(QtPlatform::InstalledProfile());
+        // Without a profile the help folder is where F1 finds the guide: in the build
+        // tree, beside the program.
+        const QString guide = QtPlatform::DefaultHelpFile();
+        QCOMPARE(guide, QCoreApplication::applicationDirPath() + "/QUILLETHELPFILE.HLP");
         QCOMPARE(m_platform.ProfileString("InstallSettings", "InstallPath", "none"),
-                 std::string("none"));
+                 QCoreApplication::applicationDirPath().toStdString());
+        QCOMPARE(m_platform.ProfileString("InstallSettings", "Other", "none"), std::string("none"));
         m_settings.Write("InstallSettings/InstallPath", "/opt/system/share/quillet", true);
         QCOMPARE(m_platform.ProfileString("InstallSettings", "InstallPath", ""),
                  std::string("/opt/system/share/quillet"));

@@ -31,6 +31,8 @@ namespace {
 const QString kOrganisation = QStringLiteral("quillet");
 const QString kApplication = QStringLiteral("quillet");
 const QString kRecentSetsKey = QStringLiteral("RecentSets/Paths");
+// The profile entry that names the folder of the help guide.
+const QString kHelpFolderKey = QStringLiteral("InstallSettings/InstallPath");
 
 QString ToQt(const std::string& text) {
     return QString::fromStdString(text);
@@ -406,22 +408,33 @@ FileChoice QtPlatform::ChooseFile(Dialog& owner, const FileDialogOptions& option
     return choice;
 }
 
+namespace {
+
+// A path relative to the program's own folder, made full.
+QString BesideProgram(const QString& relative) {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') + relative);
+}
+
+} // namespace
+
 QString QtPlatform::InstalledProfile() {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/../etc/xdg/quillet/quillet.ini"));
+    return BesideProgram(QStringLiteral(QUILLET_PROFILE_FROM_BIN));
 }
 
 std::string QtPlatform::ProfileString(const std::string& section, const std::string& entry,
                                       const std::string& fallback) {
     const QString key = ToQt(section) + QLatin1Char('/') + ToQt(entry);
-    // The user's own profile first, then the one installed with the program, then the
-    // system-wide one.
+    // The user's own profile first, then the one installed with the program (in the
+    // configuration folder of its prefix), then the system-wide one.
     QSettings user(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication);
     user.setFallbacksEnabled(false);
     if (user.contains(key))
         return user.value(key).toString().toStdString();
-    if (QFileInfo::exists(InstalledProfile())) {
-        const QSettings installed(InstalledProfile(), QSettings::IniFormat);
+    for (const QString& path :
+         {InstalledProfile(), BesideProgram(QStringLiteral(QUILLET_FULL_PROFILE_FROM_BIN))}) {
+        if (!QFileInfo::exists(path))
+            continue;
+        const QSettings installed(path, QSettings::IniFormat);
         if (installed.contains(key))
             return installed.value(key).toString().toStdString();
     }
@@ -429,6 +442,13 @@ std::string QtPlatform::ProfileString(const std::string& section, const std::str
     system.setFallbacksEnabled(false);
     if (system.contains(key))
         return system.value(key).toString().toStdString();
+    // Without a profile the help folder is the one where the standard help command
+    // finds the guide, so that Help > Contents shows what F1 shows.
+    if (key == kHelpFolderKey) {
+        const QFileInfo guide(DefaultHelpFile());
+        if (guide.isFile())
+            return guide.absolutePath().toStdString();
+    }
     return fallback;
 }
 
@@ -452,12 +472,13 @@ void QtPlatform::ShowHelpContents(Dialog& owner, const std::string& helpFile) {
 }
 
 QString QtPlatform::DefaultHelpFile() {
-    const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                              QStringLiteral("/../share/quillet/") +
-                                              QStringLiteral(QUILLET_HELP_FILE_NAME));
-    if (QFileInfo::exists(installed))
-        return installed;
-    return QStringLiteral(QUILLET_BUILD_HELP_FILE);
+    const QString name = QStringLiteral(QUILLET_HELP_FILE_NAME);
+    // Installed, the guide lies in the data folder; in the build tree, beside the program.
+    const QString installed = BesideProgram(QStringLiteral(QUILLET_HELP_FROM_BIN "/") + name);
+    const QString beside = BesideProgram(name);
+    if (!QFileInfo(installed).isFile() && QFileInfo(beside).isFile())
+        return beside;
+    return installed;
 }
 
 void QtPlatform::ApplicationHelp(Dialog& owner) {

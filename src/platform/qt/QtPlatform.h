@@ -66,6 +66,8 @@ public:
 
     Answer MessageBox(const std::string& text, Buttons buttons) override;
     FileChoice ChooseFile(Dialog& owner, const FileDialogOptions& options) override;
+    // The user's profile, the installed one, the system-wide one; without any, the
+    // help folder is that of DefaultHelpFile.
     std::string ProfileString(const std::string& section, const std::string& entry,
                               const std::string& fallback) override;
     void ShowHelpContents(Dialog& owner, const std::string& helpFile) override;
@@ -110,10 +112,11 @@ public:
 
     // The caption of message boxes: the program file's name without its extension.
     static QString ProgramCaption();
-    // The help file of the standard help command: the installed one beside the
-    // program, else the build tree's copy.
+    // The help file of the standard help command, found from the program's folder: the
+    // installed one in the data folder, else the build tree's copy beside the program.
     static QString DefaultHelpFile();
-    // The system-wide profile that installing the program writes beside it.
+    // The profile that installing the program writes into its prefix's configuration
+    // folder (an installation under /usr writes the system-wide one instead).
     static QString InstalledProfile();
 
 private:

@@ -1,9 +1,11 @@
 #include "app/Vormex.h"
+#include "forms/VormexDlg.h"
 #include "platform/qt/ApplicationIcon.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTextStream>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -23,12 +25,20 @@ int main(int argc, char* argv[]) {
         QStringLiteral("A description file (.dsc) to open at start, as File > Open Description "
                        "opens it."),
         QStringLiteral("[FILE]"));
+    const QCommandLineOption helpFile(
+        QStringLiteral("help-file"),
+        QStringLiteral("Prints the path of the help guide that Help > Contents shows, and exits."));
+    options.addOption(helpFile);
     options.process(application);
     const QStringList files = options.positionalArguments();
     if (files.size() > 1)
         options.showHelp(2);
 
     quillet::QtPlatform platform;
+    if (options.isSet(helpFile)) {
+        QTextStream(stdout) << QString::fromStdString(quillet::HelpContentsFile(platform)) << '\n';
+        return 0;
+    }
     quillet::Vormex program(platform);
     if (!files.isEmpty())
         program.SetStartSet(files.first().toStdString());
