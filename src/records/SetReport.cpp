@@ -1,32 +1,26 @@
 #include "SetReport.h"
 
 #include "ExperimentRecord.h"
-#include "File.h"
 #include "ValueCoding.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <memory>
+#include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
+#include <utility>
 
 namespace quillet {
 
 namespace {
-
-// What a description is known by: a digest of its codes, and the class of its assessment.
-struct Digest {
-    std::uint32_t h[3];
-    bool operator==(const Digest& other) const {
-        return h[0] == other.h[0] && h[1] == other.h[1] && h[2] == other.h[2];
-    }
-    bool operator<(const Digest& other) const {
-        return std::tie(h[0], h[1], h[2]) < std::tie(other.h[0], other.h[1], other.h[2]);
-    }
-};
 
 enum Class : std::uint32_t { kClassPositive = 0, kClassNegative = 1, kClassNeither = 2 };
 
@@ -37,7 +31,193 @@ Class ClassOf(const ExperimentRecord& record) {
                                      : kClassNeither;
 }
 
+Class Opposite(Class cls) {
+    return cls == kClassPositive ? kClassNegative : kClassPositive;
+}
+
 constexpr std::uint32_t kEmptyWord = 0x40404040u; // "@@@@"
+
+// What a description is known by: 128 bits made from its codes. Two different
+// descriptions get the same key with a chance far below one in 10^15 even for sets of
+// millions.
+struct Key {
+    std::uint64_t a;
+    std::uint64_t b;
+    bool operator==(const Key& other) const { return a == other.a && b == other.b; }
+};
+
+std::uint64_t Mix(std::uint64_t x) {
+    x ^= x >> 33;
+    x *= 0xFF51AFD7ED558CCDull;
+    x ^= x >> 33;
+    x *= 0xC4CEB9FE1A85EC53ull;
+    x ^= x >> 33;
+    return x;
+}
+
+std::uint64_t RotateLeft(std::uint64_t x, int bits) {
+    return (x << bits) | (x >> (64 - bits));
+}
+
+// The two halves of the 128-bit product, folded into one.
+std::uint64_t MultiplyFold(std::uint64_t x, std::uint64_t y) {
+    __extension__ using Wide = unsigned __int128;
+    const Wide product = static_cast<Wide>(x) * y;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
+// ---------------------------------------------------------------------------------
+// Reading the codes of a record
+
+// Four code words at once, in the compiler's vector type (plain operations on four
+// lanes; the processor's vector instructions where it has them).
+using Words = std::uint32_t __attribute__((vector_size(16)));
+
+// A code of its cell has the cell's label, a symbol byte below 0x80 (every value
+// symbol is) and a zero byte: the bits that this mask keeps are those of the label,
+// the top bit of the symbol byte and the zero byte.
+constexpr std::uint32_t kShapeMask = 0xFF80FFFFu;
+constexpr int kCellGroups = kCells / 4;                  // 25 groups of four cells
+constexpr int kSymbolChunks = 7;                         // chunks of 16 cells, the last of 4
+constexpr std::size_t kSymbolBytes = 16 * kSymbolChunks; // the symbol bytes of a record
+
+// The code words of cells 4j to 4j+3. Each 16-byte load holds the codes of two cells
+// 12 bytes apart, in its first and last lane.
+Words LoadCodeWords(const unsigned char* record, int j) {
+    Words first;
+    Words second;
+    std::memcpy(&first, record + 48 * j, sizeof first);
+    std::memcpy(&second, record + 48 * j + 24, sizeof second);
+    return __builtin_shufflevector(first, second, 0, 3, 4, 7);
+}
+
+// Where ScanCodes puts the symbol byte of cell k: cells go in groups of 16 to 16
+// bytes, four groups of four cells each, cell 4j+i in byte (j mod 4) of lane i.
+std::size_t SymbolByteOf(int k) {
+    const int group = k / 16;
+    const int lane = k % 4;
+    const int shift = (k / 4) % 4;
+    const int inLane = std::endian::native == std::endian::little ? shift : 3 - shift;
+    return static_cast<std::size_t>(16 * group + 4 * lane + inLane);
+}
+
+// What the description file makes of each cell, prepared once for every record.
+struct CellPattern {
+    // Per group of four cells, the word that masked with kShapeMask each cell's code
+    // has: its label. A free slot's never matches, so that only "@@@@" fits there.
+    std::array<Words, kCellGroups> shape{};
+    // The slots in use, where each one's symbol byte lies, and per slot in use and
+    // symbol byte, 1 when the byte names no value of the parameter (0xFF stands for
+    // an empty cell, which is fine).
+    std::vector<int> slots;
+    std::vector<std::size_t> symbolByte;
+    std::vector<std::uint8_t> unfit;
+    // The index in slots of each slot in use, -1 for a free one.
+    std::array<int, kCells> usedIndex{};
+    // Per chunk of 16 cells, whether a slot of it is in use.
+    std::array<bool, kSymbolChunks> chunkInUse{};
+
+    explicit CellPattern(const CodeDecoder& decoder) {
+        usedIndex.fill(-1);
+        for (int k = 0; k < kCells; ++k) {
+            std::uint32_t word = 0xFFFFFFFFu;
+            const int count = decoder.ValueCount(k);
+            if (count >= 0) {
+                const char* label = ParameterLabels[k];
+                word = static_cast<std::uint32_t>(static_cast<unsigned char>(label[0])) |
+                       static_cast<std::uint32_t>(static_cast<unsigned char>(label[1])) << 8;
+                usedIndex[static_cast<std::size_t>(k)] = static_cast<int>(slots.size());
+                chunkInUse[static_cast<std::size_t>(k / 16)] = true;
+                slots.push_back(k);
+                symbolByte.push_back(SymbolByteOf(k));
+                const std::size_t at = unfit.size();
+                unfit.resize(at + 256, 1);
+                unfit[at + 0xFF] = 0;
+                for (int v = 0; v < std::min(count, kValueSymbolCount); ++v)
+                    unfit[at + static_cast<unsigned char>(
+                                   ValueSymbols[static_cast<std::size_t>(v)])] = 0;
+            }
+            shape[static_cast<std::size_t>(k / 4)][k % 4] = word;
+        }
+    }
+};
+
+// Reads the 100 code words of a record. True when every cell holds "@@@@" or a code
+// shaped as one of its slot (see kShapeMask); symbols then holds each cell's symbol
+// byte (0xFF for "@@@@") where SymbolByteOf says, in the chunks of 16 cells that have
+// a slot in use (the others are only checked to be empty).
+bool ScanCodes(const ExperimentRecord& record, const CellPattern& pattern,
+               unsigned char (&symbols)[kSymbolBytes]) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+    const Words empty = {kEmptyWord, kEmptyWord, kEmptyWord, kEmptyWord};
+    const Words mask = {kShapeMask, kShapeMask, kShapeMask, kShapeMask};
+    const Words low = {0xFF, 0xFF, 0xFF, 0xFF};
+    Words fits = ~Words{};
+    Words other = {};
+    for (int chunk = 0; chunk < kSymbolChunks; ++chunk) {
+        const int end = std::min(4 * chunk + 4, kCellGroups);
+        if (!pattern.chunkInUse[static_cast<std::size_t>(chunk)]) {
+            for (int j = 4 * chunk; j < end; ++j)
+                other |= LoadCodeWords(bytes, j) ^ empty;
+            continue;
+        }
+        Words packed = {};
+        for (int j = 4 * chunk; j < end; ++j) {
+            const Words words = LoadCodeWords(bytes, j);
+            const Words isEmpty = (Words)(words == empty);
+            const Words isShaped =
+                (Words)((words & mask) == pattern.shape[static_cast<std::size_t>(j)]);
+            fits &= isEmpty | isShaped;
+            const Words symbol = ((words >> 16) | isEmpty) & low;
+            packed |= symbol << (8 * (j % 4));
+        }
+        std::memcpy(symbols + 16 * chunk, &packed, sizeof packed);
+    }
+    fits &= (Words)(other == Words{});
+    return (fits[0] & fits[1] & fits[2] & fits[3]) == 0xFFFFFFFFu;
+}
+
+// Constants for the key of the symbol bytes: every byte in 0x80 to 0xFE, so that
+// never equal to a symbol byte (below 0x80, or 0xFF) or to a padding zero, and no
+// word of the bytes turns into zero when combined with one.
+constexpr std::array<std::uint64_t, 2 * kSymbolBytes / 8> MakeSecrets() {
+    std::array<std::uint64_t, 2 * kSymbolBytes / 8> secrets{};
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (std::uint64_t& secret : secrets) {
+        state += 0x9E3779B97F4A7C15ull;
+        std::uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        for (int b = 0; b < 8; ++b) {
+            std::uint64_t byte = 0x80 | ((z >> (8 * b)) & 0x7F);
+            if (byte == 0xFF)
+                byte = 0xFE;
+            secret |= byte << (8 * b);
+        }
+    }
+    return secrets;
+}
+constexpr auto kSecrets = MakeSecrets();
+
+// The key of a record whose every code fits its cell, from its symbol bytes in the
+// chunks in use (the others hold only "@@@@" then): two lanes that each multiply the
+// bytes eight by eight against constants of their own.
+Key KeyOfSymbols(const unsigned char (&symbols)[kSymbolBytes], const CellPattern& pattern) {
+    constexpr std::size_t half = kSymbolBytes / 8;
+    std::uint64_t a = 0x243F6A8885A308D3ull;
+    std::uint64_t b = 0x13198A2E03707344ull;
+    for (std::size_t chunk = 0; chunk < kSymbolChunks; ++chunk) {
+        if (!pattern.chunkInUse[chunk])
+            continue;
+        const std::size_t i = 2 * chunk;
+        std::uint64_t words[2];
+        std::memcpy(words, symbols + 16 * chunk, sizeof words);
+        a += MultiplyFold(words[0] ^ kSecrets[i], words[1] ^ kSecrets[i + 1]);
+        b += MultiplyFold(words[0] ^ kSecrets[half + i], words[1] ^ kSecrets[half + i + 1]);
+    }
+    return {Mix(a), Mix(b ^ RotateLeft(a, 29))};
+}
 
 // The four bytes of a code as a word, with every byte after its first zero byte made
 // zero: two cells that read as the same code give the same word.
@@ -56,23 +236,12 @@ std::uint32_t CodeWord(const ExperimentCell& cell) {
     return kept;
 }
 
-std::uint64_t Mix(std::uint64_t x) {
-    x ^= x >> 33;
-    x *= 0xFF51AFD7ED558CCDull;
-    x ^= x >> 33;
-    x *= 0xC4CEB9FE1A85EC53ull;
-    x ^= x >> 33;
-    return x;
-}
-
-std::uint64_t RotateLeft(std::uint64_t x, int bits) {
-    return (x << bits) | (x >> (64 - bits));
-}
-
-// Two independent 64-bit lanes over the 100 code words, two words at a time.
-Digest DigestOf(const ExperimentRecord& record) {
-    std::uint64_t a = 0x243F6A8885A308D3ull;
-    std::uint64_t b = 0x13198A2E03707344ull;
+// The key of any other record, from its code words: two chained 64-bit lanes. Such a
+// record holds a code that does not fit its cell, so it never equals one keyed by
+// KeyOfSymbols.
+Key KeyOfCodeWords(const ExperimentRecord& record) {
+    std::uint64_t a = 0x452821E638D01377ull;
+    std::uint64_t b = 0xBE5466CF34E90C6Cull;
     for (int k = 0; k < kCells; k += 2) {
         const std::uint64_t word = static_cast<std::uint64_t>(CodeWord(record.cells[k])) |
                                    static_cast<std::uint64_t>(CodeWord(record.cells[k + 1])) << 32;
@@ -80,10 +249,215 @@ Digest DigestOf(const ExperimentRecord& record) {
         b = RotateLeft(b + word, 27) * 0xC2B2AE3D27D4EB4Full;
     }
     a = Mix(a);
-    b = Mix(b ^ RotateLeft(a, 17));
-    return {{static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(a >> 32),
-             static_cast<std::uint32_t>(b)}};
+    return {a, Mix(b ^ RotateLeft(a, 17))};
 }
+
+// ---------------------------------------------------------------------------------
+// The descriptions of a set
+
+// Descriptions by key, set and class, each with a number: open addressing in 16
+// segments of 16-byte entries, each segment growing on its own, so that growing never
+// holds two copies of the whole table. An entry keeps 101 bits of the key: the
+// segment stands for 4, and the entry holds the second half and 29 bits of the first
+// beside the set and the class. A large segment lies in memory of its own, in the
+// operating system's large pages where it has them: the table is read at random, and
+// small pages would make nearly every look-up a miss of the processor's page cache.
+class DescriptionTable {
+public:
+    // A set and a class, in the three bits of an entry that hold them.
+    static std::uint32_t Kind(StoredSet set, Class cls) {
+        return (set == StoredSet::Training ? 0u : 4u) | cls;
+    }
+    static constexpr std::uint32_t kNoKind = 7;
+
+    DescriptionTable() {
+        for (Segment& segment : m_segments)
+            segment.Resize(kInitialSlots);
+    }
+
+    // Descriptions held.
+    std::size_t Size() const {
+        std::size_t size = 0;
+        for (const Segment& segment : m_segments)
+            size += segment.used;
+        return size;
+    }
+
+    // Makes room for that many descriptions in all, so that the table need not grow
+    // step by step while they come: every step copies a segment.
+    void Reserve(std::size_t descriptions) {
+        const std::size_t perSegment = descriptions / m_segments.size() + 1;
+        for (Segment& segment : m_segments) {
+            std::size_t size = segment.mask + 1;
+            while (perSegment * 4 > size * 3)
+                size *= 2;
+            if (size > segment.mask + 1)
+                segment.Resize(size);
+        }
+    }
+
+    void Prefetch(const Key& key) const {
+        const Segment& segment = m_segments[SegmentOf(key)];
+        __builtin_prefetch(&segment.slots[static_cast<std::size_t>(key.b) & segment.mask]);
+    }
+
+    struct Placed {
+        std::uint32_t* number;  // the description's number, kept until the next Place
+        bool made;              // true when the entry was new, with the number given
+        std::uint32_t opposite; // the number of the same codes of the kind opposite, or 0
+        std::uint32_t training; // with withTraining, the least number of the same codes
+                                // in the training set, or 0
+    };
+    // The entry of the description of that kind, made with number (never 0) when
+    // missing. When opposite is a kind, the number of the same codes of that kind
+    // comes too.
+    Placed Place(const Key& key, std::uint32_t kind, std::uint32_t number, std::uint32_t opposite,
+                 bool withTraining) {
+        Segment& segment = m_segments[SegmentOf(key)];
+        if ((segment.used + 1) * 4 > (segment.mask + 1) * 3)
+            segment.Resize(2 * (segment.mask + 1));
+        const std::uint32_t codes = Codes(key);
+        Placed placed{nullptr, false, 0, 0};
+        for (std::size_t at = static_cast<std::size_t>(key.b) & segment.mask;;
+             at = (at + 1) & segment.mask) {
+            Entry& entry = segment.slots[at];
+            if (entry.number == 0) {
+                if (placed.number == nullptr) {
+                    entry = {key.b, codes | kind, number};
+                    ++segment.used;
+                    placed.number = &entry.number;
+                    placed.made = true;
+                }
+                return placed;
+            }
+            if (entry.high != key.b || (entry.low & ~7u) != codes)
+                continue;
+            const std::uint32_t entryKind = entry.low & 7u;
+            if (entryKind == kind) {
+                placed.number = &entry.number;
+                if (!withTraining)
+                    return placed;
+            } else if (entryKind == opposite) {
+                placed.opposite = entry.number;
+            } else if (withTraining && entryKind < 4 &&
+                       (placed.training == 0 || entry.number < placed.training)) {
+                placed.training = entry.number;
+            }
+        }
+    }
+
+    // The number of the description of that kind, 0 when it has none.
+    std::uint32_t Find(const Key& key, std::uint32_t kind) const {
+        const Segment& segment = m_segments[SegmentOf(key)];
+        const std::uint32_t low = Codes(key) | kind;
+        for (std::size_t at = static_cast<std::size_t>(key.b) & segment.mask;;
+             at = (at + 1) & segment.mask) {
+            const Entry& entry = segment.slots[at];
+            if (entry.number == 0 || (entry.high == key.b && entry.low == low))
+                return entry.number;
+        }
+    }
+
+private:
+    struct Entry {
+        std::uint64_t high;   // the key's second half
+        std::uint32_t low;    // 29 bits of the key's first half, the set and the class
+        std::uint32_t number; // 0 for a free entry
+    };
+    static_assert(sizeof(Entry) == 16);
+
+    // Zeroed entries; from the large page size on, mapped on their own and aligned to it.
+    class Slots {
+    public:
+        static constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+        Slots() = default;
+        explicit Slots(std::size_t count) : m_bytes(count * sizeof(Entry)) {
+            if (m_bytes < kLargePage) {
+                m_small.reset(new Entry[count]());
+                m_entries = m_small.get();
+                return;
+            }
+            void* mapped = ::mmap(nullptr, m_bytes + kLargePage, PROT_READ | PROT_WRITE,
+                                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapped == MAP_FAILED)
+                throw std::bad_alloc();
+            // Keep the aligned part alone.
+            const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+            const std::uintptr_t aligned = (start + kLargePage - 1) & ~(kLargePage - 1);
+            if (aligned > start)
+                ::munmap(mapped, aligned - start);
+            ::munmap(reinterpret_cast<void*>(aligned + m_bytes), start + kLargePage - aligned);
+            m_entries = reinterpret_cast<Entry*>(aligned);
+#ifdef MADV_HUGEPAGE
+            ::madvise(m_entries, m_bytes, MADV_HUGEPAGE);
+#endif
+        }
+        ~Slots() {
+            Release();
+        }
+        Slots(const Slots&) = delete;
+        Slots(Slots&& other) noexcept {
+            *this = std::move(other);
+        }
+        Slots& operator=(Slots&& other) noexcept {
+            Release();
+            m_small = std::move(other.m_small);
+            m_entries = std::exchange(other.m_entries, nullptr);
+            m_bytes = std::exchange(other.m_bytes, 0);
+            return *this;
+        }
+        Entry& operator[](std::size_t i) {
+            return m_entries[i];
+        }
+        const Entry& operator[](std::size_t i) const {
+            return m_entries[i];
+        }
+
+    private:
+        void Release() {
+            if (m_entries != nullptr && !m_small)
+                ::munmap(m_entries, m_bytes);
+            m_small.reset();
+            m_entries = nullptr;
+        }
+        std::unique_ptr<Entry[]> m_small;
+        Entry* m_entries = nullptr;
+        std::size_t m_bytes = 0;
+    };
+
+    struct Segment {
+        Slots slots;
+        std::size_t mask = 0;
+        std::size_t used = 0;
+
+        void Resize(std::size_t size) {
+            Slots old = std::exchange(slots, Slots(size));
+            const std::size_t oldSize = used > 0 ? mask + 1 : 0;
+            mask = size - 1;
+            for (std::size_t i = 0; i < oldSize; ++i) {
+                if (old[i].number == 0)
+                    continue;
+                std::size_t at = static_cast<std::size_t>(old[i].high) & mask;
+                while (slots[at].number != 0)
+                    at = (at + 1) & mask;
+                slots[at] = old[i];
+            }
+        }
+    };
+
+    static constexpr int kSegmentBits = 4;
+    static constexpr std::size_t kInitialSlots = 64;
+
+    static std::size_t SegmentOf(const Key& key) {
+        return static_cast<std::size_t>(key.a >> (64 - kSegmentBits));
+    }
+    static std::uint32_t Codes(const Key& key) {
+        return static_cast<std::uint32_t>(key.a) & ~7u;
+    }
+
+    std::array<Segment, std::size_t{1} << kSegmentBits> m_segments;
+};
 
 // The codes of a description as the listing shows them, without the last comma.
 std::string CodesText(const ExperimentRecord& record) {
@@ -98,183 +472,100 @@ std::string CodesText(const ExperimentRecord& record) {
     return text;
 }
 
-// Descriptions of one set by digest and class: the first line of each and how many
-// lines hold it. Open addressing in one array of 20-byte entries, so that a set of a
-// million different descriptions takes some 40 MB.
-class DescriptionTable {
-public:
-    struct Entry {
-        std::uint32_t h[3];
-        std::uint32_t first;      // 0 for a free entry: lines count from 1
-        std::uint32_t countClass; // the class in the top two bits, the count below
-        Class GetClass() const { return static_cast<Class>(countClass >> 30); }
-        std::uint32_t Count() const { return countClass & kCountMask; }
-        void AddOne() {
-            if (Count() < kCountMask)
-                ++countClass;
-        }
-    };
-    static constexpr std::uint32_t kCountMask = (1u << 30) - 1;
-
-    DescriptionTable() : m_entries(kInitialSize) {}
-
-    Entry* Find(const Digest& digest, Class cls) {
-        const std::size_t mask = m_entries.size() - 1;
-        for (std::size_t at = Home(digest, cls) & mask;; at = (at + 1) & mask) {
-            Entry& entry = m_entries[at];
-            if (entry.first == 0)
-                return nullptr;
-            if (Matches(entry, digest, cls))
-                return &entry;
-        }
-    }
-
-    // The entry of the description; a new one has the line as its first and a count of 0.
-    Entry& Insert(const Digest& digest, Class cls, std::uint32_t line) {
-        if ((m_used + 1) * 4 > m_entries.size() * 3)
-            Grow();
-        const std::size_t mask = m_entries.size() - 1;
-        for (std::size_t at = Home(digest, cls) & mask;; at = (at + 1) & mask) {
-            Entry& entry = m_entries[at];
-            if (entry.first == 0) {
-                entry = {{digest.h[0], digest.h[1], digest.h[2]}, line, cls << 30};
-                ++m_used;
-                return entry;
-            }
-            if (Matches(entry, digest, cls))
-                return entry;
-        }
-    }
-
-    const std::vector<Entry>& Entries() const { return m_entries; }
-
-private:
-    static constexpr std::size_t kInitialSize = 1024;
-
-    static std::size_t Home(const Digest& digest, Class cls) {
-        return (static_cast<std::size_t>(digest.h[1]) << 32 | digest.h[0]) ^
-               (static_cast<std::size_t>(cls) * 0x9E3779B97F4A7C15ull);
-    }
-    static bool Matches(const Entry& entry, const Digest& digest, Class cls) {
-        return entry.h[0] == digest.h[0] && entry.h[1] == digest.h[1] &&
-               entry.h[2] == digest.h[2] && entry.GetClass() == cls;
-    }
-    void Grow() {
-        std::vector<Entry> old(m_entries.size() * 2);
-        old.swap(m_entries);
-        const std::size_t mask = m_entries.size() - 1;
-        for (const Entry& entry : old) {
-            if (entry.first == 0)
-                continue;
-            const Digest digest{{entry.h[0], entry.h[1], entry.h[2]}};
-            std::size_t at = Home(digest, entry.GetClass()) & mask;
-            while (m_entries[at].first != 0)
-                at = (at + 1) & mask;
-            m_entries[at] = entry;
-        }
-    }
-
-    std::vector<Entry> m_entries;
-    std::size_t m_used = 0;
-};
-
-static_assert(sizeof(DescriptionTable::Entry) == 20);
-
-// The training descriptions by digest alone, with the first line of each, once the
-// training set has been read.
-struct KnownDescription {
-    Digest digest;
-    std::uint32_t first;
-    bool operator<(const KnownDescription& other) const {
-        return std::tie(digest, first) < std::tie(other.digest, other.first);
-    }
-};
-
-std::uint64_t GroupKey(const Digest& digest, Class cls) {
-    return (static_cast<std::uint64_t>(digest.h[0]) << 32 | digest.h[1]) ^ cls;
+std::uint64_t GroupKey(const Key& key, Class cls) {
+    return key.a ^ (static_cast<std::uint64_t>(cls) * 0x9E3779B97F4A7C15ull);
 }
 
 // Reads one set and adds what it holds to the report.
 class SetReader {
 public:
-    SetReader(SetReport& report, const CodeDecoder& decoder, std::size_t limit,
-              const std::array<int, kParameterSlots>& parameterOf)
-        : m_report(report), m_decoder(decoder), m_limit(limit), m_parameterOf(parameterOf) {}
+    // Training descriptions go into table first; the recognition set's join them and
+    // are looked up among them.
+    SetReader(SetReport& report, const CellPattern& pattern, const CodeDecoder& decoder,
+              std::size_t limit, StoredSet set, DescriptionTable& table)
+        : m_report(report), m_pattern(pattern), m_decoder(decoder), m_limit(limit), m_set(set),
+          m_table(table), m_counts(256 * pattern.slots.size(), 0) {}
 
-    // False when the file exists and cannot be read to its end.
-    bool Read(const std::string& path, StoredSet set,
-              const std::vector<KnownDescription>* training);
-    // The training descriptions by digest, for the recognition set; the table is let go.
-    std::vector<KnownDescription> TakeKnown();
+    // False when the file exists and cannot be read to its end. laterRecords: how
+    // many records the sets read after this one hold.
+    bool Read(const std::string& path, std::int64_t laterRecords);
+    // Adds the values counted to the report's parameters; parameterOf gives each
+    // slot's place among them.
+    void AddValueCounts(const std::array<int, kParameterSlots>& parameterOf) const;
 
 private:
-    void AddRecord(const ExperimentRecord& record, std::uint32_t line,
-                   const std::vector<KnownDescription>* training);
+    static constexpr std::size_t kBlockRecords = 256;
+
+    void ReadBlock(const ExperimentRecord* records, std::size_t count, std::uint32_t firstLine);
+    Key ReadCodes(const ExperimentRecord& record, std::uint32_t line);
+    void ReportStaleCodes(const ExperimentRecord& record, std::uint32_t line, bool countValues);
+    void AddDescription(const ExperimentRecord& record, const Key& key, Class cls,
+                        std::uint32_t line);
     void AddLine(SetReport::Lines& lines, std::int64_t line) const {
         ++lines.total;
         if (lines.items.size() < m_limit)
             lines.items.push_back(line);
     }
-    // The lines of a description known so far: those of its tracked group, or its first.
-    SetReport::Lines LinesOf(const DescriptionTable::Entry& entry, Class cls) const;
+    // How many lines hold the description so far.
+    std::uint32_t CountOf(const Key& key, Class cls) const {
+        const std::uint32_t repeated = m_repeats.Find(key, DescriptionTable::Kind(m_set, cls));
+        return repeated != 0 ? repeated : 1;
+    }
+    // The lines of a description known so far: those of its listed group, or its first.
+    SetReport::Lines LinesOf(const Key& key, Class cls, std::uint32_t first) const;
+    SetReport::Duplicate* ListedGroup(const Key& key, Class cls);
 
     SetReport& m_report;
+    const CellPattern& m_pattern;
     const CodeDecoder& m_decoder;
     std::size_t m_limit;
-    const std::array<int, kParameterSlots>& m_parameterOf;
-    StoredSet m_set = StoredSet::Training;
-    DescriptionTable m_table;
+    StoredSet m_set;
+    // The first line of each description, and the number of lines of those that repeat.
+    DescriptionTable& m_table;
+    // Per slot in use and symbol byte, the cells that held it (see CellPattern).
+    std::vector<std::uint64_t> m_counts;
+    DescriptionTable m_repeats;
     // The groups and conflicts the report lists, by description.
     std::map<std::uint64_t, std::vector<std::size_t>> m_groupOf;
     std::map<std::uint64_t, std::vector<std::size_t>> m_conflictOf;
-    std::vector<Digest> m_groupDigest;
+    std::vector<Key> m_groupKey;
     std::vector<Class> m_groupClass;
-    std::vector<Digest> m_conflictDigest;
+    std::vector<Key> m_conflictKey;
 };
 
-SetReport::Lines SetReader::LinesOf(const DescriptionTable::Entry& entry, Class cls) const {
-    const Digest digest{{entry.h[0], entry.h[1], entry.h[2]}};
-    const auto found = m_groupOf.find(GroupKey(digest, cls));
+SetReport::Duplicate* SetReader::ListedGroup(const Key& key, Class cls) {
+    const auto found = m_groupOf.find(GroupKey(key, cls));
     if (found != m_groupOf.end())
         for (std::size_t g : found->second)
-            if (m_groupDigest[g] == digest && m_groupClass[g] == cls)
+            if (m_groupKey[g] == key && m_groupClass[g] == cls)
+                return &m_report.duplicates.items[g];
+    return nullptr;
+}
+
+SetReport::Lines SetReader::LinesOf(const Key& key, Class cls, std::uint32_t first) const {
+    const auto found = m_groupOf.find(GroupKey(key, cls));
+    if (found != m_groupOf.end())
+        for (std::size_t g : found->second)
+            if (m_groupKey[g] == key && m_groupClass[g] == cls)
                 return m_report.duplicates.items[g].lines;
     SetReport::Lines lines;
-    lines.items.push_back(entry.first);
-    lines.total = entry.Count();
+    lines.items.push_back(first);
+    lines.total = CountOf(key, cls);
     return lines;
 }
 
-void SetReader::AddRecord(const ExperimentRecord& record, std::uint32_t line,
-                          const std::vector<KnownDescription>* training) {
-    const bool isTraining = m_set == StoredSet::Training;
-    const Class cls = ClassOf(record);
-    if (isTraining) {
-        if (cls == kClassPositive) {
-            ++m_report.positive;
-        } else if (cls == kClassNegative) {
-            ++m_report.negative;
-        } else {
-            ++m_report.neither;
-            AddLine(m_report.damaged, line);
-        }
-    }
-
+void SetReader::ReportStaleCodes(const ExperimentRecord& record, std::uint32_t line,
+                                 bool countValues) {
     for (int k = 0; k < kCells; ++k) {
         const DecodedCode decoded = m_decoder.Decode(k, record.cells[k]);
         if (decoded.outcome == DecodedCode::Outcome::Empty)
             continue;
         if (decoded.outcome == DecodedCode::Outcome::Value) {
-            SetReport::ParameterCounts& parameter = m_report.parameters[static_cast<std::size_t>(
-                m_parameterOf[static_cast<std::size_t>(k)])];
-            SetReport::ValueCount& value =
-                parameter.values[static_cast<std::size_t>(decoded.value)];
-            if (isTraining) {
-                ++parameter.training;
-                ++value.training;
-            } else {
-                ++parameter.recognition;
-                ++value.recognition;
+            if (countValues) {
+                const auto used =
+                    static_cast<std::size_t>(m_pattern.usedIndex[static_cast<std::size_t>(k)]);
+                ++m_counts[256 * used + static_cast<unsigned char>(
+                                            ValueSymbols[static_cast<std::size_t>(decoded.value)])];
             }
             continue;
         }
@@ -282,35 +573,67 @@ void SetReader::AddRecord(const ExperimentRecord& record, std::uint32_t line,
             m_report.staleCodes.items.push_back(
                 {m_set, line, k, CodeText(record.cells[k]), decoded.outcome});
     }
+}
 
-    const Digest digest = DigestOf(record);
-    DescriptionTable::Entry& entry = m_table.Insert(digest, cls, line);
-    entry.AddOne();
-    const std::uint32_t count = entry.Count();
+// Counts the values of the record's codes, reports those that do not fit, and
+// returns the record's key.
+Key SetReader::ReadCodes(const ExperimentRecord& record, std::uint32_t line) {
+    alignas(16) unsigned char symbols[kSymbolBytes];
+    if (!ScanCodes(record, m_pattern, symbols)) {
+        ReportStaleCodes(record, line, true);
+        return KeyOfCodeWords(record);
+    }
+    // Every cell is empty or shaped as a code of its slot: counted by its symbol byte.
+    std::uint8_t unfit = 0;
+    const std::size_t used = m_pattern.slots.size();
+    for (std::size_t u = 0; u < used; ++u) {
+        const std::size_t at = 256 * u + symbols[m_pattern.symbolByte[u]];
+        ++m_counts[at];
+        unfit |= m_pattern.unfit[at];
+    }
+    if (unfit == 0)
+        return KeyOfSymbols(symbols, m_pattern);
+    ReportStaleCodes(record, line, false);
+    return KeyOfCodeWords(record);
+}
+
+void SetReader::AddDescription(const ExperimentRecord& record, const Key& key, Class cls,
+                               std::uint32_t line) {
+    const bool isTraining = m_set == StoredSet::Training;
+    const bool assessed = isTraining && cls != kClassNeither;
+    const DescriptionTable::Placed placed = m_table.Place(
+        key, DescriptionTable::Kind(m_set, cls), line,
+        assessed ? DescriptionTable::Kind(m_set, Opposite(cls)) : DescriptionTable::kNoKind,
+        !isTraining);
+    const std::uint32_t first = *placed.number;
+    std::uint32_t count = 1;
+    if (!placed.made) {
+        const DescriptionTable::Placed repeat = m_repeats.Place(
+            key, DescriptionTable::Kind(m_set, cls), 2, DescriptionTable::kNoKind, false);
+        if (!repeat.made && *repeat.number != 0xFFFFFFFFu)
+            ++*repeat.number;
+        count = *repeat.number;
+    }
+
     if (count == 2) {
         if (static_cast<std::size_t>(m_report.duplicates.total++) < m_limit) {
             SetReport::Duplicate group{m_set, CodesText(record), record.cells[0].assessment, {}};
-            AddLine(group.lines, entry.first);
+            AddLine(group.lines, first);
             AddLine(group.lines, line);
-            m_groupOf[GroupKey(digest, cls)].push_back(m_report.duplicates.items.size());
-            m_groupDigest.push_back(digest);
+            m_groupOf[GroupKey(key, cls)].push_back(m_report.duplicates.items.size());
+            m_groupKey.push_back(key);
             m_groupClass.push_back(cls);
             m_report.duplicates.items.push_back(std::move(group));
         }
     } else if (count > 2) {
-        const auto found = m_groupOf.find(GroupKey(digest, cls));
-        if (found != m_groupOf.end())
-            for (std::size_t g : found->second)
-                if (m_groupDigest[g] == digest && m_groupClass[g] == cls)
-                    AddLine(m_report.duplicates.items[g].lines, line);
+        if (SetReport::Duplicate* group = ListedGroup(key, cls))
+            AddLine(group->lines, line);
     }
 
-    if (isTraining && cls != kClassNeither) {
-        const Class other = cls == kClassPositive ? kClassNegative : kClassPositive;
-        const std::uint64_t key = GroupKey(digest, kClassPositive);
+    if (assessed) {
+        const std::uint64_t conflictKey = GroupKey(key, kClassPositive);
         if (count == 1) {
-            const DescriptionTable::Entry* opposite = m_table.Find(digest, other);
-            if (opposite != nullptr &&
+            if (placed.opposite != 0 &&
                 static_cast<std::size_t>(m_report.conflicts.total++) < m_limit) {
                 SetReport::Conflict conflict{CodesText(record), {}, {}};
                 SetReport::Lines& mine =
@@ -318,16 +641,16 @@ void SetReader::AddRecord(const ExperimentRecord& record, std::uint32_t line,
                 SetReport::Lines& theirs =
                     cls == kClassPositive ? conflict.negative : conflict.positive;
                 AddLine(mine, line);
-                theirs = LinesOf(*opposite, other);
-                m_conflictOf[key].push_back(m_report.conflicts.items.size());
-                m_conflictDigest.push_back(digest);
+                theirs = LinesOf(key, Opposite(cls), placed.opposite);
+                m_conflictOf[conflictKey].push_back(m_report.conflicts.items.size());
+                m_conflictKey.push_back(key);
                 m_report.conflicts.items.push_back(std::move(conflict));
             }
         } else {
-            const auto found = m_conflictOf.find(key);
+            const auto found = m_conflictOf.find(conflictKey);
             if (found != m_conflictOf.end())
                 for (std::size_t c : found->second)
-                    if (m_conflictDigest[c] == digest) {
+                    if (m_conflictKey[c] == key) {
                         SetReport::Conflict& conflict = m_report.conflicts.items[c];
                         AddLine(cls == kClassPositive ? conflict.positive : conflict.negative,
                                 line);
@@ -335,61 +658,140 @@ void SetReader::AddRecord(const ExperimentRecord& record, std::uint32_t line,
         }
     }
 
-    if (training != nullptr) {
-        const auto found =
-            std::lower_bound(training->begin(), training->end(), KnownDescription{digest, 0});
-        if (found != training->end() && found->digest == digest &&
-            static_cast<std::size_t>(m_report.known.total++) < m_limit)
-            m_report.known.items.push_back({line, found->first, CodesText(record)});
+    if (!isTraining) {
+        const std::uint32_t trainingLine = placed.training;
+        if (trainingLine != 0 && static_cast<std::size_t>(m_report.known.total++) < m_limit)
+            m_report.known.items.push_back({line, trainingLine, CodesText(record)});
     }
 }
 
-bool SetReader::Read(const std::string& path, StoredSet set,
-                     const std::vector<KnownDescription>* training) {
-    m_set = set;
+void SetReader::ReadBlock(const ExperimentRecord* records, std::size_t count,
+                          std::uint32_t firstLine) {
+    struct Read {
+        Key key;
+        Class cls;
+    };
+    std::array<Read, kBlockRecords> read;
+    const bool isTraining = m_set == StoredSet::Training;
+    // First every record's codes; then the descriptions in the order of their lines,
+    // each one's entry fetched a few records ahead (the table is far larger than the
+    // processor's cache).
+    for (std::size_t r = 0; r < count; ++r) {
+        const ExperimentRecord& record = records[r];
+        const auto line = static_cast<std::uint32_t>(firstLine + r);
+        const Class cls = ClassOf(record);
+        if (isTraining) {
+            if (cls == kClassPositive) {
+                ++m_report.positive;
+            } else if (cls == kClassNegative) {
+                ++m_report.negative;
+            } else {
+                ++m_report.neither;
+                AddLine(m_report.damaged, line);
+            }
+        }
+        read[r] = {ReadCodes(record, line), cls};
+    }
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t r = 0; r < std::min(kAhead, count); ++r)
+        m_table.Prefetch(read[r].key);
+    for (std::size_t r = 0; r < count; ++r) {
+        if (r + kAhead < count)
+            m_table.Prefetch(read[r + kAhead].key);
+        AddDescription(records[r], read[r].key, read[r].cls,
+                       static_cast<std::uint32_t>(firstLine + r));
+    }
+}
+
+// Reads size bytes, however many calls that takes; false when the file ends first or
+// cannot be read.
+bool ReadFully(int fd, void* data, std::size_t size) {
+    auto* at = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, at, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Closes the descriptor when it goes.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool SetReader::Read(const std::string& path, std::int64_t laterRecords) {
     SetReport::FileCounts& counts =
-        set == StoredSet::Training ? m_report.training : m_report.recognition;
+        m_set == StoredSet::Training ? m_report.training : m_report.recognition;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return errno == ENOENT; // a missing file: nothing stored yet
-    File file;
-    if (S_ISDIR(info.st_mode) || !file.Open(path, OpenMode::Read))
+    if (S_ISDIR(info.st_mode))
+        return false;
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0)
         return false;
     counts.exists = true;
-    const std::int64_t size = file.Size();
-    if (size < 0)
+    const off_t size = ::lseek(file.fd, 0, SEEK_END);
+    if (size < 0 || ::lseek(file.fd, 0, SEEK_SET) != 0)
         return false;
     counts.records = size / kRecordSize;
     counts.strayBytes = size - counts.records * kRecordSize;
-    if (!file.Seek(0))
-        return false;
+    ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    constexpr std::size_t kBlockRecords = 1024;
+    // Blocks of a few hundred kilobytes: large enough that reading costs few calls,
+    // small enough that the records are still in the processor's cache when read.
     std::unique_ptr<ExperimentRecord[]> block(new ExperimentRecord[kBlockRecords]);
     std::int64_t line = 0;
     while (line < counts.records) {
         const auto n =
             static_cast<std::size_t>(std::min<std::int64_t>(kBlockRecords, counts.records - line));
-        if (file.Read(block.get(), n * sizeof(ExperimentRecord)) != n * sizeof(ExperimentRecord))
+        if (!ReadFully(file.fd, block.get(), n * sizeof(ExperimentRecord)))
             return false;
-        for (std::size_t r = 0; r < n; ++r)
-            AddRecord(block[r], static_cast<std::uint32_t>(++line), training);
+        const std::size_t before = m_table.Size();
+        ReadBlock(block.get(), n, static_cast<std::uint32_t>(line + 1));
+        if (line == 0 && n < static_cast<std::size_t>(counts.records)) {
+            // The share of distinct descriptions in the first block tells how many
+            // there will be, in this set and the ones after it.
+            const double share =
+                static_cast<double>(m_table.Size() - before) / static_cast<double>(n);
+            m_table.Reserve(before +
+                            static_cast<std::size_t>(
+                                share * static_cast<double>(counts.records + laterRecords)));
+        }
+        line += static_cast<std::int64_t>(n);
     }
     return true;
 }
 
-std::vector<KnownDescription> SetReader::TakeKnown() {
-    std::vector<KnownDescription> known;
-    std::size_t used = 0;
-    for (const DescriptionTable::Entry& entry : m_table.Entries())
-        used += entry.first != 0 ? 1 : 0;
-    known.reserve(used);
-    for (const DescriptionTable::Entry& entry : m_table.Entries())
-        if (entry.first != 0)
-            known.push_back({{{entry.h[0], entry.h[1], entry.h[2]}}, entry.first});
-    m_table = DescriptionTable();
-    std::sort(known.begin(), known.end());
-    return known;
+void SetReader::AddValueCounts(const std::array<int, kParameterSlots>& parameterOf) const {
+    for (std::size_t u = 0; u < m_pattern.slots.size(); ++u) {
+        const int k = m_pattern.slots[u];
+        SetReport::ParameterCounts& parameter =
+            m_report.parameters[static_cast<std::size_t>(parameterOf[static_cast<std::size_t>(k)])];
+        const std::size_t values =
+            std::min<std::size_t>(parameter.values.size(), kValueSymbolCount);
+        for (std::size_t v = 0; v < values; ++v) {
+            const auto n = static_cast<std::int64_t>(
+                m_counts[256 * u + static_cast<unsigned char>(ValueSymbols[v])]);
+            SetReport::ValueCount& value = parameter.values[v];
+            if (m_set == StoredSet::Training) {
+                parameter.training += n;
+                value.training += n;
+            } else {
+                parameter.recognition += n;
+                value.recognition += n;
+            }
+        }
+    }
 }
 
 } // namespace
@@ -411,6 +813,7 @@ SetReportResult MakeSetReport(const std::string& dscPath, const std::string& trn
     dsc.Close();
 
     const CodeDecoder decoder(parameters);
+    const CellPattern pattern(decoder);
     std::array<int, kParameterSlots> parameterOf;
     parameterOf.fill(-1);
     for (int k = 0; k < kParameterSlots; ++k) {
@@ -427,20 +830,26 @@ SetReportResult MakeSetReport(const std::string& dscPath, const std::string& trn
         report.parameters.push_back(std::move(counts));
     }
 
-    std::vector<KnownDescription> known;
-    {
-        SetReader training(report, decoder, limit, parameterOf);
-        if (!training.Read(trnPath, StoredSet::Training, nullptr)) {
-            result.outcome = SetReportResult::Outcome::TrainingUnreadable;
-            return result;
-        }
-        known = training.TakeKnown();
+    DescriptionTable descriptions;
+    SetReader training(report, pattern, decoder, limit, StoredSet::Training, descriptions);
+    // The recognition set's size, for the room that the training set's descriptions
+    // leave for its own.
+    struct stat expInfo {};
+    const std::int64_t expRecords =
+        ::stat(expPath.c_str(), &expInfo) == 0 && S_ISREG(expInfo.st_mode)
+            ? static_cast<std::int64_t>(expInfo.st_size) / kRecordSize
+            : 0;
+    if (!training.Read(trnPath, expRecords)) {
+        result.outcome = SetReportResult::Outcome::TrainingUnreadable;
+        return result;
     }
-    SetReader recognition(report, decoder, limit, parameterOf);
-    if (!recognition.Read(expPath, StoredSet::Recognition, &known)) {
+    training.AddValueCounts(parameterOf);
+    SetReader recognition(report, pattern, decoder, limit, StoredSet::Recognition, descriptions);
+    if (!recognition.Read(expPath, 0)) {
         result.outcome = SetReportResult::Outcome::RecognitionUnreadable;
         return result;
     }
+    recognition.AddValueCounts(parameterOf);
 
     // Groups in the order of their first lines, training first.
     std::stable_sort(report.duplicates.items.begin(), report.duplicates.items.end(),
