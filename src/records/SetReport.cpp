@@ -285,20 +285,17 @@ public:
 
     // Makes room for that many descriptions in all, so that the table need not grow
     // step by step while they come: every step copies a segment.
+    // They fill seven tenths of it then.
     void Reserve(std::size_t descriptions) {
-        const std::size_t perSegment = descriptions / m_segments.size() + 1;
-        for (Segment& segment : m_segments) {
-            std::size_t size = segment.mask + 1;
-            while (perSegment * 4 > size * 3)
-                size *= 2;
-            if (size > segment.mask + 1)
+        const std::size_t size = (descriptions / m_segments.size() + 1) * 10 / 7 + 1;
+        for (Segment& segment : m_segments)
+            if (size > segment.size)
                 segment.Resize(size);
-        }
     }
 
     void Prefetch(const Key& key) const {
         const Segment& segment = m_segments[SegmentOf(key)];
-        __builtin_prefetch(&segment.slots[static_cast<std::size_t>(key.b) & segment.mask]);
+        __builtin_prefetch(&segment.slots[segment.Home(key.b)]);
     }
 
     struct Placed {
@@ -314,12 +311,11 @@ public:
     Placed Place(const Key& key, std::uint32_t kind, std::uint32_t number, std::uint32_t opposite,
                  bool withTraining) {
         Segment& segment = m_segments[SegmentOf(key)];
-        if ((segment.used + 1) * 4 > (segment.mask + 1) * 3)
-            segment.Resize(2 * (segment.mask + 1));
+        if ((segment.used + 1) * 5 > segment.size * 4)
+            segment.Resize(segment.size * 3 / 2);
         const std::uint32_t codes = Codes(key);
         Placed placed{nullptr, false, 0, 0};
-        for (std::size_t at = static_cast<std::size_t>(key.b) & segment.mask;;
-             at = (at + 1) & segment.mask) {
+        for (std::size_t at = segment.Home(key.b);; at = segment.Next(at)) {
             Entry& entry = segment.slots[at];
             if (entry.number == 0) {
                 if (placed.number == nullptr) {
@@ -350,8 +346,7 @@ public:
     std::uint32_t Find(const Key& key, std::uint32_t kind) const {
         const Segment& segment = m_segments[SegmentOf(key)];
         const std::uint32_t low = Codes(key) | kind;
-        for (std::size_t at = static_cast<std::size_t>(key.b) & segment.mask;;
-             at = (at + 1) & segment.mask) {
+        for (std::size_t at = segment.Home(key.b);; at = segment.Next(at)) {
             const Entry& entry = segment.slots[at];
             if (entry.number == 0 || (entry.high == key.b && entry.low == low))
                 return entry.number;
@@ -428,19 +423,25 @@ private:
 
     struct Segment {
         Slots slots;
-        std::size_t mask = 0;
+        std::size_t size = 0;
         std::size_t used = 0;
 
-        void Resize(std::size_t size) {
-            Slots old = std::exchange(slots, Slots(size));
-            const std::size_t oldSize = used > 0 ? mask + 1 : 0;
-            mask = size - 1;
-            for (std::size_t i = 0; i < oldSize; ++i) {
+        // The first entry to look at for a key's second half: its top 32 bits scaled
+        // to the segment's size.
+        std::size_t Home(std::uint64_t high) const {
+            return static_cast<std::size_t>(((high >> 32) * size) >> 32);
+        }
+        std::size_t Next(std::size_t at) const { return at + 1 == size ? 0 : at + 1; }
+
+        void Resize(std::size_t newSize) {
+            Slots old = std::exchange(slots, Slots(newSize));
+            const std::size_t oldSize = std::exchange(size, newSize);
+            for (std::size_t i = 0; i < oldSize && used > 0; ++i) {
                 if (old[i].number == 0)
                     continue;
-                std::size_t at = static_cast<std::size_t>(old[i].high) & mask;
+                std::size_t at = Home(old[i].high);
                 while (slots[at].number != 0)
-                    at = (at + 1) & mask;
+                    at = Next(at);
                 slots[at] = old[i];
             }
         }

@@ -157,6 +157,40 @@ TEST(SetReport, ListsAreCutAtTheLimitAndForeignCodesAreStale) {
     EXPECT_EQ(report.duplicates.total, 0);
 }
 
+// Codes are compared as they read, up to their zero byte; a byte that no symbol has
+// is a stale code even where it could pass for an empty cell.
+TEST(SetReport, CodesCompareAsTheyReadAndOddBytesAreStale) {
+    TempFolder folder;
+    const std::string dsc = folder.PathOf("s.dsc");
+    const std::string trn = folder.PathOf("s.trn");
+    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(0, "A", 1, UNSET, UNSET, UNSET)).slot,
+              0);
+    auto withCode = [](const char* bytes) {
+        ExperimentRecord record = MakeRecord({}, kPositive);
+        std::memcpy(record.cells[0].code, bytes, 4);
+        return record;
+    };
+    test::WriteFileBytes(trn, test::RecordsBytes({
+                                  withCode("00\x80"), // 1: a symbol byte with its top bit set
+                                  MakeRecord({}, kPositive),      // 2: no codes
+                                  withCode("00\xFF"),             // 3
+                                  withCode("00\0X"),              // 4: reads as 00, like line 5
+                                  withCode("00\0Y"),              // 5
+                                  MakeRecord({"001"}, kPositive), // 6
+                                  withCode("001Z"),               // 7: four bytes, not a code
+                                  MakeRecord({"001"}, kPositive), // 8
+                              }));
+    SetReport report;
+    ASSERT_TRUE(MakeSetReport(dsc, trn, folder.PathOf("s.exp"), 20, report).Done());
+    EXPECT_EQ(report.parameters[0].training, 2);
+    EXPECT_EQ(report.parameters[0].values[1].training, 2);
+    EXPECT_EQ(report.staleCodes.total, 5);
+    ASSERT_EQ(report.duplicates.items.size(), 2u);
+    EXPECT_EQ(report.duplicates.items[0].lines.items, (Lines{4, 5}));
+    EXPECT_EQ(report.duplicates.items[1].lines.items, (Lines{6, 8}));
+}
+
 TEST(SetReport, UnreadableFilesAreTold) {
     TempFolder folder;
     const std::string dsc = folder.PathOf("s.dsc");
