@@ -101,17 +101,24 @@ std::size_t SymbolByteOf(int k) {
     return static_cast<std::size_t>(16 * group + 4 * lane + inLane);
 }
 
+// Where a cell of a slot in use is counted: one bin per value, one for an empty cell
+// and one for a code that names no value, whose top bit tells it. A slot's bins are
+// kBinStride apart, a stride that spreads them over the processor's cache.
+constexpr std::uint8_t kEmptyBin = 62;
+constexpr std::uint8_t kUnfitBin = 0x80 | 63;
+constexpr std::size_t kBinStride = 72;
+
 // What the description file makes of each cell, prepared once for every record.
 struct CellPattern {
     // Per group of four cells, the word that masked with kShapeMask each cell's code
     // has: its label. A free slot's never matches, so that only "@@@@" fits there.
     std::array<Words, kCellGroups> shape{};
     // The slots in use, where each one's symbol byte lies, and per slot in use and
-    // symbol byte, 1 when the byte names no value of the parameter (0xFF stands for
-    // an empty cell, which is fine).
+    // symbol byte, where the cell is counted: the value's index, kEmptyBin for 0xFF
+    // (an empty cell), kUnfitBin for a byte that names no value of the parameter.
     std::vector<int> slots;
     std::vector<std::size_t> symbolByte;
-    std::vector<std::uint8_t> unfit;
+    std::vector<std::uint8_t> binOf;
     // The index in slots of each slot in use, -1 for a free one.
     std::array<int, kCells> usedIndex{};
     // Per chunk of 16 cells, whether a slot of it is in use.
@@ -130,12 +137,13 @@ struct CellPattern {
                 chunkInUse[static_cast<std::size_t>(k / 16)] = true;
                 slots.push_back(k);
                 symbolByte.push_back(SymbolByteOf(k));
-                const std::size_t at = unfit.size();
-                unfit.resize(at + 256, 1);
-                unfit[at + 0xFF] = 0;
+                const std::size_t at = binOf.size();
+                binOf.resize(at + 256, kUnfitBin);
+                binOf[at + 0xFF] = kEmptyBin;
                 for (int v = 0; v < std::min(count, kValueSymbolCount); ++v)
-                    unfit[at + static_cast<unsigned char>(
-                                   ValueSymbols[static_cast<std::size_t>(v)])] = 0;
+                    binOf[at +
+                          static_cast<unsigned char>(ValueSymbols[static_cast<std::size_t>(v)])] =
+                        static_cast<std::uint8_t>(v);
             }
             shape[static_cast<std::size_t>(k / 4)][k % 4] = word;
         }
@@ -157,6 +165,7 @@ bool ScanCodes(const ExperimentRecord& record, const CellPattern& pattern,
     for (int chunk = 0; chunk < kSymbolChunks; ++chunk) {
         const int end = std::min(4 * chunk + 4, kCellGroups);
         if (!pattern.chunkInUse[static_cast<std::size_t>(chunk)]) {
+#pragma GCC unroll 4
             for (int j = 4 * chunk; j < end; ++j)
                 other |= LoadCodeWords(bytes, j) ^ empty;
             continue;
@@ -255,10 +264,10 @@ Key KeyOfCodeWords(const ExperimentRecord& record) {
 // ---------------------------------------------------------------------------------
 // The descriptions of a set
 
-// Descriptions by key, set and class, each with a number: open addressing in 16
+// Descriptions by key, set and class, each with a number: open addressing in 8
 // segments of 16-byte entries, each segment growing on its own, so that growing never
-// holds two copies of the whole table. An entry keeps 101 bits of the key: the
-// segment stands for 4, and the entry holds the second half and 29 bits of the first
+// holds two copies of the whole table. An entry keeps 96 bits of the key: the
+// segment stands for 3, and the entry holds the second half and 29 bits of the first
 // beside the set and the class. A large segment lies in memory of its own, in the
 // operating system's large pages where it has them: the table is read at random, and
 // small pages would make nearly every look-up a miss of the processor's page cache.
@@ -433,7 +442,12 @@ private:
         }
         std::size_t Next(std::size_t at) const { return at + 1 == size ? 0 : at + 1; }
 
+        // A size of a large segment is rounded up to whole large pages, so that none
+        // of it lies in small pages.
         void Resize(std::size_t newSize) {
+            constexpr std::size_t kPerPage = Slots::kLargePage / sizeof(Entry);
+            if (newSize >= kPerPage)
+                newSize = (newSize + kPerPage - 1) / kPerPage * kPerPage;
             Slots old = std::exchange(slots, Slots(newSize));
             const std::size_t oldSize = std::exchange(size, newSize);
             for (std::size_t i = 0; i < oldSize && used > 0; ++i) {
@@ -447,7 +461,7 @@ private:
         }
     };
 
-    static constexpr int kSegmentBits = 4;
+    static constexpr int kSegmentBits = 3;
     static constexpr std::size_t kInitialSlots = 64;
 
     static std::size_t SegmentOf(const Key& key) {
@@ -485,7 +499,7 @@ public:
     SetReader(SetReport& report, const CellPattern& pattern, const CodeDecoder& decoder,
               std::size_t limit, StoredSet set, DescriptionTable& table)
         : m_report(report), m_pattern(pattern), m_decoder(decoder), m_limit(limit), m_set(set),
-          m_table(table), m_counts(256 * pattern.slots.size(), 0) {}
+          m_table(table), m_counts(kBinStride * pattern.slots.size(), 0) {}
 
     // False when the file exists and cannot be read to its end. laterRecords: how
     // many records the sets read after this one hold.
@@ -523,7 +537,7 @@ private:
     StoredSet m_set;
     // The first line of each description, and the number of lines of those that repeat.
     DescriptionTable& m_table;
-    // Per slot in use and symbol byte, the cells that held it (see CellPattern).
+    // Per slot in use and bin, the cells counted there (see CellPattern).
     std::vector<std::uint64_t> m_counts;
     DescriptionTable m_repeats;
     // The groups and conflicts the report lists, by description.
@@ -565,8 +579,7 @@ void SetReader::ReportStaleCodes(const ExperimentRecord& record, std::uint32_t l
             if (countValues) {
                 const auto used =
                     static_cast<std::size_t>(m_pattern.usedIndex[static_cast<std::size_t>(k)]);
-                ++m_counts[256 * used + static_cast<unsigned char>(
-                                            ValueSymbols[static_cast<std::size_t>(decoded.value)])];
+                ++m_counts[kBinStride * used + static_cast<std::size_t>(decoded.value)];
             }
             continue;
         }
@@ -588,11 +601,11 @@ Key SetReader::ReadCodes(const ExperimentRecord& record, std::uint32_t line) {
     std::uint8_t unfit = 0;
     const std::size_t used = m_pattern.slots.size();
     for (std::size_t u = 0; u < used; ++u) {
-        const std::size_t at = 256 * u + symbols[m_pattern.symbolByte[u]];
-        ++m_counts[at];
-        unfit |= m_pattern.unfit[at];
+        const std::uint8_t bin = m_pattern.binOf[256 * u + symbols[m_pattern.symbolByte[u]]];
+        ++m_counts[kBinStride * u + (bin & 0x3F)];
+        unfit |= bin;
     }
-    if (unfit == 0)
+    if ((unfit & 0x80) == 0)
         return KeyOfSymbols(symbols, m_pattern);
     ReportStaleCodes(record, line, false);
     return KeyOfCodeWords(record);
@@ -781,8 +794,7 @@ void SetReader::AddValueCounts(const std::array<int, kParameterSlots>& parameter
         const std::size_t values =
             std::min<std::size_t>(parameter.values.size(), kValueSymbolCount);
         for (std::size_t v = 0; v < values; ++v) {
-            const auto n = static_cast<std::int64_t>(
-                m_counts[256 * u + static_cast<unsigned char>(ValueSymbols[v])]);
+            const auto n = static_cast<std::int64_t>(m_counts[kBinStride * u + v]);
             SetReport::ValueCount& value = parameter.values[v];
             if (m_set == StoredSet::Training) {
                 parameter.training += n;

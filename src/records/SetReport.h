@@ -113,9 +113,9 @@ struct SetReportResult {
 // Reads the description file and both sets, each once from start to end, and reports
 // what they hold. Every list keeps its first limit items (groups their first limit
 // lines) and counts the rest. Memory grows with the number of distinct descriptions,
-// not with the size of the files: a description is known by a 96-bit digest of its
-// codes, so two different descriptions pass for one with a chance far below one in
-// 10^15 even for sets of millions.
+// not with the size of the files: a description is known by 96 bits of a 128-bit key
+// made from its codes (16 bytes with its first line), so two different descriptions
+// pass for one with a chance far below one in 10^15 even for sets of millions.
 SetReportResult MakeSetReport(const std::string& dscPath, const std::string& trnPath,
                               const std::string& expPath, std::size_t limit, SetReport& report);
 
