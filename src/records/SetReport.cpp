@@ -121,8 +121,9 @@ struct CellPattern {
     std::vector<std::uint8_t> binOf;
     // The index in slots of each slot in use, -1 for a free one.
     std::array<int, kCells> usedIndex{};
-    // Per chunk of 16 cells, whether a slot of it is in use.
+    // Per chunk of 16 cells and per group of four, whether a slot of it is in use.
     std::array<bool, kSymbolChunks> chunkInUse{};
+    std::array<bool, kCellGroups> groupInUse{};
 
     explicit CellPattern(const CodeDecoder& decoder) {
         usedIndex.fill(-1);
@@ -135,6 +136,7 @@ struct CellPattern {
                        static_cast<std::uint32_t>(static_cast<unsigned char>(label[1])) << 8;
                 usedIndex[static_cast<std::size_t>(k)] = static_cast<int>(slots.size());
                 chunkInUse[static_cast<std::size_t>(k / 16)] = true;
+                groupInUse[static_cast<std::size_t>(k / 4)] = true;
                 slots.push_back(k);
                 symbolByte.push_back(SymbolByteOf(k));
                 const std::size_t at = binOf.size();
@@ -152,8 +154,9 @@ struct CellPattern {
 
 // Reads the 100 code words of a record. True when every cell holds "@@@@" or a code
 // shaped as one of its slot (see kShapeMask); symbols then holds each cell's symbol
-// byte (0xFF for "@@@@") where SymbolByteOf says, in the chunks of 16 cells that have
-// a slot in use (the others are only checked to be empty).
+// byte (0xFF for "@@@@") where SymbolByteOf says, for the cells of the groups of four
+// that have a slot in use (the others are only checked to be empty, and their bytes
+// are zero).
 bool ScanCodes(const ExperimentRecord& record, const CellPattern& pattern,
                unsigned char (&symbols)[kSymbolBytes]) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
@@ -162,26 +165,22 @@ bool ScanCodes(const ExperimentRecord& record, const CellPattern& pattern,
     const Words low = {0xFF, 0xFF, 0xFF, 0xFF};
     Words fits = ~Words{};
     Words other = {};
-    for (int chunk = 0; chunk < kSymbolChunks; ++chunk) {
-        const int end = std::min(4 * chunk + 4, kCellGroups);
-        if (!pattern.chunkInUse[static_cast<std::size_t>(chunk)]) {
-#pragma GCC unroll 4
-            for (int j = 4 * chunk; j < end; ++j)
-                other |= LoadCodeWords(bytes, j) ^ empty;
+    Words packed[kSymbolChunks] = {};
+#pragma GCC unroll 25
+    for (int j = 0; j < kCellGroups; ++j) {
+        const Words words = LoadCodeWords(bytes, j);
+        if (!pattern.groupInUse[static_cast<std::size_t>(j)]) {
+            other |= words ^ empty;
             continue;
         }
-        Words packed = {};
-        for (int j = 4 * chunk; j < end; ++j) {
-            const Words words = LoadCodeWords(bytes, j);
-            const Words isEmpty = (Words)(words == empty);
-            const Words isShaped =
-                (Words)((words & mask) == pattern.shape[static_cast<std::size_t>(j)]);
-            fits &= isEmpty | isShaped;
-            const Words symbol = ((words >> 16) | isEmpty) & low;
-            packed |= symbol << (8 * (j % 4));
-        }
-        std::memcpy(symbols + 16 * chunk, &packed, sizeof packed);
+        const Words isEmpty = (Words)(words == empty);
+        const Words isShaped =
+            (Words)((words & mask) == pattern.shape[static_cast<std::size_t>(j)]);
+        fits &= isEmpty | isShaped;
+        const Words symbol = ((words >> 16) | isEmpty) & low;
+        packed[j / 4] |= symbol << (8 * (j % 4));
     }
+    std::memcpy(symbols, packed, sizeof packed);
     fits &= (Words)(other == Words{});
     return (fits[0] & fits[1] & fits[2] & fits[3]) == 0xFFFFFFFFu;
 }
