@@ -102,11 +102,13 @@ std::size_t SymbolByteOf(int k) {
 }
 
 // Where a cell of a slot in use is counted: one bin per value, one for an empty cell
-// and one for a code that names no value, whose top bit tells it. A slot's bins are
-// kBinStride apart, a stride that spreads them over the processor's cache.
-constexpr std::uint8_t kEmptyBin = 62;
-constexpr std::uint8_t kUnfitBin = 0x80 | 63;
+// and one for a code that names no value. A slot's bins are kBinStride apart, a
+// stride that spreads them over the processor's cache; kUnfit marks the bin of a code
+// that names no value.
+constexpr std::uint16_t kEmptyBin = 62;
+constexpr std::uint16_t kUnfitBin = 63;
 constexpr std::size_t kBinStride = 72;
+constexpr std::uint16_t kUnfit = 0x8000;
 
 // What the description file makes of each cell, prepared once for every record.
 struct CellPattern {
@@ -114,11 +116,12 @@ struct CellPattern {
     // has: its label. A free slot's never matches, so that only "@@@@" fits there.
     std::array<Words, kCellGroups> shape{};
     // The slots in use, where each one's symbol byte lies, and per slot in use and
-    // symbol byte, where the cell is counted: the value's index, kEmptyBin for 0xFF
-    // (an empty cell), kUnfitBin for a byte that names no value of the parameter.
+    // symbol byte, where among all the bins the cell is counted: at the value's bin,
+    // at kEmptyBin for 0xFF (an empty cell), at kUnfitBin with kUnfit for a byte that
+    // names no value of the parameter.
     std::vector<int> slots;
-    std::vector<std::size_t> symbolByte;
-    std::vector<std::uint8_t> binOf;
+    std::vector<std::uint8_t> symbolByte;
+    std::vector<std::uint16_t> binOf;
     // The index in slots of each slot in use, -1 for a free one.
     std::array<int, kCells> usedIndex{};
     // Per chunk of 16 cells and per group of four, whether a slot of it is in use.
@@ -138,14 +141,15 @@ struct CellPattern {
                 chunkInUse[static_cast<std::size_t>(k / 16)] = true;
                 groupInUse[static_cast<std::size_t>(k / 4)] = true;
                 slots.push_back(k);
-                symbolByte.push_back(SymbolByteOf(k));
+                symbolByte.push_back(static_cast<std::uint8_t>(SymbolByteOf(k)));
                 const std::size_t at = binOf.size();
-                binOf.resize(at + 256, kUnfitBin);
-                binOf[at + 0xFF] = kEmptyBin;
+                const std::size_t first = kBinStride * (slots.size() - 1);
+                binOf.resize(at + 256, static_cast<std::uint16_t>((first + kUnfitBin) | kUnfit));
+                binOf[at + 0xFF] = static_cast<std::uint16_t>(first + kEmptyBin);
                 for (int v = 0; v < std::min(count, kValueSymbolCount); ++v)
                     binOf[at +
                           static_cast<unsigned char>(ValueSymbols[static_cast<std::size_t>(v)])] =
-                        static_cast<std::uint8_t>(v);
+                        static_cast<std::uint16_t>(first + static_cast<std::size_t>(v));
             }
             shape[static_cast<std::size_t>(k / 4)][k % 4] = word;
         }
@@ -597,14 +601,17 @@ Key SetReader::ReadCodes(const ExperimentRecord& record, std::uint32_t line) {
         return KeyOfCodeWords(record);
     }
     // Every cell is empty or shaped as a code of its slot: counted by its symbol byte.
-    std::uint8_t unfit = 0;
-    const std::size_t used = m_pattern.slots.size();
-    for (std::size_t u = 0; u < used; ++u) {
-        const std::uint8_t bin = m_pattern.binOf[256 * u + symbols[m_pattern.symbolByte[u]]];
-        ++m_counts[kBinStride * u + (bin & 0x3F)];
+    std::uint16_t unfit = 0;
+    const std::uint16_t* binOf = m_pattern.binOf.data();
+    std::uint64_t* counts = m_counts.data();
+#pragma GCC unroll 4
+    for (const std::uint8_t at : m_pattern.symbolByte) {
+        const std::uint16_t bin = binOf[symbols[at]];
+        ++counts[bin & ~kUnfit];
         unfit |= bin;
+        binOf += 256;
     }
-    if ((unfit & 0x80) == 0)
+    if ((unfit & kUnfit) == 0)
         return KeyOfSymbols(symbols, m_pattern);
     ReportStaleCodes(record, line, false);
     return KeyOfCodeWords(record);
