@@ -517,8 +517,21 @@ private:
     void ReadBlock(const ExperimentRecord* records, std::size_t count, std::uint32_t firstLine);
     Key ReadCodes(const ExperimentRecord& record, std::uint32_t line);
     void ReportStaleCodes(const ExperimentRecord& record, std::uint32_t line, bool countValues);
+    // Puts the description into the table; the rest of what it means to the report
+    // only when it is not new or its codes are known in another class or set.
     void AddDescription(const ExperimentRecord& record, const Key& key, Class cls,
-                        std::uint32_t line);
+                        std::uint32_t line) {
+        const bool isTraining = m_set == StoredSet::Training;
+        const bool assessed = isTraining && cls != kClassNeither;
+        const DescriptionTable::Placed placed = m_table.Place(
+            key, DescriptionTable::Kind(m_set, cls), line,
+            assessed ? DescriptionTable::Kind(m_set, Opposite(cls)) : DescriptionTable::kNoKind,
+            !isTraining);
+        if (!placed.made || placed.opposite != 0 || placed.training != 0)
+            AddMet(record, key, cls, line, placed);
+    }
+    void AddMet(const ExperimentRecord& record, const Key& key, Class cls, std::uint32_t line,
+                const DescriptionTable::Placed& placed);
     void AddLine(SetReport::Lines& lines, std::int64_t line) const {
         ++lines.total;
         if (lines.items.size() < m_limit)
@@ -617,14 +630,10 @@ Key SetReader::ReadCodes(const ExperimentRecord& record, std::uint32_t line) {
     return KeyOfCodeWords(record);
 }
 
-void SetReader::AddDescription(const ExperimentRecord& record, const Key& key, Class cls,
-                               std::uint32_t line) {
+void SetReader::AddMet(const ExperimentRecord& record, const Key& key, Class cls,
+                       std::uint32_t line, const DescriptionTable::Placed& placed) {
     const bool isTraining = m_set == StoredSet::Training;
     const bool assessed = isTraining && cls != kClassNeither;
-    const DescriptionTable::Placed placed = m_table.Place(
-        key, DescriptionTable::Kind(m_set, cls), line,
-        assessed ? DescriptionTable::Kind(m_set, Opposite(cls)) : DescriptionTable::kNoKind,
-        !isTraining);
     const std::uint32_t first = *placed.number;
     std::uint32_t count = 1;
     if (!placed.made) {
