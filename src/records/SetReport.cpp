@@ -101,14 +101,12 @@ std::size_t SymbolByteOf(int k) {
     return static_cast<std::size_t>(16 * group + 4 * lane + inLane);
 }
 
-// Where a cell of a slot in use is counted: one bin per value, one for an empty cell
-// and one for a code that names no value. A slot's bins are kBinStride apart, a
-// stride that spreads them over the processor's cache; kUnfit marks the bin of a code
-// that names no value.
+// Where a cell of a slot in use is counted: one bin per value and one for an empty
+// cell, kBinStride apart from one slot to the next, a stride that spreads them over
+// the processor's cache; after all of them, one bin for every code that names no
+// value of its parameter.
 constexpr std::uint16_t kEmptyBin = 62;
-constexpr std::uint16_t kUnfitBin = 63;
 constexpr std::size_t kBinStride = 72;
-constexpr std::uint16_t kUnfit = 0x8000;
 
 // What the description file makes of each cell, prepared once for every record.
 struct CellPattern {
@@ -117,11 +115,12 @@ struct CellPattern {
     std::array<Words, kCellGroups> shape{};
     // The slots in use, where each one's symbol byte lies, and per slot in use and
     // symbol byte, where among all the bins the cell is counted: at the value's bin,
-    // at kEmptyBin for 0xFF (an empty cell), at kUnfitBin with kUnfit for a byte that
-    // names no value of the parameter.
+    // at kEmptyBin for 0xFF (an empty cell), at unfitBin for a byte that names no
+    // value of the parameter.
     std::vector<int> slots;
     std::vector<std::uint8_t> symbolByte;
     std::vector<std::uint16_t> binOf;
+    std::uint16_t unfitBin = 0;
     // The index in slots of each slot in use, -1 for a free one.
     std::array<int, kCells> usedIndex{};
     // Per chunk of 16 cells and per group of four, whether a slot of it is in use.
@@ -144,7 +143,7 @@ struct CellPattern {
                 symbolByte.push_back(static_cast<std::uint8_t>(SymbolByteOf(k)));
                 const std::size_t at = binOf.size();
                 const std::size_t first = kBinStride * (slots.size() - 1);
-                binOf.resize(at + 256, static_cast<std::uint16_t>((first + kUnfitBin) | kUnfit));
+                binOf.resize(at + 256, kNoBin);
                 binOf[at + 0xFF] = static_cast<std::uint16_t>(first + kEmptyBin);
                 for (int v = 0; v < std::min(count, kValueSymbolCount); ++v)
                     binOf[at +
@@ -153,7 +152,12 @@ struct CellPattern {
             }
             shape[static_cast<std::size_t>(k / 4)][k % 4] = word;
         }
+        unfitBin = static_cast<std::uint16_t>(kBinStride * slots.size());
+        std::replace(binOf.begin(), binOf.end(), kNoBin, unfitBin);
     }
+
+private:
+    static constexpr std::uint16_t kNoBin = 0xFFFF;
 };
 
 // Reads the 100 code words of a record. True when every cell holds "@@@@" or a code
@@ -502,7 +506,7 @@ public:
     SetReader(SetReport& report, const CellPattern& pattern, const CodeDecoder& decoder,
               std::size_t limit, StoredSet set, DescriptionTable& table)
         : m_report(report), m_pattern(pattern), m_decoder(decoder), m_limit(limit), m_set(set),
-          m_table(table), m_counts(kBinStride * pattern.slots.size(), 0) {}
+          m_table(table), m_counts(pattern.unfitBin + 1u, 0) {}
 
     // False when the file exists and cannot be read to its end. laterRecords: how
     // many records the sets read after this one hold.
@@ -614,17 +618,15 @@ Key SetReader::ReadCodes(const ExperimentRecord& record, std::uint32_t line) {
         return KeyOfCodeWords(record);
     }
     // Every cell is empty or shaped as a code of its slot: counted by its symbol byte.
-    std::uint16_t unfit = 0;
     const std::uint16_t* binOf = m_pattern.binOf.data();
     std::uint64_t* counts = m_counts.data();
+    const std::uint64_t unfit = counts[m_pattern.unfitBin];
 #pragma GCC unroll 4
     for (const std::uint8_t at : m_pattern.symbolByte) {
-        const std::uint16_t bin = binOf[symbols[at]];
-        ++counts[bin & ~kUnfit];
-        unfit |= bin;
+        ++counts[binOf[symbols[at]]];
         binOf += 256;
     }
-    if ((unfit & kUnfit) == 0)
+    if (counts[m_pattern.unfitBin] == unfit)
         return KeyOfSymbols(symbols, m_pattern);
     ReportStaleCodes(record, line, false);
     return KeyOfCodeWords(record);
