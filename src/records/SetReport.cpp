@@ -723,7 +723,7 @@ void SetReader::ReadBlock(const ExperimentRecord* records, std::size_t count,
         }
         read[r] = {ReadCodes(record, line), cls};
     }
-    constexpr std::size_t kAhead = 16;
+    constexpr std::size_t kAhead = 8;
     for (std::size_t r = 0; r < std::min(kAhead, count); ++r)
         m_table.Prefetch(read[r].key);
     for (std::size_t r = 0; r < count; ++r) {
