@@ -2,8 +2,9 @@
 # Installs the Debian packages that a command of Quillet needs, and only those. Does
 # nothing when all of them are present.
 #   scripts/setup.sh          building and running the program (scripts/run.sh)
-#   scripts/setup.sh test     and the tests: GoogleTest, SciPy, clang-format, and clang
-#                             for the fuzz targets (scripts/test.sh)
+#   scripts/setup.sh test     and the tests: GoogleTest, SciPy, clang-format, clang for
+#                             the fuzz targets, and what the package test needs
+#                             (scripts/test.sh)
 #   scripts/setup.sh bench    and Google Benchmark (scripts/bench.sh)
 #   scripts/setup.sh fuzz     and clang with its sanitizer runtimes (scripts/fuzz.sh)
 #   scripts/setup.sh package  and what `cpack -G DEB` needs: dpkg-shlibdeps (dpkg-dev)
@@ -12,13 +13,16 @@ set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev)
 fuzz=(clang libclang-rt-dev)
+# cpack -G DEB: dpkg-shlibdeps finds the libraries the programs need, with file's help.
+package=(dpkg-dev file)
 
 case "${1:-run}" in
   run) packages=("${build[@]}") ;;
-  test) packages=("${build[@]}" libgtest-dev libgmock-dev python3-scipy clang-format-14 "${fuzz[@]}") ;;
+  test) packages=("${build[@]}" libgtest-dev libgmock-dev python3-scipy clang-format-14 "${fuzz[@]}"
+    "${package[@]}") ;;
   bench) packages=("${build[@]}" libbenchmark-dev) ;;
   fuzz) packages=("${build[@]}" "${fuzz[@]}") ;;
-  package) packages=("${build[@]}" dpkg-dev file) ;;
+  package) packages=("${build[@]}" "${package[@]}") ;;
   *)
     echo "usage: scripts/setup.sh [run|test|bench|fuzz|package]" >&2
     exit 2
