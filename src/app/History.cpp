@@ -228,61 +228,46 @@ std::string History::RedoName() const {
 }
 
 History::Outcome History::Undo() {
-    if (m_undo.empty())
-        return {};
-    Step& step = m_undo.back();
-    std::vector<FileLock> locks;
-    if (std::string busy = LockFiles(step, locks); !busy.empty())
-        return {Outcome::Kind::Busy, std::move(busy)};
-    for (const auto& file : step.files) {
-        if (!(StampOf(file->path) == m_stamps[file->path])) {
-            // That step and every older one no longer fit the files.
-            Outcome refused{Outcome::Kind::Changed, file->path};
-            Discard(m_undo, m_undo.size());
-            return refused;
-        }
-    }
-    const std::size_t count = step.files.size();
-    for (std::size_t i = count; i-- > 0;) {
-        if (!step.files[i]->Undo()) {
-            for (std::size_t j = i + 1; j < count; ++j)
-                step.files[j]->Redo();
-            Restamp(step);
-            return {Outcome::Kind::Failed, step.files[i]->path};
-        }
-    }
-    Restamp(step);
-    m_redo.push_back(std::move(step));
-    m_undo.pop_back();
-    return {Outcome::Kind::Done, {}};
+    return Take(m_undo, m_redo, true);
 }
 
 History::Outcome History::Redo() {
-    if (m_redo.empty())
+    return Take(m_redo, m_undo, false);
+}
+
+History::Outcome History::Take(std::vector<Step>& from, std::vector<Step>& to, bool undo) {
+    if (from.empty())
         return {};
-    Step& step = m_redo.back();
+    Step& step = from.back();
     std::vector<FileLock> locks;
     if (std::string busy = LockFiles(step, locks); !busy.empty())
         return {Outcome::Kind::Busy, std::move(busy)};
     for (const auto& file : step.files) {
         if (!(StampOf(file->path) == m_stamps[file->path])) {
+            // That step and every one behind it no longer fit the files.
             Outcome refused{Outcome::Kind::Changed, file->path};
-            Discard(m_redo, m_redo.size());
+            Discard(from, from.size());
             return refused;
         }
     }
+    // Undo takes the files back last first, Redo makes them again first first; when one
+    // fails, those already done are put back.
     const std::size_t count = step.files.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!step.files[i]->Redo()) {
-            for (std::size_t j = i; j-- > 0;)
-                step.files[j]->Undo();
+    const auto file = [&](std::size_t n) -> FileStep& {
+        return *step.files[undo ? count - 1 - n : n];
+    };
+    const auto apply = [](FileStep& f, bool back) { return back ? f.Undo() : f.Redo(); };
+    for (std::size_t n = 0; n < count; ++n) {
+        if (!apply(file(n), undo)) {
+            for (std::size_t m = n; m-- > 0;)
+                apply(file(m), !undo);
             Restamp(step);
-            return {Outcome::Kind::Failed, step.files[i]->path};
+            return {Outcome::Kind::Failed, file(n).path};
         }
     }
     Restamp(step);
-    m_undo.push_back(std::move(step));
-    m_redo.pop_back();
+    to.push_back(std::move(step));
+    from.pop_back();
     return {Outcome::Kind::Done, {}};
 }
 

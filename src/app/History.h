@@ -88,6 +88,8 @@ public:
     };
 
 private:
+    // Undoes (undo) or redoes the last step of from, which then goes to to.
+    Outcome Take(std::vector<Step>& from, std::vector<Step>& to, bool undo);
     // Takes the lock of every file the step wrote, so that no other program writes
     // one of them while the step is taken back or made again. Returns the path of a
     // file that another program keeps locked, empty when all are held or missing.
