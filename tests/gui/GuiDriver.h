@@ -142,6 +142,19 @@ template <class Widget = QWidget> Widget* Find(QWidget* window, const QString& n
     return window->findChild<Widget*>(name);
 }
 
+// The control of a window by its template id, as a widget, a list or a button.
+inline QWidget* Control(QWidget* window, int id) {
+    return Find(window, QStringLiteral("ctl%1").arg(id));
+}
+
+inline QListWidget* List(QWidget* window, int id) {
+    return Find<QListWidget>(window, QStringLiteral("ctl%1").arg(id));
+}
+
+inline bool IsChecked(QWidget* window, int id) {
+    return Find<QAbstractButton>(window, QStringLiteral("ctl%1").arg(id))->isChecked();
+}
+
 inline void Click(QWidget* widget) {
     QVERIFY2(widget, "no widget to click");
     QVERIFY2(widget->isVisible(), qPrintable(widget->objectName() + " is not visible"));

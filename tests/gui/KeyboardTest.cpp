@@ -15,23 +15,14 @@
 
 namespace quillet {
 
+using gui::Control;
 using gui::Find;
+using gui::IsChecked;
+using gui::List;
 using gui::OnNextModal;
 using gui::Rows;
 
 namespace {
-
-QWidget* Control(QWidget* window, int id) {
-    return Find(window, QStringLiteral("ctl%1").arg(id));
-}
-
-QListWidget* List(QWidget* window, int id) {
-    return Find<QListWidget>(window, QStringLiteral("ctl%1").arg(id));
-}
-
-bool IsChecked(QWidget* window, int id) {
-    return Find<QAbstractButton>(window, QStringLiteral("ctl%1").arg(id))->isChecked();
-}
 
 // The window that takes the keys: the topmost modal one, active again once a window
 // over it has gone, as on a desktop.

@@ -26,7 +26,9 @@ namespace quillet {
 using gui::AnswerMessage;
 using gui::Click;
 using gui::ClickRow;
+using gui::Control;
 using gui::Find;
+using gui::List;
 using gui::OnNextModal;
 using gui::Rows;
 
@@ -42,14 +44,6 @@ QString Shown(QWidget* main) {
         if (Find(main, QStringLiteral("ctl%1").arg(id))->isVisible())
             shown << QString::number(id);
     return shown.join(' ');
-}
-
-QListWidget* List(QWidget* window, int id) {
-    return Find<QListWidget>(window, QStringLiteral("ctl%1").arg(id));
-}
-
-QWidget* Control(QWidget* window, int id) {
-    return Find(window, QStringLiteral("ctl%1").arg(id));
 }
 
 QByteArray FileBytes(const QString& path) {

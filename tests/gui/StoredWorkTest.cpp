@@ -21,7 +21,10 @@ namespace quillet {
 using gui::AnswerMessage;
 using gui::Click;
 using gui::ClickRow;
+using gui::Control;
 using gui::Find;
+using gui::IsChecked;
+using gui::List;
 using gui::OnNextModal;
 using gui::Rows;
 
@@ -29,18 +32,6 @@ namespace {
 
 constexpr const char* kCloseQuestion =
     "The description you are composing is not stored. Close the form anyway?";
-
-QWidget* Control(QWidget* window, int id) {
-    return Find(window, QStringLiteral("ctl%1").arg(id));
-}
-
-QListWidget* List(QWidget* window, int id) {
-    return Find<QListWidget>(window, QStringLiteral("ctl%1").arg(id));
-}
-
-bool IsChecked(QWidget* window, int id) {
-    return Find<QAbstractButton>(window, QStringLiteral("ctl%1").arg(id))->isChecked();
-}
 
 // Clicks into line line of the listing, as the user does before Select Line.
 void ClickListingLine(QWidget* main, int line) {
