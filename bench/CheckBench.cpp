@@ -2,6 +2,7 @@
 // as the program itself in a child process, against the floor of reading both files
 // with cat in the same run; and the child's peak memory.
 #include "BenchSet.h"
+#include "support/RecordFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@ namespace {
 
 using namespace quillet;
 using namespace quillet::bench;
+using test::StoredParameter;
 
 // A set of realistic spread: 20 range parameters of 10 subranges, each description
 // giving most of them a value drawn at random, so that almost every description is
@@ -24,14 +26,8 @@ void WriteCheckSet(const fs::path& dir, int count) {
     const std::string dsc = (dir / "run1.dsc").string();
     CreateEmptyDescriptionFile(dsc);
     for (int k = 0; k < kCodesPerRecord; ++k) {
-        ParameterRecord record = FreeSlot(k);
-        std::memset(record.name, ' ', kMaxNameLength);
         const std::string name = "Parameter " + std::to_string(k);
-        std::memcpy(record.name, name.c_str(), name.size() + 1);
-        record.subrangeCount = 10;
-        record.lowBoundary = 0;
-        record.upperBoundary = 100;
-        StoreNewParameter(dsc, record);
+        StoreNewParameter(dsc, StoredParameter(k, name.c_str(), UNSET, 10, 0, 100));
     }
     std::uint64_t seed = 0x9E3779B97F4A7C15ull;
     auto next = [&seed] {

@@ -7,6 +7,7 @@
 // peak memory of imports of 100,000 and of 1,000,000 rows shows that it does not grow
 // with the rows.
 #include "BenchSet.h"
+#include "support/RecordFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +29,7 @@ namespace {
 
 using namespace quillet;
 using namespace quillet::bench;
+using test::StoredParameter;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kFlags = 10;
@@ -71,28 +73,17 @@ Run Spawn(const std::vector<std::string>& args, const std::string& outPath) {
     return run;
 }
 
-ParameterRecord Used(int k, const std::string& name, std::int32_t yesNo, std::int32_t count,
-                     double low, double upper) {
-    ParameterRecord record = FreeSlot(k);
-    std::memset(record.name, ' ', kMaxNameLength);
-    std::memcpy(record.name, name.c_str(), name.size() + 1);
-    record.yesNo = yesNo;
-    record.subrangeCount = count;
-    record.lowBoundary = low;
-    record.upperBoundary = upper;
-    return record;
-}
-
 // The description file: slots 0 to 9 Yes/No, 10 to 19 ranges of 20 to 29 subranges.
 void WriteDescription(const fs::path& dsc) {
     File file;
     file.Open(dsc.string(), OpenMode::WriteTruncate);
     for (int k = 0; k < kParameterSlots; ++k) {
         const ParameterRecord record =
-            k < kFlags ? Used(k, "Flag " + std::to_string(k), 1, UNSET, UNSET, UNSET)
-            : k < kFlags + kRanges
-                ? Used(k, "Measure " + std::to_string(k), UNSET, 10 + k, -50.0, 150.0)
-                : FreeSlot(k);
+            k < kFlags
+                ? StoredParameter(k, ("Flag " + std::to_string(k)).c_str(), 1, UNSET, UNSET, UNSET)
+            : k < kFlags + kRanges ? StoredParameter(k, ("Measure " + std::to_string(k)).c_str(),
+                                                     UNSET, 10 + k, -50.0, 150.0)
+                                   : FreeSlot(k);
         file.Write(&record, sizeof record);
     }
     file.Close();
