@@ -4,7 +4,6 @@
 #include "records/ParameterValues.h"
 #include "records/ValueCoding.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -19,12 +18,6 @@ namespace {
 // write) equals only an undefined one.
 bool SameBound(double a, double b) {
     return a == b || (std::isnan(a) && std::isnan(b));
-}
-
-// The value index of a code's symbol, -1 when the byte is no value symbol.
-int SymbolIndex(char symbol) {
-    const auto found = std::find(ValueSymbols.begin(), ValueSymbols.end(), symbol);
-    return found == ValueSymbols.end() ? -1 : static_cast<int>(found - ValueSymbols.begin());
 }
 
 } // namespace
@@ -81,7 +74,7 @@ std::optional<int> CountChangedDescriptions(File& stream, const std::string& pat
         const char* code = record.cells[static_cast<std::size_t>(k)].code;
         if (code[0] != label[0] || code[1] != label[1] || code[3] != '\0')
             continue;
-        const int v = SymbolIndex(code[2]);
+        const int v = ValueOfSymbol(code[2]);
         if (v >= 0 && changes[static_cast<std::size_t>(v)])
             ++changed;
     }

@@ -27,6 +27,10 @@ struct SymbolIndex {
 const SymbolIndex kSymbolIndex;
 } // namespace
 
+int ValueOfSymbol(char symbol) {
+    return kSymbolIndex.index[static_cast<unsigned char>(symbol)];
+}
+
 std::vector<ParameterValue> OfferedValues(const ParameterRecord& record, ValueList list) {
     std::vector<ParameterValue> values;
     const bool hasCount = record.subrangeCount != UNSET;
@@ -118,7 +122,7 @@ DecodedCode CodeDecoder::Decode(int k, const ExperimentCell& cell) const {
     const int count = m_valueCount[static_cast<std::size_t>(k)];
     if (count < 0)
         return {DecodedCode::Outcome::FreeSlot, -1};
-    const int value = kSymbolIndex.index[static_cast<unsigned char>(code[2])];
+    const int value = ValueOfSymbol(code[2]);
     if (value < 0 || value >= count)
         return {DecodedCode::Outcome::NoSuchValue, -1};
     return {DecodedCode::Outcome::Value, value};

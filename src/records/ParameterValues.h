@@ -53,6 +53,9 @@ std::vector<std::string> ValueNames(const ParameterRecord& record);
 // The number text of a bound without the blank that stands for a plus sign.
 std::string BoundText(double bound);
 
+// The index of the value that symbol codes; -1 for a byte that is no value symbol.
+int ValueOfSymbol(char symbol);
+
 // What a stored cell holds, read against the description file.
 struct DecodedCode {
     enum class Outcome {
