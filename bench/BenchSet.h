@@ -10,10 +10,18 @@
 #include "records/ValueCoding.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
 
 namespace quillet::bench {
 
@@ -26,6 +34,45 @@ inline double CpuSeconds() {
     timespec now{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// A program run as a process of its own and measured.
+struct ChildRun {
+    int status = -1;        // its exit status; -1 when it did not start or did not exit
+    double seconds = 0;     // processor time, user and system: other work does not count
+    double wall = 0;        // seconds from start to end
+    long peakKilobytes = 0; // the peak resident size
+};
+
+// Runs args[0], found on PATH when it names no folder, with args, its standard output
+// into stdoutPath, and waits for it.
+inline ChildRun RunChild(const std::vector<std::string>& args, const std::string& stdoutPath) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+    };
+    ChildRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        if (::wait4(pid, &status, 0, &usage) == pid) {
+            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            run.seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+            run.peakKilobytes = usage.ru_maxrss;
+        }
+    }
+    run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
 }
 
 // A folder of its own for one benchmark, emptied first.

@@ -6,12 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <limits>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -64,38 +60,6 @@ void WriteCheckSet(const fs::path& dir, int count) {
     }
 }
 
-struct ChildRun {
-    double seconds; // processor time, user and system: other work on the machine does not count
-    long peakKilobytes;
-    int status;
-};
-
-// Runs the command line in a child process; its processor time, peak resident size and
-// exit status.
-ChildRun RunChild(const std::vector<std::string>& args, bool quiet) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (quiet) {
-            std::FILE* null = std::freopen("/dev/null", "w", stdout);
-            (void)null;
-        }
-        std::vector<char*> argv;
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
-    };
-    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss,
-            WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
-
 void BM_CheckSet(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const fs::path dir = BenchFolder("check");
@@ -104,16 +68,16 @@ void BM_CheckSet(benchmark::State& state) {
     const std::string exp = (dir / "run1.exp").string();
     const std::string dsc = (dir / "run1.dsc").string();
     // Both files read once first, so that every run finds them in the page cache.
-    RunChild({"cat", trn, exp}, true);
+    RunChild({"cat", trn, exp}, "/dev/null");
 
     double bestFloor = std::numeric_limits<double>::infinity();
     double bestCheck = std::numeric_limits<double>::infinity();
     long peak = 0;
     for (auto _ : state) {
         const ChildRun floor =
-            RunChild({"sh", "-c", "cat \"$0\" \"$1\" >/dev/null", trn, exp}, true);
+            RunChild({"sh", "-c", "cat \"$0\" \"$1\" >/dev/null", trn, exp}, "/dev/null");
         bestFloor = std::min(bestFloor, floor.seconds);
-        const ChildRun check = RunChild({QUILLET_CHECK_EXECUTABLE, "--json", dsc}, true);
+        const ChildRun check = RunChild({QUILLET_CHECK_EXECUTABLE, "--json", dsc}, "/dev/null");
         if (check.status != 0 && check.status != 1)
             state.SkipWithError("quillet-check failed");
         bestCheck = std::min(bestCheck, check.seconds);

@@ -12,66 +12,20 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <limits>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 using namespace quillet;
 using namespace quillet::bench;
 using test::StoredParameter;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kFlags = 10;
 constexpr int kRanges = 10;
-
-struct Run {
-    bool ok = false;
-    double cpu = 0;  // seconds of user and system time
-    double wall = 0; // seconds
-    long peakKb = 0; // the peak resident size
-};
-
-double Seconds(const timeval& t) {
-    return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
-}
-
-// Runs program with args, its standard output into outPath, and measures it.
-Run Spawn(const std::vector<std::string>& args, const std::string& outPath) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    Run run;
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        if (::wait4(pid, &status, 0, &usage) == pid) {
-            run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            run.cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-            run.peakKb = usage.ru_maxrss;
-        }
-    }
-    run.wall = std::chrono::duration<double>(Clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
-}
 
 // The description file: slots 0 to 9 Yes/No, 10 to 19 ranges of 20 to 29 subranges.
 void WriteDescription(const fs::path& dsc) {
@@ -135,8 +89,8 @@ bool SameBytes(const fs::path& a, const fs::path& b) {
 // Exports the set of count records and imports it again, runs times; the fastest of
 // each.
 struct Pair {
-    Run exported;
-    Run imported;
+    ChildRun exported;
+    ChildRun imported;
     bool same = false;
 };
 
@@ -144,25 +98,25 @@ Pair ExportAndImport(const fs::path& dir, int count, int runs) {
     WriteDescription(dir / "set.dsc");
     WriteTrainingSet(dir / "set.trn", count);
     Pair best;
-    best.exported.cpu = best.imported.cpu = std::numeric_limits<double>::infinity();
+    best.exported.seconds = best.imported.seconds = std::numeric_limits<double>::infinity();
     best.exported.wall = best.imported.wall = std::numeric_limits<double>::infinity();
     for (int i = 0; i < runs; ++i) {
-        const Run exported = Spawn(
+        const ChildRun exported = RunChild(
             {QUILLET_EXPORT_EXECUTABLE, (dir / "set.dsc").string(), (dir / "set.trn").string()},
             (dir / "set.csv").string());
         fs::copy_file(dir / "set.dsc", dir / "into.dsc", fs::copy_options::overwrite_existing);
         fs::remove(dir / "into.trn");
-        const Run imported = Spawn(
+        const ChildRun imported = RunChild(
             {QUILLET_IMPORT_EXECUTABLE, (dir / "into.dsc").string(), (dir / "set.csv").string()},
             "/dev/null");
-        if (!exported.ok || !imported.ok)
+        if (exported.status != 0 || imported.status != 0)
             return {};
-        best.exported.ok = best.imported.ok = true;
-        best.exported.cpu = std::min(best.exported.cpu, exported.cpu);
+        best.exported.status = best.imported.status = 0;
+        best.exported.seconds = std::min(best.exported.seconds, exported.seconds);
         best.exported.wall = std::min(best.exported.wall, exported.wall);
-        best.imported.cpu = std::min(best.imported.cpu, imported.cpu);
+        best.imported.seconds = std::min(best.imported.seconds, imported.seconds);
         best.imported.wall = std::min(best.imported.wall, imported.wall);
-        best.imported.peakKb = std::max(best.imported.peakKb, imported.peakKb);
+        best.imported.peakKilobytes = std::max(best.imported.peakKilobytes, imported.peakKilobytes);
     }
     best.same = SameBytes(dir / "set.trn", dir / "into.trn");
     return best;
@@ -182,7 +136,7 @@ void BM_ImportAgainstExport(benchmark::State& state) {
     for (auto _ : state)
         pair = ExportAndImport(dir, count, 3);
     fs::remove_all(dir);
-    if (!pair.exported.ok || !pair.imported.ok) {
+    if (pair.exported.status != 0 || pair.imported.status != 0) {
         state.SkipWithError("quillet-export or quillet-import failed");
         return;
     }
@@ -191,12 +145,12 @@ void BM_ImportAgainstExport(benchmark::State& state) {
         return;
     }
     state.counters["records"] = count;
-    state.counters["export_cpu_s"] = pair.exported.cpu;
-    state.counters["import_cpu_s"] = pair.imported.cpu;
+    state.counters["export_cpu_s"] = pair.exported.seconds;
+    state.counters["import_cpu_s"] = pair.imported.seconds;
     state.counters["export_wall_s"] = pair.exported.wall;
     state.counters["import_wall_s"] = pair.imported.wall;
-    state.counters["import_peak_kb"] = static_cast<double>(pair.imported.peakKb);
-    state.counters["ratio"] = pair.imported.cpu / pair.exported.cpu;
+    state.counters["import_peak_kb"] = static_cast<double>(pair.imported.peakKilobytes);
+    state.counters["ratio"] = pair.imported.seconds / pair.exported.seconds;
 }
 BENCHMARK(BM_ImportAgainstExport)
     ->Arg(100000)
