@@ -1,5 +1,7 @@
 #include "TableCells.h"
 
+#include "records/Utf8.h"
+
 #include <cctype>
 #include <filesystem>
 
@@ -37,36 +39,6 @@ std::string CsvField(const std::string& text) {
     return field;
 }
 
-namespace {
-// The length of the well-formed UTF-8 sequence of several bytes at text[at], or 0.
-std::size_t Utf8Sequence(const std::string& text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
-            return 0;
-    return length;
-}
-} // namespace
-
 std::string Printable(const std::string& text) {
     static const char* const kHex = "0123456789ABCDEF";
     std::string printable;
@@ -78,7 +50,8 @@ std::string Printable(const std::string& text) {
             printable += c;
         } else if (byte >= 0x20 && byte < 0x7F) {
             printable += c;
-        } else if (const std::size_t length = byte >= 0x80 ? Utf8Sequence(text, at) : 0) {
+        } else if (const std::size_t length =
+                       byte >= 0x80 ? Utf8Length(std::string_view(text).substr(at)) : 0) {
             printable.append(text, at, length);
             at += length - 1;
         } else {

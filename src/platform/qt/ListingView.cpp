@@ -1,5 +1,7 @@
 #include "platform/qt/ListingView.h"
 
+#include "records/Utf8.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -24,34 +26,7 @@ namespace {
 // the bytes there are no character: such a byte is drawn as a replacement character
 // and counts as one character of its own.
 std::size_t SequenceLength(const unsigned char* p, std::size_t avail) {
-    const unsigned char lead = p[0];
-    if (lead < 0x80)
-        return 1;
-    std::size_t length = 0;
-    char32_t least = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (length > avail)
-        return 0;
-    char32_t code = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (p[i] & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
+    return Utf8Length({reinterpret_cast<const char*>(p), avail});
 }
 
 } // namespace
