@@ -2,6 +2,8 @@
 #include "support/ReportSet.h"
 #include "support/TempFolder.h"
 
+#include "Shell.h"
+
 #include "check/Check.h"
 
 #include "records/ExperimentRecord.h"
@@ -10,11 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace quillet {
@@ -31,21 +31,10 @@ struct CheckRun {
 // The program itself, run in folder: the report names the files as they were given.
 CheckRun RunIn(const TempFolder& folder, const std::string& arguments) {
     const std::string errPath = folder.PathOf("stderr.txt");
-    const std::string command = "cd '" + folder.Path().string() + "' && '" +
-                                QUILLET_CHECK_EXECUTABLE + "' " + arguments + " 2>'" + errPath +
-                                "'";
-    CheckRun run{-1, {}, {}};
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, got);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = test::FileBytes(errPath);
-    return run;
+    const auto [status, out] = test::Shell("cd " + test::Quote(folder.Path().string()) + " && " +
+                                           test::Quote(QUILLET_CHECK_EXECUTABLE) + " " + arguments +
+                                           " 2>" + test::Quote(errPath));
+    return {status, out, test::FileBytes(errPath)};
 }
 
 class CheckOfASet : public ::testing::Test {
