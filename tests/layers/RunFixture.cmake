@@ -9,6 +9,8 @@ if(result EQUAL 0)
   message(FATAL_ERROR "the check passed a tree whose includes cross the layers:\n${output}")
 endif()
 
+# CMake names the check's own path in its error; a folder above it may end in src or tools.
+string(REPLACE "${CHECK}" "" output "${output}")
 string(REGEX MATCHALL "(src|tools)/[^\n]*" found "${output}")
 file(STRINGS ${EXPECTED} expected)
 if(NOT found STREQUAL expected)
