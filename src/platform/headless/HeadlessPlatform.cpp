@@ -254,12 +254,15 @@ const HeadlessControl& HeadlessPlatform::Control(int id) const {
     return ControlOf(Topmost(), id, "control");
 }
 
-const HeadlessMenuItem& HeadlessPlatform::MenuItemOf(const Dialog& dialog, int command) const {
-    HeadlessWindow& window = WindowOf(dialog);
-    for (const HeadlessMenuItem& item : window.menu)
+HeadlessMenuItem& HeadlessPlatform::MenuItemIn(HeadlessWindow& window, int command) const {
+    for (HeadlessMenuItem& item : window.menu)
         if (item.command == command)
             return item;
     Fail("menu: dialog " + IdText(window.layout->id) + " has no menu item " + IdText(command));
+}
+
+const HeadlessMenuItem& HeadlessPlatform::MenuItemOf(const Dialog& dialog, int command) const {
+    return MenuItemIn(WindowOf(dialog), command);
 }
 
 // --- Modal runs ---
@@ -670,29 +673,21 @@ void HeadlessPlatform::SetIcon(Dialog& dialog, int iconId) {
 
 void HeadlessPlatform::SetMenuItem(Dialog& dialog, int command, const std::string& text,
                                    bool enabled) {
-    HeadlessWindow& window = WindowOf(dialog);
-    auto item = std::find_if(window.menu.begin(), window.menu.end(),
-                             [command](const HeadlessMenuItem& i) { return i.command == command; });
-    if (item == window.menu.end())
-        Fail("menu: dialog " + IdText(window.layout->id) + " has no menu item " + IdText(command));
-    if (item->text == text && item->enabled == enabled)
+    HeadlessMenuItem& item = MenuItemIn(WindowOf(dialog), command);
+    if (item.text == text && item.enabled == enabled)
         return;
-    item->text = text;
-    item->enabled = enabled;
-    if (item->shown)
-        EmitMenuItem(*item);
+    item.text = text;
+    item.enabled = enabled;
+    if (item.shown)
+        EmitMenuItem(item);
 }
 
 void HeadlessPlatform::ShowMenuItem(Dialog& dialog, int command, bool shown) {
-    HeadlessWindow& window = WindowOf(dialog);
-    auto item = std::find_if(window.menu.begin(), window.menu.end(),
-                             [command](const HeadlessMenuItem& i) { return i.command == command; });
-    if (item == window.menu.end())
-        Fail("menu: dialog " + IdText(window.layout->id) + " has no menu item " + IdText(command));
-    if (item->shown == shown)
+    HeadlessMenuItem& item = MenuItemIn(WindowOf(dialog), command);
+    if (item.shown == shown)
         return;
-    item->shown = shown;
-    EmitMenuItem(*item);
+    item.shown = shown;
+    EmitMenuItem(item);
 }
 
 void HeadlessPlatform::EmitMenuItem(const HeadlessMenuItem& item) {

@@ -361,6 +361,8 @@ private:
     HeadlessWindow& WindowOf(const Dialog& dialog) const;
     HeadlessWindow& Topmost() const;
     HeadlessControl& ControlOf(HeadlessWindow& window, int id, const char* use) const;
+    // The window's menu bar item with the command; fails when there is none.
+    HeadlessMenuItem& MenuItemIn(HeadlessWindow& window, int command) const;
     HeadlessControl& ListOf(Dialog& dialog, int id);
     HeadlessControl& EditOf(Dialog& dialog, int id);
     // A control of the topmost window that the user can reach.
