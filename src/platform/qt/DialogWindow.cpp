@@ -284,6 +284,8 @@ QAction* DialogWindow::CommandAction(int command) {
 QAction* DialogWindow::ItemAction(const MenuItem& item) {
     QAction* action = CommandAction(item.command);
     action->setText(MarkMnemonic(ToQt(item.text), item.mnemonic));
+    // The item keeps its mnemonic letter whatever the program names it later.
+    action->setProperty(kMnemonicProperty, QChar(QLatin1Char(item.mnemonic)));
     QList<QKeySequence> keys = action->shortcuts();
     for (const std::string& key : item.shortcuts)
         keys << QKeySequence::fromString(ToQt(key), QKeySequence::PortableText);
@@ -340,14 +342,7 @@ void DialogWindow::SetMenuItem(int command, const QString& text, bool enabled) {
     QAction* action = MenuAction(command);
     if (!action)
         return;
-    // The item keeps its mnemonic letter whatever the program names it.
-    char mnemonic = 0;
-    if (const MenuTemplate* menu = m_template.menuId ? FindMenu(m_template.menuId) : nullptr)
-        for (const MenuPopup& popup : menu->popups)
-            for (const MenuItem& item : popup.items)
-                if (item.command == command)
-                    mnemonic = item.mnemonic;
-    action->setText(MarkMnemonic(text, mnemonic));
+    action->setText(MarkMnemonic(text, action->property(kMnemonicProperty).toChar().toLatin1()));
     action->setEnabled(enabled);
 }
 
