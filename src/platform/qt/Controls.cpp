@@ -52,7 +52,11 @@ void ListBox::focusInEvent(QFocusEvent* event) {
     // Qt marks the first entry current when the list takes the focus, selecting none:
     // the first arrow key would then pass it by, and Home would choose nothing. Without
     // a mark, the first key that moves chooses the first entry.
-    if (Selection() < 0 && currentIndex().isValid())
+    DropUnselectedCurrent();
+}
+
+void ListBox::DropUnselectedCurrent() {
+    if (currentIndex().isValid() && Selection() < 0)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
@@ -73,10 +77,8 @@ int ListBox::Insert(int pos, const std::string& text) {
         return -1;
     m_entries.insert(m_entries.begin() + pos, text);
     insertItem(pos, ToQt(text));
-    // Qt makes the first entry current without selecting it, so that the first arrow
-    // key would pass it by; a list without a selection has no current entry either.
-    if (Selection() < 0 && currentIndex().isValid())
-        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    // A list without a selection has no current entry either.
+    DropUnselectedCurrent();
     return pos;
 }
 

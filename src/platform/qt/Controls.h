@@ -47,6 +47,10 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // Clears the current entry of a list without a selection: Qt makes an entry current
+    // without selecting it, and the first arrow key would then pass it by.
+    void DropUnselectedCurrent();
+
     bool m_sorted;
     QString m_typed;
     QElapsedTimer m_lastTyped;
