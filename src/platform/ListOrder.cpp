@@ -20,6 +20,20 @@ std::string_view PastLeadingCode(std::string_view text) {
     return next == std::string_view::npos ? std::string_view() : text.substr(next);
 }
 
+// The first entry after position after that match accepts, going round from the end to
+// the top; after outside the list starts at the top. -1 when none does.
+template <typename Match>
+int FindFrom(const std::vector<std::string>& entries, int after, Match match) {
+    const int count = static_cast<int>(entries.size());
+    const int start = after >= 0 && after < count ? after + 1 : 0;
+    for (int step = 0; step < count; ++step) {
+        const int pos = (start + step) % count;
+        if (match(entries[static_cast<std::size_t>(pos)]))
+            return pos;
+    }
+    return -1;
+}
+
 } // namespace
 
 int CompareListText(std::string_view a, std::string_view b) {
@@ -56,31 +70,17 @@ bool HasListPrefix(std::string_view text, std::string_view prefix) {
 }
 
 int FindListPrefix(const std::vector<std::string>& entries, int after, std::string_view prefix) {
-    const int count = static_cast<int>(entries.size());
-    if (count == 0)
-        return -1;
-    const int start = after >= 0 && after < count ? after + 1 : 0;
-    for (int step = 0; step < count; ++step) {
-        const int pos = (start + step) % count;
-        if (HasListPrefix(entries[static_cast<std::size_t>(pos)], prefix))
-            return pos;
-    }
-    return -1;
+    return FindFrom(entries, after,
+                    [prefix](const std::string& entry) { return HasListPrefix(entry, prefix); });
 }
 
 int FindTypedEntry(const std::vector<std::string>& entries, int after, std::string_view typed) {
-    const int count = static_cast<int>(entries.size());
-    if (count == 0 || typed.empty())
+    if (typed.empty())
         return -1;
-    const int start = after >= 0 && after < count ? after + 1 : 0;
-    for (int step = 0; step < count; ++step) {
-        const int pos = (start + step) % count;
-        const std::string& entry = entries[static_cast<std::size_t>(pos)];
-        const std::string_view rest = PastLeadingCode(entry);
-        if (HasListPrefix(entry, typed) || (!rest.empty() && HasListPrefix(rest, typed)))
-            return pos;
-    }
-    return -1;
+    // An entry without a code has an empty rest, which no typed text begins.
+    return FindFrom(entries, after, [typed](const std::string& entry) {
+        return HasListPrefix(entry, typed) || HasListPrefix(PastLeadingCode(entry), typed);
+    });
 }
 
 } // namespace quillet
