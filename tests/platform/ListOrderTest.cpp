@@ -55,12 +55,6 @@ TEST(ListOrder, PrefixSearchIgnoresCaseStartsAfterAndWraps) {
     EXPECT_FALSE(HasListPrefix("NE", "NEG"));
 }
 
-} // namespace
-} // namespace quillet
-
-namespace quillet {
-namespace {
-
 TEST(ListOrder, TypingFindsACodeOrTheTextPastIt) {
     const std::vector<std::string> names{"00    Temperature", "01    Coloured", "02    tension",
                                          "10    Colour depth"};
