@@ -161,6 +161,9 @@ public:
     // do and enables it only while it can.
     virtual void SetMenuItem(Dialog& dialog, int command, const std::string& text,
                              bool enabled) = 0;
+    // Shows or hides an item of the window's menu bar. A hidden item cannot be chosen,
+    // by the mouse or by its keys.
+    virtual void ShowMenuItem(Dialog& dialog, int command, bool shown) = 0;
 
     // Painting.
     virtual bool IsMinimized(Dialog& dialog) = 0;
@@ -226,9 +229,6 @@ public:
     // The paths as last stored, newest first; empty when none were stored.
     virtual std::vector<std::string> RecentSets() = 0;
     virtual void StoreRecentSets(const std::vector<std::string>& paths) = 0;
-    // Shows or hides an item of the window's menu bar. A hidden item cannot be chosen,
-    // by the mouse or by its keys.
-    virtual void ShowMenuItem(Dialog& dialog, int command, bool shown) = 0;
 };
 
 // Work reported to the platform for as long as it lives.

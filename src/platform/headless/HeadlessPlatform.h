@@ -194,6 +194,9 @@ public:
     void DefaultSystemCommand(Dialog& dialog, unsigned command, long argument) override;
     // A change of a shown item's text or state is an event (HeadlessEvent).
     void SetMenuItem(Dialog& dialog, int command, const std::string& text, bool enabled) override;
+    // Showing or hiding an item is an event (MenuItemChanged); a hidden item's text
+    // changes without one.
+    void ShowMenuItem(Dialog& dialog, int command, bool shown) override;
 
     bool IsMinimized(Dialog& dialog) override;
     void DefaultPaint(Dialog& dialog) override;
@@ -224,9 +227,6 @@ public:
     // The list lives as long as the platform.
     std::vector<std::string> RecentSets() override { return m_recentSets; }
     void StoreRecentSets(const std::vector<std::string>& paths) override { m_recentSets = paths; }
-    // Showing or hiding an item is an event (MenuItemChanged); a hidden item's text
-    // changes without one.
-    void ShowMenuItem(Dialog& dialog, int command, bool shown) override;
 
     // --- Queued input ---
     // A step that a modal run pulls when it waits for the user: a user action or a

@@ -57,6 +57,7 @@ public:
     // command itself, so the rest need nothing here.
     void DefaultSystemCommand(Dialog& dialog, unsigned command, long argument) override;
     void SetMenuItem(Dialog& dialog, int command, const std::string& text, bool enabled) override;
+    void ShowMenuItem(Dialog& dialog, int command, bool shown) override;
 
     bool IsMinimized(Dialog& dialog) override;
     void DefaultPaint(Dialog& dialog) override;
@@ -88,7 +89,6 @@ public:
     // Kept in the user's profile (QSettings), section RecentSets.
     std::vector<std::string> RecentSets() override;
     void StoreRecentSets(const std::vector<std::string>& paths) override;
-    void ShowMenuItem(Dialog& dialog, int command, bool shown) override;
     // The set summary window while it is open, else nullptr.
     SummaryWindow* Summary() const { return m_summary.data(); }
 
