@@ -430,8 +430,12 @@ std::string QtPlatform::ProfileString(const std::string& section, const std::str
     user.setFallbacksEnabled(false);
     if (user.contains(key))
         return user.value(key).toString().toStdString();
-    for (const QString& path :
-         {InstalledProfile(), BesideProgram(QStringLiteral(QUILLET_FULL_PROFILE_FROM_BIN))}) {
+    QStringList profiles{InstalledProfile()};
+    // For most prefixes the two ways to the profile end at the same file: it is read once.
+    const QString fullProfile = BesideProgram(QStringLiteral(QUILLET_FULL_PROFILE_FROM_BIN));
+    if (fullProfile != profiles.front())
+        profiles << fullProfile;
+    for (const QString& path : profiles) {
         if (!QFileInfo::exists(path))
             continue;
         const QSettings installed(path, QSettings::IniFormat);
