@@ -1,7 +1,5 @@
 #include "platform/qt/DialogWindow.h"
 
-#include <QEventLoop>
-
 #include "platform/qt/ApplicationIcon.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/DialogUnits.h"
