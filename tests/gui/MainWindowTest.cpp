@@ -41,7 +41,7 @@ const int kModeControls[] = {1005, 1008, 1009, 1016, 1017, 1010,
 QString Shown(QWidget* main) {
     QStringList shown;
     for (int id : kModeControls)
-        if (Find(main, QStringLiteral("ctl%1").arg(id))->isVisible())
+        if (Control(main, id)->isVisible())
             shown << QString::number(id);
     return shown.join(' ');
 }
