@@ -1,8 +1,11 @@
 #pragma once
 
-// Helpers that drive real Qt windows from a test: answering the next modal window,
-// clicking controls by object name, and a watchdog that closes what a failed step left
-// open so that a failure never hangs the run.
+// Helpers that drive real Qt windows from a test: running the program, answering the
+// next modal window, clicking controls by object name, and a watchdog that closes what a
+// failed step left open so that a failure never hangs the run.
+
+#include "app/Vormex.h"
+#include "platform/qt/QtPlatform.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 
 namespace quillet::gui {
@@ -217,6 +221,39 @@ inline QStringList ClippedCaptions(QWidget* window) {
         check(group, group->title(), title.right() + 1);
     }
     return clipped;
+}
+
+// Runs the program on the Qt platform until its main form closes. script runs in the
+// main form's modal loop once the main window is shown, with the platform and the main
+// window. What the script leaves open of the main form, Close Form ends afterwards;
+// beforeClose runs first when given, to answer what closing the form will ask. Fails when
+// the watchdog had to close a window left open after limit, or an answer was left unused.
+// Returns whether the main window was still shown when the script returned.
+inline bool RunProgram(std::chrono::milliseconds limit,
+                       const std::function<void(QtPlatform&, QWidget* main)>& script,
+                       const std::function<void(QtPlatform&, QWidget* main)>& beforeClose = {}) {
+    Watchdog watchdog(static_cast<int>(limit.count()));
+    QtPlatform platform;
+    Vormex program(platform);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* main = MainWindow();
+        QVERIFY(main && main->objectName() == "dlg102");
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        script(platform, main);
+        shown = main->isVisible();
+        if (WorkingWindow() == main) {
+            if (beforeClose)
+                beforeClose(platform, main);
+            Click(Control(main, kIdCancel));
+        }
+    });
+    [&] {
+        QVERIFY(!program.InitInstance());
+        CheckNoModalPending();
+        QVERIFY2(!watchdog.Fired(), "a window was left waiting for an answer");
+    }();
+    return shown;
 }
 
 // Settings of the run in folders of their own: the user's and the system-wide profile.

@@ -8,13 +8,13 @@
 #include "GuiDriver.h"
 #include "ListingSteps.h"
 
-#include "app/Vormex.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <memory>
 
 namespace quillet {
 
+using namespace std::chrono_literals;
 using gui::Control;
 using gui::Find;
 using gui::IsChecked;
@@ -117,27 +117,6 @@ private:
         return QDir(m_folder.path()).canonicalPath() + '/' + name;
     }
 
-    // Runs the program; script runs in the main form's modal loop.
-    void RunProgram(const std::function<void(QWidget*)>& script) {
-        gui::Watchdog watchdog(20000);
-        QtPlatform platform;
-        Vormex program(platform);
-        QTimer::singleShot(0, [&] {
-            QWidget* main = gui::MainWindow();
-            QVERIFY(main && main->objectName() == "dlg102");
-            QVERIFY(QTest::qWaitForWindowActive(main));
-            script(main);
-            // A failed step may leave the form open: close it without a question.
-            if (gui::WorkingWindow() == main) {
-                platform.SetNextAnswer(Answer::Ok);
-                gui::Click(Control(main, kIdCancel));
-            }
-        });
-        QVERIFY(!program.InitInstance());
-        gui::CheckNoModalPending();
-        QVERIFY2(!watchdog.Fired(), "a window was left waiting for an answer");
-    }
-
     // Composes a description from the name list on, gives it its assessment and stores
     // it with Ctrl+Return.
     static void Compose(QWidget* main, const QList<Pick>& picks, Qt::Key assessment) {
@@ -169,7 +148,8 @@ private slots:
 
     void wholeRoadWithKeysAlone() {
         const QString dsc = SetPath("keys.dsc");
-        RunProgram([&](QWidget* main) {
+        const auto road = [&](QtPlatform&, QWidget* main) {
+            QVERIFY(QTest::qWaitForWindowActive(main));
             // The name list, first in tab order, has the focus.
             QCOMPARE(FocusName(), QStringLiteral("ctl1001"));
 
@@ -260,7 +240,10 @@ private slots:
             QVERIFY(main->isVisible());
             Press(Qt::Key_Escape);
             QVERIFY(!main->isVisible());
-        });
+        };
+        // A failed step may leave the form open: it closes without a question.
+        gui::RunProgram(20s, road,
+                        [](QtPlatform& platform, QWidget*) { platform.SetNextAnswer(Answer::Ok); });
 
         const auto file = [&](const char* name) {
             return test::FileBytes(SetPath(name).toStdString());

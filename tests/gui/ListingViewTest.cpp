@@ -9,7 +9,6 @@
 #include "GuiDriver.h"
 #include "ListingSteps.h"
 
-#include "app/Vormex.h"
 #include "platform/qt/QtPlatform.h"
 #include "records/ValueCoding.h"
 
@@ -23,6 +22,7 @@
 
 namespace quillet {
 
+using namespace std::chrono_literals;
 using gui::Click;
 using gui::Find;
 using gui::OnNextModal;
@@ -112,35 +112,10 @@ class ListingViewTest : public QObject {
 private:
     gui::ThrowawaySettings m_settings;
     QTemporaryDir m_folder;
-    QtPlatform* m_platform = nullptr;
-
-    void RunProgram(const std::function<void(QWidget*)>& script,
-                    const std::function<void(QtPlatform&)>& prepare = {}) {
-        gui::Watchdog watchdog(120000);
-        QtPlatform platform;
-        if (prepare)
-            prepare(platform);
-        m_platform = &platform;
-        Vormex program(platform);
-        QTimer::singleShot(0, [&] {
-            QWidget* main = gui::MainWindow();
-            QVERIFY(main && main->objectName() == "dlg102");
-            QVERIFY(QTest::qWaitForWindowExposed(main));
-            main->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(main));
-            script(main);
-            if (gui::WorkingWindow() == main)
-                Click(Find(main, "ctl2"));
-        });
-        QVERIFY(!program.InitInstance());
-        m_platform = nullptr;
-        gui::CheckNoModalPending();
-        QVERIFY2(!watchdog.Fired(), "a window was left waiting for an answer");
-    }
-
     // Opens big.dsc and lists its recognition set.
-    void OpenLargeSet(QWidget* main) {
-        m_platform->SetNextFileName(m_folder.filePath("big.dsc"));
+    void OpenLargeSet(QtPlatform& platform, QWidget* main) {
+        Reactivate(main);
+        platform.SetNextFileName(m_folder.filePath("big.dsc"));
         Find<QAction>(main, "cmd57601")->trigger();
         Click(Find(main, "ctl1015"));
         // The refresh may have shown its progress over the window.
@@ -278,8 +253,8 @@ private slots:
     }
 
     void largeListingOpensLines() {
-        RunProgram([&](QWidget* main) {
-            OpenLargeSet(main);
+        gui::RunProgram(120s, [&](QtPlatform& platform, QWidget* main) {
+            OpenLargeSet(platform, main);
             auto* listing = Find<ListingView>(main, "ctl1033");
             auto* number = Find<QLabel>(main, "ctl1027");
             auto* opened = Find<QListWidget>(main, "ctl1011");
@@ -352,60 +327,60 @@ private slots:
     }
 
     void longWorkShowsProgress() {
-        RunProgram(
-            [&](QWidget* main) {
-                m_platform->SetNextFileName(m_folder.filePath("big.dsc"));
-                Find<QAction>(main, "cmd57601")->trigger();
-                auto* listing = Find<ListingView>(main, "ctl1033");
+        gui::RunProgram(120s, [&](QtPlatform& platform, QWidget* main) {
+            Reactivate(main);
+            platform.SetWorkDelays(0, 0);
+            platform.SetNextFileName(m_folder.filePath("big.dsc"));
+            Find<QAction>(main, "cmd57601")->trigger();
+            auto* listing = Find<ListingView>(main, "ctl1033");
 
-                // The refresh may stop: its window has Cancel, and the cursor is busy.
-                bool busy = false;
-                OnNextModal("progressDialog", [&](QWidget* window) {
-                    auto* progress = qobject_cast<QProgressDialog*>(window);
-                    QCOMPARE(progress->labelText(),
-                             QStringLiteral("Reading the stored descriptions..."));
-                    busy = QApplication::overrideCursor() &&
-                           QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-                    auto* cancel = progress->findChild<QPushButton*>();
-                    QVERIFY(cancel && cancel->isVisible());
-                    // Cancel once the bar has moved: some lines are listed by then.
-                    auto* bar = progress->findChild<QProgressBar*>();
-                    QVERIFY(bar);
-                    QObject::connect(bar, &QProgressBar::valueChanged, cancel, [cancel](int value) {
-                        if (value > 0 && cancel->isVisible())
-                            Click(cancel);
-                    });
+            // The refresh may stop: its window has Cancel, and the cursor is busy.
+            bool busy = false;
+            OnNextModal("progressDialog", [&](QWidget* window) {
+                auto* progress = qobject_cast<QProgressDialog*>(window);
+                QCOMPARE(progress->labelText(),
+                         QStringLiteral("Reading the stored descriptions..."));
+                busy = QApplication::overrideCursor() &&
+                       QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+                auto* cancel = progress->findChild<QPushButton*>();
+                QVERIFY(cancel && cancel->isVisible());
+                // Cancel once the bar has moved: some lines are listed by then.
+                auto* bar = progress->findChild<QProgressBar*>();
+                QVERIFY(bar);
+                QObject::connect(bar, &QProgressBar::valueChanged, cancel, [cancel](int value) {
+                    if (value > 0 && cancel->isVisible())
+                        Click(cancel);
                 });
-                Click(Find(main, "ctl1015"));
-                Reactivate(main);
-                QVERIFY(busy);
-                QVERIFY(!QApplication::overrideCursor());
-                QVERIFY(listing->LineCount() > 1 && listing->LineCount() < kRecords + 1);
-                // The lines listed open their records all the same.
-                gui::ClickAt(listing, LineStart(listing, 1), QPoint(20, 0));
-                Click(Find(main, "ctl1010"));
-                QCOMPARE(Rows(Find<QListWidget>(main, "ctl1011")), Expected(1));
+            });
+            Click(Find(main, "ctl1015"));
+            Reactivate(main);
+            QVERIFY(busy);
+            QVERIFY(!QApplication::overrideCursor());
+            QVERIFY(listing->LineCount() > 1 && listing->LineCount() < kRecords + 1);
+            // The lines listed open their records all the same.
+            gui::ClickAt(listing, LineStart(listing, 1), QPoint(20, 0));
+            Click(Find(main, "ctl1010"));
+            QCOMPARE(Rows(Find<QListWidget>(main, "ctl1011")), Expected(1));
 
-                // A deletion rewrites the file: its window offers no Cancel.
-                bool offersCancel = true;
-                OnNextModal("progressDialog", [&](QWidget* window) {
-                    auto* progress = qobject_cast<QProgressDialog*>(window);
-                    QCOMPARE(progress->labelText(), QStringLiteral("Deleting the description..."));
-                    auto* cancel = progress->findChild<QPushButton*>();
-                    offersCancel = cancel && cancel->isVisible();
-                    // Closing it does not stop the work either.
-                    progress->close();
-                });
-                gui::AnswerMessage(QMessageBox::Ok);
-                // The refresh after it may run to its end.
-                OnNextModal("progressDialog", [](QWidget*) {});
-                Click(Find(main, "ctl1014"));
-                QVERIFY(!offersCancel);
-                QCOMPARE(QFileInfo(m_folder.filePath("big.exp")).size(),
-                         qint64(kRecords - 1) * qint64(sizeof(ExperimentRecord)));
-                QCOMPARE(listing->LineCount(), kRecords);
-            },
-            [](QtPlatform& platform) { platform.SetWorkDelays(0, 0); });
+            // A deletion rewrites the file: its window offers no Cancel.
+            bool offersCancel = true;
+            OnNextModal("progressDialog", [&](QWidget* window) {
+                auto* progress = qobject_cast<QProgressDialog*>(window);
+                QCOMPARE(progress->labelText(), QStringLiteral("Deleting the description..."));
+                auto* cancel = progress->findChild<QPushButton*>();
+                offersCancel = cancel && cancel->isVisible();
+                // Closing it does not stop the work either.
+                progress->close();
+            });
+            gui::AnswerMessage(QMessageBox::Ok);
+            // The refresh after it may run to its end.
+            OnNextModal("progressDialog", [](QWidget*) {});
+            Click(Find(main, "ctl1014"));
+            QVERIFY(!offersCancel);
+            QCOMPARE(QFileInfo(m_folder.filePath("big.exp")).size(),
+                     qint64(kRecords - 1) * qint64(sizeof(ExperimentRecord)));
+            QCOMPARE(listing->LineCount(), kRecords);
+        });
         WriteLargeSet(m_folder.path(), kRecords);
     }
 };

@@ -5,7 +5,6 @@
 #include "GuiDriver.h"
 #include "ListingSteps.h"
 
-#include "app/Vormex.h"
 #include "platform/qt/ApplicationIcon.h"
 #include "platform/qt/QtPlatform.h"
 
@@ -23,6 +22,7 @@
 
 namespace quillet {
 
+using namespace std::chrono_literals;
 using gui::AnswerMessage;
 using gui::Click;
 using gui::ClickRow;
@@ -77,35 +77,13 @@ class MainWindowTest : public QObject {
 private:
     gui::ThrowawaySettings m_settings;
     QTemporaryDir m_folder;
-    QtPlatform* m_platform = nullptr;
 
     QString SetPath(const QString& name) const {
         return QDir(m_folder.path()).canonicalPath() + '/' + name;
     }
 
-    // Runs the program; script runs in the main form's modal loop. Whatever the script
-    // leaves open, Close Form ends the program afterwards.
-    void RunProgram(const std::function<void(QWidget*)>& script) {
-        gui::Watchdog watchdog(30000);
-        QtPlatform platform;
-        m_platform = &platform;
-        Vormex program(platform);
-        QTimer::singleShot(0, [&] {
-            QWidget* main = gui::MainWindow();
-            QVERIFY(main && main->objectName() == "dlg102");
-            QVERIFY(QTest::qWaitForWindowExposed(main));
-            script(main);
-            if (gui::WorkingWindow() == main)
-                Click(Control(main, kIdCancel));
-        });
-        QVERIFY(!program.InitInstance());
-        m_platform = nullptr;
-        gui::CheckNoModalPending();
-        QVERIFY2(!watchdog.Fired(), "a window was left waiting for an answer");
-    }
-
-    void OpenSet(QWidget* main, const QString& path) {
-        m_platform->SetNextFileName(path);
+    static void OpenSet(QtPlatform& platform, QWidget* main, const QString& path) {
+        platform.SetNextFileName(path);
         Find<QAction>(main, "cmd57601")->trigger();
     }
 
@@ -127,9 +105,9 @@ private slots:
 
     void typicalRoad() {
         const QString dsc = SetPath("run1.dsc");
-        RunProgram([&](QWidget* main) {
+        gui::RunProgram(30s, [&](QtPlatform& platform, QWidget* main) {
             QCOMPARE(main->windowTitle(), QStringLiteral("Quillet"));
-            OpenSet(main, dsc);
+            OpenSet(platform, main, dsc);
             QCOMPARE(FileBytes(dsc).size(), 28800);
             QVERIFY(QFile::exists(SetPath("run1.exp")) && QFile::exists(SetPath("run1.trn")));
             QCOMPARE(gui::ShownText(Find<ListingView>(main, "ctl1033")), QStringLiteral(" "));
@@ -193,9 +171,9 @@ private slots:
 
     void modesShowTheirControls() {
         const QString dsc = SetPath("modes.dsc");
-        RunProgram([&](QWidget* main) {
+        gui::RunProgram(30s, [&](QtPlatform& platform, QWidget* main) {
             QCOMPARE(Shown(main), QString());
-            OpenSet(main, dsc);
+            OpenSet(platform, main, dsc);
             QCOMPARE(Shown(main), QString());
             const struct {
                 int box;
@@ -217,8 +195,8 @@ private slots:
 
     void selectionsByProgramDoNotEcho() {
         const QString dsc = SetPath("echo.dsc");
-        RunProgram([&](QWidget* main) {
-            OpenSet(main, dsc);
+        gui::RunProgram(30s, [&](QtPlatform& platform, QWidget* main) {
+            OpenSet(platform, main, dsc);
             Click(Control(main, 1007));
             EnterParameter("Pressure", "3", "0", "30");
             Click(Control(main, 1005));
@@ -231,9 +209,9 @@ private slots:
             Click(Control(main, 1015));
             QCOMPARE(List(main, 1001)->currentRow(), 0);
             QCOMPARE(List(main, 1004)->currentRow(), 1);
-            const QString before = m_platform->LastMessage();
+            const QString before = platform.LastMessage();
             Click(Control(main, 1016));
-            QCOMPARE(m_platform->LastMessage(), before);
+            QCOMPARE(platform.LastMessage(), before);
             QCOMPARE(Rows(List(main, 1011)).join('|'), QStringLiteral("001"));
             // Training, switched off by program, ran none of its own steps: the caption
             // still names the recognition set.
@@ -247,7 +225,7 @@ private slots:
     }
 
     void windowChrome() {
-        RunProgram([&](QWidget* main) {
+        gui::RunProgram(30s, [&](QtPlatform&, QWidget* main) {
             // An ordinary top-level window with its own taskbar entry: no owner, no
             // transient parent, not modal; the dialogs stand over it, modal.
             QCOMPARE(main->windowType(), Qt::Window);
@@ -334,8 +312,8 @@ private slots:
 
     void editCommand() {
         const QString dsc = SetPath("edit.dsc");
-        RunProgram([&](QWidget* main) {
-            OpenSet(main, dsc);
+        gui::RunProgram(30s, [&](QtPlatform& platform, QWidget* main) {
+            OpenSet(platform, main, dsc);
             AnswerMessage(QMessageBox::Ok,
                           "You did not select parameter's name that you want to edit.");
             gui::PressKey(Control(main, 1001), Qt::Key_F2);
@@ -382,7 +360,7 @@ private slots:
     // screen its size and scale.
     void fitsTheScreen() {
         const QString dsc = SetPath("fit.dsc");
-        RunProgram([&](QWidget* main) {
+        gui::RunProgram(30s, [&](QtPlatform& platform, QWidget* main) {
             const QRect available = main->screen()->availableGeometry();
             auto check = [&](const QString& mode) {
                 const QRect frame = main->frameGeometry();
@@ -402,7 +380,7 @@ private slots:
             if (available.width() >= 1600 && available.height() >= 1200)
                 QCOMPARE(main->font(), QApplication::font());
             check("start");
-            OpenSet(main, dsc);
+            OpenSet(platform, main, dsc);
             Click(Control(main, 1007));
             EnterParameter("Temperature of the sample", "4", "-20", "60");
             Click(Control(main, 1005));
@@ -432,9 +410,9 @@ private slots:
                 CheckCaptions(window, name + " at " + size);
                 Screenshot(window, points ? name + '-' + size : name);
             };
-            RunProgram([&](QWidget* main) {
+            gui::RunProgram(30s, [&](QtPlatform& platform, QWidget* main) {
                 capture(main, "main-start");
-                OpenSet(main, dsc);
+                OpenSet(platform, main, dsc);
                 Click(Control(main, 1007));
                 capture(main, "main-parameterization");
                 OnNextModal("dlg129", [&](QWidget* dialog) {

@@ -7,7 +7,6 @@
 
 #include "GuiDriver.h"
 
-#include "app/Vormex.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/SummaryWindow.h"
 
@@ -18,6 +17,7 @@
 
 namespace quillet {
 
+using namespace std::chrono_literals;
 using gui::Click;
 using gui::ClickRow;
 using gui::Find;
@@ -50,13 +50,7 @@ private slots:
         test::ReportSetPaths paths;
         QVERIFY(test::MakeReportSet(QDir(m_folder.path()).canonicalPath().toStdString(), paths));
 
-        gui::Watchdog watchdog(60000);
-        QtPlatform platform;
-        Vormex program(platform);
-        QTimer::singleShot(0, [&] {
-            QWidget* main = gui::MainWindow();
-            QVERIFY(main && main->objectName() == "dlg102");
-            QVERIFY(QTest::qWaitForWindowExposed(main));
+        gui::RunProgram(60s, [&](QtPlatform& platform, QWidget* main) {
             platform.SetNextFileName(QString::fromStdString(paths.dsc));
             Find<QAction>(main, "cmd57601")->trigger();
 
@@ -119,11 +113,7 @@ private slots:
 
             summary->close();
             QTRY_VERIFY(!Find<SummaryWindow>(main, "summary"));
-            Click(Find(main, "ctl2"));
         });
-        QVERIFY(!program.InitInstance());
-        gui::CheckNoModalPending();
-        QVERIFY2(!watchdog.Fired(), "a window was left waiting for an answer");
     }
 };
 

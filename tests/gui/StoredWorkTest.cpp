@@ -9,7 +9,6 @@
 #include "GuiDriver.h"
 #include "ListingSteps.h"
 
-#include "app/Vormex.h"
 #include "forms/Messages.h"
 #include "platform/qt/QtPlatform.h"
 
@@ -18,6 +17,7 @@
 
 namespace quillet {
 
+using namespace std::chrono_literals;
 using gui::AnswerMessage;
 using gui::Click;
 using gui::ClickRow;
@@ -57,7 +57,6 @@ class StoredWorkTest : public QObject {
 private:
     gui::ThrowawaySettings m_settings;
     QTemporaryDir m_folder;
-    QtPlatform* m_platform = nullptr;
 
     std::filesystem::path SetFile(const char* name) const {
         return std::filesystem::path(QDir(m_folder.path()).canonicalPath().toStdString()) / name;
@@ -76,32 +75,20 @@ private:
 
     // Runs the program with the set open; script runs in the main form's modal loop.
     // Returns whether the program has ended by the time script returned.
-    bool RunProgram(const std::function<void(QWidget*)>& script) {
-        gui::Watchdog watchdog(30000);
-        QtPlatform platform;
-        m_platform = &platform;
-        Vormex program(platform);
-        bool endedByScript = true;
-        QTimer::singleShot(0, [&] {
-            QWidget* main = gui::MainWindow();
-            QVERIFY(main && main->objectName() == "dlg102");
-            QVERIFY(QTest::qWaitForWindowExposed(main));
-            platform.SetNextFileName(QString::fromStdString(SetFile("work.dsc").string()));
-            Find<QAction>(main, "cmd57601")->trigger();
-            script(main);
-            endedByScript = !main->isVisible();
-            if (!endedByScript) {
+    bool RunWithSet(const std::function<void(QWidget*)>& script) {
+        const bool shown = gui::RunProgram(
+            30s,
+            [&](QtPlatform& platform, QWidget* main) {
+                platform.SetNextFileName(QString::fromStdString(SetFile("work.dsc").string()));
+                Find<QAction>(main, "cmd57601")->trigger();
+                script(main);
+            },
+            [](QtPlatform&, QWidget* main) {
                 // Whatever is left unstored goes: the test has checked what it needed.
-                if (main->findChild<QListWidget*>("ctl1011")->count() > 0)
+                if (List(main, 1011)->count() > 0)
                     AnswerMessage(QMessageBox::Ok, kCloseQuestion);
-                Click(Control(main, kIdCancel));
-            }
-        });
-        program.InitInstance();
-        m_platform = nullptr;
-        gui::CheckNoModalPending();
-        [&] { QVERIFY2(!watchdog.Fired(), "a window was left waiting for an answer"); }();
-        return endedByScript;
+            });
+        return !shown;
     }
 
 private slots:
@@ -114,7 +101,7 @@ private slots:
             {test::MakeRecord({"000", "011"}, kPositive), test::MakeRecord({"013"}, kNegative)},
             {});
         const std::string bytes = test::FileBytes(SetFile("work.trn"));
-        RunProgram([&](QWidget* main) {
+        RunWithSet([&](QWidget* main) {
             Click(Control(main, 1002));
             const struct {
                 int leftChecked;
@@ -145,7 +132,7 @@ private slots:
             [](QWidget* main) { Find<QAction>(main, "cmd1")->trigger(); },
         };
         for (const auto& close : closers) {
-            const bool ended = RunProgram([&](QWidget* main) {
+            const bool ended = RunWithSet([&](QWidget* main) {
                 Click(Control(main, 1015));
                 ClickRow(List(main, 1001), 1);
                 ClickRow(List(main, 1004), 2);
@@ -172,7 +159,7 @@ private slots:
         WriteSet({}, {test::MakeRecord({"001"}), test::MakeRecord({"010"})});
         const std::string stored = test::FileBytes(SetFile("work.exp"));
         const std::string deleted = test::RecordsBytes({test::MakeRecord({"001"})});
-        RunProgram([&](QWidget* main) {
+        RunWithSet([&](QWidget* main) {
             auto* undo = Find<QAction>(main, "cmd32780");
             auto* redo = Find<QAction>(main, "cmd32781");
             QVERIFY(undo && redo);
@@ -211,7 +198,7 @@ private slots:
     void enterAtAQuestionCancels() {
         WriteSet({}, {test::MakeRecord({"001"}), test::MakeRecord({"010"})});
         const std::string bytes = test::FileBytes(SetFile("work.exp"));
-        RunProgram([&](QWidget* main) {
+        RunWithSet([&](QWidget* main) {
             Click(Control(main, 1015));
             ClickListingLine(main, 1);
             Click(Control(main, 1010));
