@@ -315,30 +315,19 @@ IoStatus EmptyExperimentFiles(std::span<const std::string> paths, std::size_t& f
     }
     for (std::size_t k = 0; k < paths.size(); ++k) {
         failed = k;
-        const std::string keep = k < keepOldAs.size() ? keepOldAs[k] : std::string();
-        if (!keep.empty()) {
-            // Records the file held stay under the name keep: the file is replaced by an
-            // empty one rather than cut (a file with nothing in it keeps nothing).
-            File probe;
-            if (!probe.Open(paths[k], OpenMode::ReadWrite))
-                return IoStatus::OpenFailed;
-            const std::int64_t size = probe.Size();
-            probe.Close();
-            if (size == 0)
-                continue;
-            if (!ReplaceFileContent(
-                    paths[k], [](File&) { return true; }, {}, keep))
-                return IoStatus::WriteFailed;
-            continue;
-        }
+        static const std::string kNone;
+        const std::string& keep = k < keepOldAs.size() ? keepOldAs[k] : kNone;
         File file;
         if (!file.Open(paths[k], OpenMode::ReadWrite))
             return IoStatus::OpenFailed;
         const std::int64_t size = file.Size();
         file.Close();
         // A file with records is replaced by an empty one that is on the disk first:
-        // when the disk fails, the records are still there, as the report says.
-        const bool emptied = size == 0 || ReplaceFileContent(paths[k], [](File&) { return true; });
+        // when the disk fails, the records are still there, as the report says. With
+        // keep, the records stay under that name (a file with nothing in it keeps
+        // nothing).
+        const bool emptied = size == 0 || ReplaceFileContent(
+                                              paths[k], [](File&) { return true; }, {}, keep);
         if (!emptied)
             return IoStatus::WriteFailed;
     }
