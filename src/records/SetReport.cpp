@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <compare>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
@@ -43,7 +44,7 @@ constexpr std::uint32_t kEmptyWord = 0x40404040u; // "@@@@"
 struct Key {
     std::uint64_t a;
     std::uint64_t b;
-    bool operator==(const Key& other) const { return a == other.a && b == other.b; }
+    auto operator<=>(const Key& other) const = default;
 };
 
 std::uint64_t Mix(std::uint64_t x) {
@@ -494,10 +495,6 @@ std::string CodesText(const ExperimentRecord& record) {
     return text;
 }
 
-std::uint64_t GroupKey(const Key& key, Class cls) {
-    return key.a ^ (static_cast<std::uint64_t>(cls) * 0x9E3779B97F4A7C15ull);
-}
-
 // Reads one set and adds what it holds to the report.
 class SetReader {
 public:
@@ -547,7 +544,7 @@ private:
         return repeated != 0 ? repeated : 1;
     }
     // The lines of a description known so far: those of its listed group, or its first.
-    SetReport::Lines LinesOf(const Key& key, Class cls, std::uint32_t first) const;
+    SetReport::Lines LinesOf(const Key& key, Class cls, std::uint32_t first);
     SetReport::Duplicate* ListedGroup(const Key& key, Class cls);
 
     SetReport& m_report;
@@ -560,29 +557,19 @@ private:
     // Per slot in use and bin, the cells counted there (see CellPattern).
     std::vector<std::uint64_t> m_counts;
     DescriptionTable m_repeats;
-    // The groups and conflicts the report lists, by description.
-    std::map<std::uint64_t, std::vector<std::size_t>> m_groupOf;
-    std::map<std::uint64_t, std::vector<std::size_t>> m_conflictOf;
-    std::vector<Key> m_groupKey;
-    std::vector<Class> m_groupClass;
-    std::vector<Key> m_conflictKey;
+    // The places of the groups and conflicts the report lists, by description.
+    std::map<std::pair<Key, Class>, std::size_t> m_groupOf;
+    std::map<Key, std::size_t> m_conflictOf;
 };
 
 SetReport::Duplicate* SetReader::ListedGroup(const Key& key, Class cls) {
-    const auto found = m_groupOf.find(GroupKey(key, cls));
-    if (found != m_groupOf.end())
-        for (std::size_t g : found->second)
-            if (m_groupKey[g] == key && m_groupClass[g] == cls)
-                return &m_report.duplicates.items[g];
-    return nullptr;
+    const auto found = m_groupOf.find({key, cls});
+    return found != m_groupOf.end() ? &m_report.duplicates.items[found->second] : nullptr;
 }
 
-SetReport::Lines SetReader::LinesOf(const Key& key, Class cls, std::uint32_t first) const {
-    const auto found = m_groupOf.find(GroupKey(key, cls));
-    if (found != m_groupOf.end())
-        for (std::size_t g : found->second)
-            if (m_groupKey[g] == key && m_groupClass[g] == cls)
-                return m_report.duplicates.items[g].lines;
+SetReport::Lines SetReader::LinesOf(const Key& key, Class cls, std::uint32_t first) {
+    if (const SetReport::Duplicate* group = ListedGroup(key, cls))
+        return group->lines;
     SetReport::Lines lines;
     lines.items.push_back(first);
     lines.total = CountOf(key, cls);
@@ -651,9 +638,7 @@ void SetReader::AddMet(const ExperimentRecord& record, const Key& key, Class cls
             SetReport::Duplicate group{m_set, CodesText(record), record.cells[0].assessment, {}};
             AddLine(group.lines, first);
             AddLine(group.lines, line);
-            m_groupOf[GroupKey(key, cls)].push_back(m_report.duplicates.items.size());
-            m_groupKey.push_back(key);
-            m_groupClass.push_back(cls);
+            m_groupOf[{key, cls}] = m_report.duplicates.items.size();
             m_report.duplicates.items.push_back(std::move(group));
         }
     } else if (count > 2) {
@@ -662,7 +647,6 @@ void SetReader::AddMet(const ExperimentRecord& record, const Key& key, Class cls
     }
 
     if (assessed) {
-        const std::uint64_t conflictKey = GroupKey(key, kClassPositive);
         if (count == 1) {
             if (placed.opposite != 0 &&
                 static_cast<std::size_t>(m_report.conflicts.total++) < m_limit) {
@@ -673,19 +657,14 @@ void SetReader::AddMet(const ExperimentRecord& record, const Key& key, Class cls
                     cls == kClassPositive ? conflict.negative : conflict.positive;
                 AddLine(mine, line);
                 theirs = LinesOf(key, Opposite(cls), placed.opposite);
-                m_conflictOf[conflictKey].push_back(m_report.conflicts.items.size());
-                m_conflictKey.push_back(key);
+                m_conflictOf[key] = m_report.conflicts.items.size();
                 m_report.conflicts.items.push_back(std::move(conflict));
             }
         } else {
-            const auto found = m_conflictOf.find(conflictKey);
-            if (found != m_conflictOf.end())
-                for (std::size_t c : found->second)
-                    if (m_conflictKey[c] == key) {
-                        SetReport::Conflict& conflict = m_report.conflicts.items[c];
-                        AddLine(cls == kClassPositive ? conflict.positive : conflict.negative,
-                                line);
-                    }
+            if (const auto found = m_conflictOf.find(key); found != m_conflictOf.end()) {
+                SetReport::Conflict& conflict = m_report.conflicts.items[found->second];
+                AddLine(cls == kClassPositive ? conflict.positive : conflict.negative, line);
+            }
         }
     }
 
