@@ -115,9 +115,9 @@ struct CellPattern {
     // has: its label. A free slot's never matches, so that only "@@@@" fits there.
     std::array<Words, kCellGroups> shape{};
     // The slots in use, where each one's symbol byte lies, and per slot in use and
-    // symbol byte, where among all the bins the cell is counted: at the value's bin,
-    // at kEmptyBin for 0xFF (an empty cell), at unfitBin for a byte that names no
-    // value of the parameter.
+    // symbol byte, where among all the bins the cell is counted: at the bin of the
+    // value that the code decodes to, at kEmptyBin for 0xFF (an empty cell), at
+    // unfitBin for a byte that names no value of the parameter.
     std::vector<int> slots;
     std::vector<std::uint8_t> symbolByte;
     std::vector<std::uint16_t> binOf;
@@ -132,8 +132,7 @@ struct CellPattern {
         usedIndex.fill(-1);
         for (int k = 0; k < kCells; ++k) {
             std::uint32_t word = 0xFFFFFFFFu;
-            const int count = decoder.ValueCount(k);
-            if (count >= 0) {
+            if (decoder.ValueCount(k) >= 0) {
                 const char* label = ParameterLabels[k];
                 word = static_cast<std::uint32_t>(static_cast<unsigned char>(label[0])) |
                        static_cast<std::uint32_t>(static_cast<unsigned char>(label[1])) << 8;
@@ -145,11 +144,19 @@ struct CellPattern {
                 const std::size_t at = binOf.size();
                 const std::size_t first = kBinStride * (slots.size() - 1);
                 binOf.resize(at + 256, kNoBin);
+                // A code shaped as one of the slot is its label, the symbol byte and a
+                // zero byte: decoding that code gives its value.
+                for (int byte = 0; byte < 0xFF; ++byte) {
+                    const ExperimentCell cell{
+                        {label[0], label[1], static_cast<char>(byte), '\0'}, 0, 0};
+                    const DecodedCode decoded = decoder.Decode(k, cell);
+                    if (decoded.outcome == DecodedCode::Outcome::Value)
+                        binOf[at + static_cast<std::size_t>(byte)] = static_cast<std::uint16_t>(
+                            first + static_cast<std::size_t>(decoded.value));
+                }
+                // ScanCodes gives an empty cell the byte 0xFF (a shaped code's symbol
+                // byte is below 0x80).
                 binOf[at + 0xFF] = static_cast<std::uint16_t>(first + kEmptyBin);
-                for (int v = 0; v < std::min(count, kValueSymbolCount); ++v)
-                    binOf[at +
-                          static_cast<unsigned char>(ValueSymbols[static_cast<std::size_t>(v)])] =
-                        static_cast<std::uint16_t>(first + static_cast<std::size_t>(v));
             }
             shape[static_cast<std::size_t>(k / 4)][k % 4] = word;
         }
@@ -787,9 +794,7 @@ void SetReader::AddValueCounts(const std::array<int, kParameterSlots>& parameter
         const int k = m_pattern.slots[u];
         SetReport::ParameterCounts& parameter =
             m_report.parameters[static_cast<std::size_t>(parameterOf[static_cast<std::size_t>(k)])];
-        const std::size_t values =
-            std::min<std::size_t>(parameter.values.size(), kValueSymbolCount);
-        for (std::size_t v = 0; v < values; ++v) {
+        for (std::size_t v = 0; v < parameter.values.size(); ++v) {
             const auto n = static_cast<std::int64_t>(m_counts[kBinStride * u + v]);
             SetReport::ValueCount& value = parameter.values[v];
             if (m_set == StoredSet::Training) {
