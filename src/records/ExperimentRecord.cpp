@@ -222,10 +222,9 @@ IoStatus AppendExperimentRecords(const std::string& path,
     return AppendUnderLock(path, records);
 }
 
-IoStatus ExperimentAppend::Begin(const std::string& path, std::chrono::milliseconds wait) {
+IoStatus ExperimentAppend::Begin(const std::string& path) {
     Abandon();
-    if (const IoStatus status = LockStatus(m_lock.Acquire(path, true, wait));
-        status != IoStatus::Ok)
+    if (const IoStatus status = LockStatus(m_lock.Acquire(path, true)); status != IoStatus::Ok)
         return status;
     const IoStatus status = Open(path);
     if (status != IoStatus::Ok)

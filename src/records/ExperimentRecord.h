@@ -5,7 +5,6 @@
 #include "Unset.h"
 
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -104,8 +103,8 @@ public:
     ExperimentAppend& operator=(const ExperimentAppend&) = delete;
 
     // Takes the lock of the file at path (created when missing) and opens it for
-    // appending. Busy when another program held the lock longer than wait.
-    IoStatus Begin(const std::string& path, std::chrono::milliseconds wait = FileLock::kWait);
+    // appending. Busy when another program held the lock longer than Acquire waits.
+    IoStatus Begin(const std::string& path);
     // The same without taking the lock, for a caller that already holds it.
     IoStatus Open(const std::string& path);
     // The size of the file when it was opened, in bytes.
