@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,14 +23,7 @@ public:
     }
     void clear() { Edit().clear(); }
 
-    const std::string& Text() const { return m_text; }
     operator const std::string&() const { return m_text; }
-    bool operator==(const std::string& other) const { return m_text == other; }
-    std::size_t size() const { return m_text.size(); }
-    bool empty() const { return m_text.empty(); }
-    std::size_t find(const char* what, std::size_t from = 0) const {
-        return m_text.find(what, from);
-    }
     std::uint64_t Revision() const { return m_revision; }
 
 private:
