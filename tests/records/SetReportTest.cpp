@@ -3,6 +3,7 @@
 #include "support/TempFolder.h"
 
 #include "records/SetReport.h"
+#include "records/ValueCoding.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,61 @@ TEST(SetReport, CodesCompareAsTheyReadAndOddBytesAreStale) {
     ASSERT_EQ(report.duplicates.items.size(), 2u);
     EXPECT_EQ(report.duplicates.items[0].lines.items, (Lines{4, 5}));
     EXPECT_EQ(report.duplicates.items[1].lines.items, (Lines{6, 8}));
+}
+
+// Sets read in many blocks find their lines across them, also when the first block
+// holds one description only, so that the table is made small and grows later.
+TEST(SetReport, LinesAreFoundAcrossBlocksAndAGrowingTable) {
+    TempFolder folder;
+    const std::string dsc = folder.PathOf("s.dsc");
+    const std::string trn = folder.PathOf("s.trn");
+    const std::string exp = folder.PathOf("s.exp");
+    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(k, "P", UNSET, 50, 0, 50)).slot, k);
+    // Description n: its digits in base 50, one for each parameter.
+    auto description = [](int n, std::int32_t assessment = UNSET) {
+        const std::string a = ValueCode(0, n % 50);
+        const std::string b = ValueCode(1, n / 50 % 50);
+        const std::string c = ValueCode(2, n / 2500);
+        return MakeRecord({a.c_str(), b.c_str(), c.c_str()}, assessment);
+    };
+
+    // Line n holds description n, except: lines 3 to 256 repeat line 1; line 2,900
+    // repeats line 2; line 2,999 holds line 300's as negative.
+    std::vector<ExperimentRecord> training;
+    for (int line = 1; line <= 3000; ++line) {
+        const int n = line >= 3 && line <= 256 ? 1 : line == 2900 ? 2 : line == 2999 ? 300 : line;
+        training.push_back(description(n, line == 2999 ? kNegative : kPositive));
+    }
+    test::WriteFileBytes(trn, test::RecordsBytes(training));
+    test::WriteFileBytes(exp, test::RecordsBytes({description(0), description(1000)}));
+
+    SetReport report;
+    ASSERT_TRUE(MakeSetReport(dsc, trn, exp, 20, report).Done());
+    EXPECT_EQ(report.training.records, 3000);
+    EXPECT_EQ(report.positive, 2999);
+    EXPECT_EQ(report.negative, 1);
+    EXPECT_EQ(report.parameters[0].training, 3000);
+
+    EXPECT_EQ(report.duplicates.total, 2);
+    ASSERT_EQ(report.duplicates.items.size(), 2u);
+    EXPECT_EQ(report.duplicates.items[0].lines.total, 255);
+    EXPECT_EQ(report.duplicates.items[0].lines.items.size(), 20u);
+    EXPECT_EQ(report.duplicates.items[0].lines.items.back(), 21);
+    EXPECT_EQ(report.duplicates.items[1].lines.items, (Lines{2, 2900}));
+    EXPECT_EQ(report.duplicates.items[1].lines.total, 2);
+
+    EXPECT_EQ(report.conflicts.total, 1);
+    ASSERT_EQ(report.conflicts.items.size(), 1u);
+    EXPECT_EQ(report.conflicts.items[0].positive.items, Lines{300});
+    EXPECT_EQ(report.conflicts.items[0].negative.items, Lines{2999});
+
+    EXPECT_EQ(report.known.total, 1);
+    ASSERT_EQ(report.known.items.size(), 1u);
+    EXPECT_EQ(report.known.items[0].recognitionLine, 2);
+    EXPECT_EQ(report.known.items[0].trainingLine, 1000);
+    EXPECT_EQ(report.staleCodes.total, 0);
 }
 
 TEST(SetReport, UnreadableFilesAreTold) {
