@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <system_error>
 
 namespace quillet {
 
@@ -61,6 +62,11 @@ std::string Printable(const std::string& text) {
         }
     }
     return printable;
+}
+
+bool SameFile(const std::string& path, const std::string& other) {
+    std::error_code error;
+    return std::filesystem::equivalent(path, other, error) && !error;
 }
 
 } // namespace quillet

@@ -34,4 +34,7 @@ std::string CsvField(const std::string& text);
 // as \xNN.
 std::string Printable(const std::string& text);
 
+// True when path and other name the same existing file.
+bool SameFile(const std::string& path, const std::string& other);
+
 } // namespace quillet

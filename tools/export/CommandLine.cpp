@@ -1,18 +1,12 @@
 #include "CommandLine.h"
 
+#include "common/TableCells.h"
+
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 namespace quillet {
-
-namespace {
-// True when path names the same file as other (both existing).
-bool SameFile(const std::string& path, const std::string& other) {
-    std::error_code error;
-    return std::filesystem::equivalent(path, other, error) && !error;
-}
-} // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;

@@ -33,11 +33,6 @@ std::string Folded(std::string_view text) {
     return folded;
 }
 
-bool SameFile(const std::string& path, const std::string& other) {
-    std::error_code error;
-    return std::filesystem::equivalent(path, other, error) && !error;
-}
-
 std::string Plural(std::int64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
