@@ -327,7 +327,7 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (error.empty() && files.size() != 1)
         error = files.empty() ? "a description file is needed" : "too many files: " + files[1];
     if (!error.empty()) {
-        err << kCheckProgram << ": " << error << "\nTry '" << kCheckProgram << " --help'.\n";
+        err << CommandLineError(kCheckProgram, error);
         return kCheckFailed;
     }
 

@@ -2,17 +2,14 @@
 
 #include "records/Utf8.h"
 
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
 namespace quillet {
 
 SetKind KindFromPath(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".trn" ? SetKind::Training : SetKind::Recognition;
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return AsciiLower(extension) == ".trn" ? SetKind::Training : SetKind::Recognition;
 }
 
 const char* AssessmentWord(Assessment assessment) {
@@ -62,6 +59,18 @@ std::string Printable(const std::string& text) {
         }
     }
     return printable;
+}
+
+std::string AsciiLower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+std::string CommandLineError(const char* program, const std::string& error) {
+    return std::string(program) + ": " + error + "\nTry '" + program + " --help'.\n";
 }
 
 bool SameFile(const std::string& path, const std::string& other) {

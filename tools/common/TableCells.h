@@ -2,9 +2,11 @@
 
 // What the companion tools agree on when a set becomes a table and a table a set:
 // the kind of set, the assessment column and its words, the quoting of a CSV field,
-// and how a text from a file is shown in a report.
+// and how a text from a file is shown in a report; and the small helpers of their
+// command lines and reports.
 
 #include <string>
+#include <string_view>
 
 namespace quillet {
 
@@ -33,6 +35,12 @@ std::string CsvField(const std::string& text);
 // backslash, well-formed UTF-8 as it is, and every other byte outside printable ASCII
 // as \xNN.
 std::string Printable(const std::string& text);
+
+// The text with its letters A to Z in lower case and every other byte as it is.
+std::string AsciiLower(std::string_view text);
+
+// The report of a command line a tool cannot run: what is wrong, and where to look.
+std::string CommandLineError(const char* program, const std::string& error);
 
 // True when path and other name the same existing file.
 bool SameFile(const std::string& path, const std::string& other);

@@ -109,7 +109,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         return out.flush() ? kExportClean : kExportFailed;
     }
     if (!line.error.empty()) {
-        err << kExportProgram << ": " << line.error << "\nTry '" << kExportProgram << " --help'.\n";
+        err << CommandLineError(kExportProgram, line.error);
         return kExportFailed;
     }
     if (!line.outputPath.empty() && (SameFile(line.outputPath, line.dscPath) ||

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "common/TableCells.h"
+
 namespace quillet {
 
 ImportCommandLine ParseImportCommandLine(const std::vector<std::string>& args) {
@@ -84,7 +86,7 @@ int RunImportCommandLine(const std::vector<std::string>& args, std::ostream& out
         return out.flush() ? kImportClean : kImportFailed;
     }
     if (!line.error.empty()) {
-        err << kImportProgram << ": " << line.error << "\nTry '" << kImportProgram << " --help'.\n";
+        err << CommandLineError(kImportProgram, line.error);
         return kImportFailed;
     }
     const int status = ImportTable(line.dscPath, line.csvPath, line.options, out, err);

@@ -26,11 +26,7 @@ std::string_view Trim(std::string_view text) {
 }
 
 std::string Folded(std::string_view text) {
-    std::string folded(Trim(text));
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return folded;
+    return AsciiLower(Trim(text));
 }
 
 std::string Plural(std::int64_t n, const char* one, const char* many) {

@@ -13,14 +13,6 @@
 namespace quillet {
 
 namespace {
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
 bool AllDigits(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -99,7 +91,7 @@ ParameterCells::Reading ParameterCells::Read(std::string_view cell, Ambiguity am
         }
         // Read as the number, below.
     } else if (cell.size() <= 5) {
-        if (const auto word = m_words.find(Lower(cell)); word != m_words.end()) {
+        if (const auto word = m_words.find(AsciiLower(cell)); word != m_words.end()) {
             reading.value = word->second;
             return reading;
         }
@@ -186,7 +178,7 @@ bool ParseAssessmentWord(std::string_view cell, int& assessment) {
     }
     if (cell.size() > 8)
         return false;
-    const std::string word = Lower(cell);
+    const std::string word = AsciiLower(cell);
     if (word == "positive" || word == "pos" || word == "+" || word == "1") {
         assessment = kPositive;
         return true;
