@@ -1,5 +1,6 @@
 #include "TableCells.h"
 
+#include "records/ExperimentRecord.h"
 #include "records/Utf8.h"
 
 #include <filesystem>
@@ -24,6 +25,25 @@ const char* AssessmentWord(Assessment assessment) {
     return "";
 }
 
+bool ParseAssessmentWord(std::string_view cell, int& assessment) {
+    if (cell.empty()) {
+        assessment = UNSET;
+        return true;
+    }
+    if (cell.size() > 8)
+        return false;
+    const std::string word = AsciiLower(cell);
+    if (word == kPositiveWord || word == "pos" || word == "+" || word == "1") {
+        assessment = kPositive;
+        return true;
+    }
+    if (word == kNegativeWord || word == "neg" || word == "-" || word == "0") {
+        assessment = kNegative;
+        return true;
+    }
+    return false;
+}
+
 std::string CsvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos)
         return text;
@@ -37,7 +57,7 @@ std::string CsvField(const std::string& text) {
     return field;
 }
 
-std::string Printable(const std::string& text) {
+std::string Printable(std::string_view text) {
     static const char* const kHex = "0123456789ABCDEF";
     std::string printable;
     for (std::size_t at = 0; at < text.size(); ++at) {
@@ -48,8 +68,7 @@ std::string Printable(const std::string& text) {
             printable += c;
         } else if (byte >= 0x20 && byte < 0x7F) {
             printable += c;
-        } else if (const std::size_t length =
-                       byte >= 0x80 ? Utf8Length(std::string_view(text).substr(at)) : 0) {
+        } else if (const std::size_t length = byte >= 0x80 ? Utf8Length(text.substr(at)) : 0) {
             printable.append(text, at, length);
             at += length - 1;
         } else {

@@ -27,6 +27,11 @@ inline constexpr const char* kNegativeWord = "negative";
 // The word of an assessment in a table; empty for a missing one.
 const char* AssessmentWord(Assessment assessment);
 
+// The assessment of a record (kPositive, kNegative or UNSET) that a cell of the
+// assessment column gives: positive, negative, pos, neg, +, -, 1 or 0 in any case;
+// UNSET for an empty cell; false for anything else.
+bool ParseAssessmentWord(std::string_view cell, int& assessment);
+
 // A field of a comma-separated table: quoted, with its quotes doubled, when it holds
 // a comma, a quote or a line break.
 std::string CsvField(const std::string& text);
@@ -34,7 +39,7 @@ std::string CsvField(const std::string& text);
 // A text from a file, fit for a report: a backslash or a double quote after a
 // backslash, well-formed UTF-8 as it is, and every other byte outside printable ASCII
 // as \xNN.
-std::string Printable(const std::string& text);
+std::string Printable(std::string_view text);
 
 // The text with its letters A to Z in lower case and every other byte as it is.
 std::string AsciiLower(std::string_view text);

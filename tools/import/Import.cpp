@@ -105,8 +105,8 @@ public:
                 Trim(fields[static_cast<std::size_t>(m_assessmentColumn)]);
             int assessment = UNSET;
             if (!ParseAssessmentWord(cell, assessment)) {
-                report(m_assessmentColumn, "\"" + Printable(std::string(cell)) +
-                                               "\" is not an assessment (positive or negative)");
+                report(m_assessmentColumn,
+                       "\"" + Printable(cell) + "\" is not an assessment (positive or negative)");
                 good = false;
             } else if (assessment == UNSET && m_training) {
                 report(m_assessmentColumn,

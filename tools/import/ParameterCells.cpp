@@ -19,7 +19,7 @@ bool AllDigits(std::string_view text) {
 }
 
 std::string Quoted(std::string_view cell) {
-    return "\"" + Printable(std::string(cell)) + "\"";
+    return "\"" + Printable(cell) + "\"";
 }
 } // namespace
 
@@ -169,25 +169,6 @@ bool ParsePlainNumber(std::string_view text, double& x) {
     }
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), x);
     return error == std::errc() && end == text.data() + text.size() && std::isfinite(x);
-}
-
-bool ParseAssessmentWord(std::string_view cell, int& assessment) {
-    if (cell.empty()) {
-        assessment = UNSET;
-        return true;
-    }
-    if (cell.size() > 8)
-        return false;
-    const std::string word = AsciiLower(cell);
-    if (word == "positive" || word == "pos" || word == "+" || word == "1") {
-        assessment = kPositive;
-        return true;
-    }
-    if (word == "negative" || word == "neg" || word == "-" || word == "0") {
-        assessment = kNegative;
-        return true;
-    }
-    return false;
 }
 
 } // namespace quillet

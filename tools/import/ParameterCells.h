@@ -72,8 +72,4 @@ private:
 // optional exponent. False for anything else, and for numbers too large to hold.
 bool ParsePlainNumber(std::string_view text, double& x);
 
-// The assessment a cell of the assessment column gives: positive, negative, pos, neg,
-// +, -, 1 or 0 in any case; Missing for an empty cell; false for anything else.
-bool ParseAssessmentWord(std::string_view cell, int& assessment);
-
 } // namespace quillet
