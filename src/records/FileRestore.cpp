@@ -66,20 +66,27 @@ bool SyncFile(const std::string& path) {
     return file.Open(path, OpenMode::Read) && SyncDescriptor(file.Descriptor());
 }
 
-} // namespace
-
-FileStamp StampOf(const std::string& path) {
-    FileStamp stamp;
 #ifdef QUILLET_HAVE_POSIX
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0)
-        return stamp;
+FileStamp StampFrom(const struct stat& info) {
+    FileStamp stamp;
     stamp.exists = true;
     stamp.size = static_cast<std::int64_t>(info.st_size);
     stamp.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 +
                        static_cast<std::int64_t>(info.st_mtim.tv_nsec);
     stamp.device = static_cast<std::uint64_t>(info.st_dev);
     stamp.inode = static_cast<std::uint64_t>(info.st_ino);
+    return stamp;
+}
+#endif
+
+} // namespace
+
+FileStamp StampOf(const std::string& path) {
+    FileStamp stamp;
+#ifdef QUILLET_HAVE_POSIX
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0)
+        stamp = StampFrom(info);
 #else
     std::error_code error;
     const auto size = fs::file_size(path, error);
@@ -92,6 +99,17 @@ FileStamp StampOf(const std::string& path) {
         std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count());
 #endif
     return stamp;
+}
+
+FileStamp StampOf(int fd) {
+#ifdef QUILLET_HAVE_POSIX
+    struct stat info;
+    if (::fstat(fd, &info) == 0)
+        return StampFrom(info);
+#else
+    (void)fd;
+#endif
+    return {};
 }
 
 bool ReadFileRange(const std::string& path, std::int64_t offset, std::int64_t length,

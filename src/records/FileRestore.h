@@ -21,6 +21,8 @@ struct FileStamp {
 
 // The stamp of the file at path (through a symbolic link).
 FileStamp StampOf(const std::string& path);
+// The stamp of the open file fd; an empty stamp when it cannot be read.
+FileStamp StampOf(int fd);
 
 // Reads the bytes of [offset, offset + length) of the file at path, fewer where the
 // file ends first; a missing file reads as empty. False when it cannot be read.

@@ -29,7 +29,7 @@ bool CsvReader::Open(const std::string& path) {
         m_fd = -1;
         return false;
     }
-    m_identity = CurrentIdentity();
+    m_stamp = CurrentStamp();
     if (!Fill() && m_failed)
         return false;
     // A byte-order mark says only that the text is UTF-8.
@@ -62,15 +62,6 @@ bool CsvReader::Rewind() {
     m_afterCr = m_dataAfterCr;
     m_nextRow = m_dataRow;
     return true;
-}
-
-CsvReader::Identity CsvReader::CurrentIdentity() const {
-    struct stat info;
-    if (m_fd < 0 || ::fstat(m_fd, &info) != 0)
-        return {};
-    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-            static_cast<std::int64_t>(info.st_size),
-            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 bool CsvReader::Fill() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/FileRestore.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,18 +42,11 @@ public:
     bool Failed() const { return m_failed; }
     char Separator() const { return m_separator; }
 
-    // Identity of the file when it was opened: a second pass compares it with the file
+    // The stamp of the file when it was opened: a second pass compares it with the file
     // as it is then, to notice a file changed in between.
-    struct Identity {
-        std::uint64_t device = 0;
-        std::uint64_t inode = 0;
-        std::int64_t size = 0;
-        std::int64_t modifiedNs = 0;
-        bool operator==(const Identity&) const = default;
-    };
-    const Identity& OpenedIdentity() const { return m_identity; }
-    // The identity of the open file now; an empty identity when it cannot be read.
-    Identity CurrentIdentity() const;
+    const FileStamp& OpenedStamp() const { return m_stamp; }
+    // The stamp of the open file now; an empty stamp when it cannot be read.
+    FileStamp CurrentStamp() const { return StampOf(m_fd); }
 
 private:
     bool Fill();
@@ -77,7 +72,7 @@ private:
     std::string m_text;                 // the bytes of the current row's fields
     std::vector<std::size_t> m_offsets; // where each field of m_text ends
     std::vector<std::string_view> m_fields;
-    Identity m_identity;
+    FileStamp m_stamp;
 };
 
 } // namespace quillet

@@ -368,7 +368,7 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
     }
     if (csv.Failed())
         return fail(csvPath, "could not be read to its end");
-    if (good + bad != rowCount || csv.CurrentIdentity() != csv.OpenedIdentity())
+    if (good + bad != rowCount || csv.CurrentStamp() != csv.OpenedStamp())
         return fail(csvPath, "changed while it was imported");
     if (!options.dryRun) {
         if (filled > 0 && !append.Write(std::span(block.data(), filled)))
