@@ -159,10 +159,12 @@ HeaderMatch MatchHeader(const std::vector<std::string>& header, const ParameterT
     match.columns.resize(header.size());
     std::vector<int> used;
     std::vector<std::string> names;
+    std::vector<std::string> foldedNames;
     for (int k = 0; k < kParameterSlots; ++k)
         if (!IsFreeSlot(parameters[static_cast<std::size_t>(k)])) {
             used.push_back(k);
             names.push_back(NameText(parameters[static_cast<std::size_t>(k)]));
+            foldedNames.push_back(Folded(names.back()));
         }
     std::vector<bool> taken(used.size(), false);
     std::vector<bool> matched(header.size(), false);
@@ -179,7 +181,7 @@ HeaderMatch MatchHeader(const std::vector<std::string>& header, const ParameterT
     for (std::size_t c = 0; c < header.size(); ++c) {
         const std::string folded = Folded(header[c]);
         for (std::size_t p = 0; p < used.size() && !matched[c]; ++p)
-            if (!taken[p] && Folded(names[p]) == folded)
+            if (!taken[p] && foldedNames[p] == folded)
                 take(c, p);
     }
     for (std::size_t c = 0; c < header.size(); ++c) {
@@ -201,7 +203,7 @@ HeaderMatch MatchHeader(const std::vector<std::string>& header, const ParameterT
         }
         std::string why = "no parameter has this name";
         for (std::size_t p = 0; p < used.size(); ++p)
-            if (Folded(names[p]) == folded) {
+            if (foldedNames[p] == folded) {
                 why = "its parameter is already given by an earlier column";
                 break;
             }
@@ -331,13 +333,11 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
         if (const std::int64_t stray = append.FormerSize() % kRecordSize; stray != 0) {
             report(setPath) << "ends in " << stray
                             << " bytes that make no whole record; nothing was imported\n";
-            append.Abandon();
             return kImportFailed;
         }
     }
+    // What was appended is taken back when append goes out of scope uncommitted.
     auto fail = [&](const std::string& path, const char* what) {
-        if (!options.dryRun)
-            append.Abandon();
         report(path) << what << "; nothing was imported\n";
         return kImportFailed;
     };
