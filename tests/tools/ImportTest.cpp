@@ -196,15 +196,9 @@ TEST(CsvReader, RowsAcrossBlocksAndAnUnclosedQuote) {
 // --- Columns ---
 
 TEST(MatchHeader, NamesExactlyThenLooselyEachParameterOnce) {
-    ParameterTable table{};
-    for (int k = 0; k < kParameterSlots; ++k)
-        table[static_cast<std::size_t>(k)] = FreeSlot(k);
-    table[0] = YesNo(0, "Weight");
-    table[1] = YesNo(1, "Weight");
-    table[2] = YesNo(2, "Size");
-    table[3] = YesNo(3, "assessment");
-    table[5] = YesNo(5, "Colour");
-    table[6] = YesNo(6, "colour");
+    const ParameterTable table =
+        TableWith({YesNo(0, "Weight"), YesNo(1, "Weight"), YesNo(2, "Size"), YesNo(3, "assessment"),
+                   YesNo(5, "Colour"), YesNo(6, "colour")});
 
     using Kind = ColumnTarget::Kind;
     const HeaderMatch match =
