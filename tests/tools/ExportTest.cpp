@@ -5,7 +5,6 @@
 
 #include "common/TableCells.h"
 #include "export/ArffWriter.h"
-#include "export/CommandLine.h"
 #include "export/CsvWriter.h"
 
 #include "records/ExperimentRecord.h"
@@ -33,6 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Bytes;
+using test::Export;
+using test::Outcome;
 using test::Quote;
 using test::ReadBytes;
 using test::Shell;
@@ -68,19 +69,6 @@ ExperimentRecord Description(const std::vector<std::pair<int, int>>& picks,
         std::memcpy(record.cells[k].code, ValueCode(k, v).c_str(), 4);
     record.cells[0].assessment = assessment;
     return record;
-}
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome Export(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunCommandLine(args, out, err);
-    return {status, out.str(), err.str()};
 }
 
 std::string Text(const Bytes& bytes) {

@@ -3,7 +3,6 @@
 
 #include "Shell.h"
 
-#include "export/CommandLine.h"
 #include "import/CommandLine.h"
 #include "import/CsvReader.h"
 #include "import/Import.h"
@@ -25,8 +24,10 @@
 namespace quillet {
 namespace {
 
+using test::Export;
 using test::FileBytes;
 using test::MakeRecord;
+using test::Outcome;
 using test::Quote;
 using test::RecordsBytes;
 using test::Shell;
@@ -34,23 +35,10 @@ using test::StoredParameter;
 using test::TempFolder;
 using test::WriteFileBytes;
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 Outcome Import(const std::vector<std::string>& args) {
     std::ostringstream out;
     std::ostringstream err;
     const int status = RunImportCommandLine(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
-Outcome Export(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunCommandLine(args, out, err);
     return {status, out.str(), err.str()};
 }
 

@@ -1,13 +1,33 @@
 #pragma once
 
-// Running the tools' executables from a test through the shell.
+// Running the tools from a test: through their command lines in this process, or
+// their executables through the shell.
+
+#include "export/CommandLine.h"
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <utility>
+#include <vector>
 
 namespace quillet::test {
+
+// What a command line of a tool gave: its exit status and what it wrote.
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// The export's command line, run in this process.
+inline Outcome Export(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunCommandLine(args, out, err);
+    return {status, out.str(), err.str()};
+}
 
 // Runs a shell command; returns its exit status and what it wrote on standard output.
 inline std::pair<int, std::string> Shell(const std::string& command) {
