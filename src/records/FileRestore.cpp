@@ -8,11 +8,8 @@
 #include <system_error>
 #include <vector>
 
-#if __has_include(<unistd.h>)
 #include <sys/stat.h>
 #include <unistd.h>
-#define QUILLET_HAVE_POSIX 1
-#endif
 
 namespace quillet {
 
@@ -66,7 +63,6 @@ bool SyncFile(const std::string& path) {
     return file.Open(path, OpenMode::Read) && SyncDescriptor(file.Descriptor());
 }
 
-#ifdef QUILLET_HAVE_POSIX
 FileStamp StampFrom(const struct stat& info) {
     FileStamp stamp;
     stamp.exists = true;
@@ -77,38 +73,21 @@ FileStamp StampFrom(const struct stat& info) {
     stamp.inode = static_cast<std::uint64_t>(info.st_ino);
     return stamp;
 }
-#endif
 
 } // namespace
 
 FileStamp StampOf(const std::string& path) {
     FileStamp stamp;
-#ifdef QUILLET_HAVE_POSIX
     struct stat info;
     if (::stat(path.c_str(), &info) == 0)
         stamp = StampFrom(info);
-#else
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    if (error)
-        return stamp;
-    const auto time = fs::last_write_time(path, error);
-    stamp.exists = true;
-    stamp.size = static_cast<std::int64_t>(size);
-    stamp.modifiedNs = static_cast<std::int64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count());
-#endif
     return stamp;
 }
 
 FileStamp StampOf(int fd) {
-#ifdef QUILLET_HAVE_POSIX
     struct stat info;
     if (::fstat(fd, &info) == 0)
         return StampFrom(info);
-#else
-    (void)fd;
-#endif
     return {};
 }
 
@@ -146,11 +125,7 @@ bool WriteFileRange(const std::string& path, std::int64_t offset, const std::str
 std::string NewBackupName(const std::string& path) {
     static std::atomic<unsigned long> counter{0};
     const fs::path file(path);
-#ifdef QUILLET_HAVE_POSIX
     const long process = static_cast<long>(::getpid());
-#else
-    const long process = 0;
-#endif
     const std::string name = "." + file.filename().string() + kBackupMark +
                              std::to_string(process) + "-" + std::to_string(++counter);
     return (file.parent_path() / name).string();
