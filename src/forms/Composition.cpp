@@ -173,12 +173,9 @@ void VormexDlg::OnComplete() {
         }
     } else if (entries == 0) {
         // The opened description has been emptied: its stored line goes.
-        PendingChange change = history.BeforeRewrite(path);
         const DeleteResult result =
-            stored::DeleteShowingProgress(GetPlatform(), *this, path, m_state.selectedLine,
-                                          kScratchFileName, record, OpenedRecord(), change.backup);
-        change.rewritten = result.Done() && !result.openedGone;
-        steps::Record(GetPlatform(), history, steps::kComplete, {std::move(change)});
+            steps::DeleteLine(GetPlatform(), *this, history, steps::kComplete, path,
+                              m_state.selectedLine, kScratchFileName, record, OpenedRecord());
         if (!stored::ReportDeletion(GetPlatform(), result, path))
             return;
         m_state.selectedLine = UNSET;
@@ -188,10 +185,8 @@ void VormexDlg::OnComplete() {
         // on an empty file) is stored as a new line: only the record the user opened
         // is ever overwritten.
         int k = m_state.selectedLine;
-        PendingChange change = history.BeforeWrite(path, k * kRecordSize, kRecordSize);
-        const IoStatus status = StoreOpenedRecord(path, k, OpenedRecord(), record);
-        steps::Stored(change, k, OpenedRecord());
-        steps::Record(GetPlatform(), history, steps::kComplete, {std::move(change)});
+        const IoStatus status = steps::StoreOpened(GetPlatform(), history, steps::kComplete, path,
+                                                   k, OpenedRecord(), record);
         if (status != IoStatus::Ok) {
             Message(messages::NotWritten(status, path));
             return;

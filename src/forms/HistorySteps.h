@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-// The names of the steps that Undo and Redo show, and recording a step.
+// The names of the steps that Undo and Redo show, and the commands that write a line
+// of a set file recorded as a step.
 namespace quillet::steps {
 
 inline constexpr const char* kComplete = "Complete";
@@ -20,10 +21,17 @@ inline constexpr const char* kEditParameter = "Edit Parameter";
 inline constexpr const char* kDeleteParameter = "Delete Parameter";
 inline constexpr const char* kDeleteAllParameters = "Delete All Parameters";
 
-// After a record was stored in place of the line opened as k (StoreOpenedRecord, which
-// looked for the opened bytes where they are now): the change names the span written,
-// at k as it came back, or after the former end when the record was appended.
-void Stored(PendingChange& change, int k, const ExperimentRecord* opened);
+// Stores record in place of the line opened as k, or as a new line (StoreOpenedRecord;
+// k is then the line written), as the step name.
+IoStatus StoreOpened(Platform& platform, History& history, const char* name,
+                     const std::string& path, int& k, const ExperimentRecord* opened,
+                     const ExperimentRecord& record);
+
+// Deletes line i through the scratch file, showing its progress
+// (stored::DeleteShowingProgress), as the step name.
+DeleteResult DeleteLine(Platform& platform, Dialog& form, History& history, const char* name,
+                        const std::string& path, int i, const std::string& scratchPath,
+                        ExperimentRecord& record, const ExperimentRecord* opened);
 
 // Records what a command changed as one step; tells the user when a change cannot be
 // undone because its former content could not be kept.

@@ -125,11 +125,9 @@ void VormexDlg::OnDeleteDescriptionParameter() {
             // The opened line where it is now (another program may have moved it), or
             // a new line when it is no longer there or was never stored.
             int k = m_state.selectedLine;
-            PendingChange change = m_state.history.BeforeWrite(path, k * kRecordSize, kRecordSize);
-            const IoStatus status = StoreOpenedRecord(path, k, OpenedRecord(), record);
-            steps::Stored(change, k, OpenedRecord());
-            steps::Record(GetPlatform(), m_state.history, steps::kDeleteFromLine,
-                          {std::move(change)});
+            const IoStatus status =
+                steps::StoreOpened(GetPlatform(), m_state.history, steps::kDeleteFromLine, path, k,
+                                   OpenedRecord(), record);
             if (status != IoStatus::Ok) {
                 record = before;
                 Message(messages::NotWritten(status, path));
@@ -140,13 +138,9 @@ void VormexDlg::OnDeleteDescriptionParameter() {
             m_state.openedRecord = record;
             descriptionNumberText = std::to_string(k + 1);
         } else {
-            PendingChange change = m_state.history.BeforeRewrite(path);
-            const DeleteResult result = stored::DeleteShowingProgress(
-                GetPlatform(), *this, path, m_state.selectedLine, m_state.tmpPath, record,
-                OpenedRecord(), change.backup);
-            change.rewritten = result.Done() && !result.openedGone;
-            steps::Record(GetPlatform(), m_state.history, steps::kDeleteFromLine,
-                          {std::move(change)});
+            const DeleteResult result = steps::DeleteLine(
+                GetPlatform(), *this, m_state.history, steps::kDeleteFromLine, path,
+                m_state.selectedLine, m_state.tmpPath, record, OpenedRecord());
             if (!stored::ReportDeletion(GetPlatform(), result, path)) {
                 record = before;
                 return;
@@ -176,12 +170,9 @@ void VormexDlg::OnDeleteLine() {
     if (m_state.selectedLine == UNSET)
         return;
     if (Message(messages::kDeleteLineQuestion, Buttons::OkCancel) == Answer::Ok) {
-        PendingChange change = m_state.history.BeforeRewrite(m_state.currentPath);
-        const DeleteResult result = stored::DeleteShowingProgress(
-            GetPlatform(), *this, m_state.currentPath, m_state.selectedLine, kScratchFileName,
-            m_state.recordBuffer, OpenedRecord(), change.backup);
-        change.rewritten = result.Done() && !result.openedGone;
-        steps::Record(GetPlatform(), m_state.history, steps::kDeleteLine, {std::move(change)});
+        const DeleteResult result = steps::DeleteLine(
+            GetPlatform(), *this, m_state.history, steps::kDeleteLine, m_state.currentPath,
+            m_state.selectedLine, kScratchFileName, m_state.recordBuffer, OpenedRecord());
         if (!stored::ReportDeletion(GetPlatform(), result, m_state.currentPath))
             return;
     }
