@@ -171,6 +171,93 @@ TEST_F(TrainingSet, ArffHasNominalAttributesAndTheClass) {
               "?,'023',?\n");
 }
 
+TEST_F(TrainingSet, NumericWritesMidpointsOfSubranges) {
+    const Outcome csv = Export({"--numeric", dsc, trn});
+    EXPECT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.err, "");
+    EXPECT_EQ(csv.out, "Heated,Pressure,assessment\r\n"
+                       "YES,-1.25,positive\r\n"
+                       "NO,,negative\r\n"
+                       ",3.75,positive\r\n");
+    const Outcome arff = Export({"--numeric", "--format", "arff", dsc, trn});
+    EXPECT_EQ(arff.status, 0);
+    EXPECT_EQ(arff.out, "@relation run1\n"
+                        "\n"
+                        "@attribute Heated {'YES','NO'}\n"
+                        "@attribute Pressure numeric\n"
+                        "@attribute assessment {'positive','negative'}\n"
+                        "\n"
+                        "@data\n"
+                        "'YES',-1.25,'positive'\n"
+                        "'NO',?,'negative'\n"
+                        "?,3.75,'positive'\n");
+    EXPECT_EQ(Export({"--codes", "--numeric", dsc, trn}).err,
+              "quillet-export: --codes and --numeric exclude each other\n"
+              "Try 'quillet-export --help'.\n");
+}
+
+// A range whose values are not all subranges with finite bounds has no numbers to
+// write: it keeps its names, and says so. One with none at all stays out of ARFF.
+TEST(NumericExport, RangesWithoutNumbersKeepTheirNames) {
+    TempFolder folder;
+    const std::string dsc = folder.PathOf("run1.dsc");
+    const std::string exp = folder.PathOf("run1.exp");
+    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    for (const ParameterRecord& record :
+         {Range("Thirds", 3, 0, 1), Parameter("Both", 1, 2, 0, 1), Range("Odd", 1, std::nan(""), 1),
+          Range("Empty", 0, 0, 1), Range("Huge", 2, 0, 1.7e308)})
+        ASSERT_GE(StoreNewParameter(dsc, record).slot, 0);
+    ASSERT_EQ(AppendExperimentRecord(exp, Description({{0, 2}, {1, 3}, {2, 0}, {4, 1}})),
+              IoStatus::Ok);
+    const Outcome run = Export({"--numeric", "--format", "arff", dsc, exp});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("@attribute Thirds numeric\n"
+                           "@attribute Both {'[0.00, 0.50)','[0.50, 1.00)','YES','NO'}\n"
+                           "@attribute Odd {'[nan, nan)'}\n"
+                           "@attribute Huge numeric\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("@data\n0.83333333333,'NO','[nan, nan)'," + std::string("1275") +
+                           std::string(305, '0') + ",?\n"),
+              std::string::npos)
+        << run.out;
+    const std::string at = "quillet-export: " + dsc + ": note: parameter ";
+    EXPECT_EQ(run.err, at +
+                           "01 (\"Both\") keeps the names of its values: they are not all "
+                           "subranges with finite bounds\n" +
+                           at +
+                           "02 (\"Odd\") keeps the names of its values: they are not all "
+                           "subranges with finite bounds\n" +
+                           at +
+                           "03 (\"Empty\") offers no values and is left out of the "
+                           "attributes\n");
+}
+
+TEST(NumericExport, PlainNumbers) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {0, "0"},
+        {-0.0, "0"},
+        {3.75, "3.75"},
+        {-1.25, "-1.25"},
+        {0.056, "0.056"},
+        {1.0 / 3, "0.33333333333"},
+        {2.0 / 3, "0.66666666667"},
+        {12345678.9, "12345678.9"},
+        {1e-7, "0.0000001"},
+        {1e12, "1000000000000"},
+        {0.1 + 0.2, "0.3"},
+        {99999999999.6, "100000000000"},
+        {-2.5e-3, "-0.0025"},
+        {123456789012345.0, "123456789010000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlainNumber(c.value), c.text) << c.value;
+}
+
 TEST_F(TrainingSet, OutputFileAndExitStatusesOfTheProgram) {
     const std::string program = QUILLET_EXPORT_EXECUTABLE;
     const std::string csv = folder.PathOf("table.csv");
@@ -185,7 +272,8 @@ TEST_F(TrainingSet, OutputFileAndExitStatusesOfTheProgram) {
 
     const auto [helpStatus, help] = Shell(Quote(program) + " --help");
     EXPECT_EQ(helpStatus, 0);
-    for (const char* word : {"--format", "--codes", "--training", "--recognition", "-o", "--help"})
+    for (const char* word :
+         {"--format", "--codes", "--numeric", "--training", "--recognition", "-o", "--help"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
 
     struct Case {

@@ -3,6 +3,9 @@
 #include "records/ExperimentRecord.h"
 #include "records/Utf8.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -78,6 +81,38 @@ std::string Printable(std::string_view text) {
         }
     }
     return printable;
+}
+
+std::string PlainNumber(double value) {
+    // Eleven significant digits and the decimal exponent of the first one, written out
+    // with a point where the exponent puts it.
+    char scientific[64];
+    std::snprintf(scientific, sizeof scientific, "%.10e", value);
+    std::string digits;
+    for (const char* p = scientific; *p != '\0' && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits += *p;
+    const char* e = std::strchr(scientific, 'e');
+    if (e == nullptr || digits.find_first_not_of('0') == std::string::npos)
+        return "0";
+    const int exponent = std::atoi(e + 1);
+    std::string plain;
+    if (exponent < 0) {
+        plain = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else {
+        const auto point = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() < point)
+            digits.append(point - digits.size(), '0');
+        plain = digits.substr(0, point);
+        if (point < digits.size())
+            plain += "." + digits.substr(point);
+    }
+    if (plain.find('.') != std::string::npos) {
+        plain.erase(plain.find_last_not_of('0') + 1);
+        if (plain.back() == '.')
+            plain.pop_back();
+    }
+    return (value < 0 ? "-" : "") + plain;
 }
 
 std::string AsciiLower(std::string_view text) {

@@ -41,6 +41,10 @@ std::string CsvField(const std::string& text);
 // as \xNN.
 std::string Printable(std::string_view text);
 
+// A finite number as a plain decimal for a table: at most 11 significant digits,
+// never an exponent, no trailing zeros after the point, "0" for zero of either sign.
+std::string PlainNumber(double value);
+
 // The text with its letters A to Z in lower case and every other byte as it is.
 std::string AsciiLower(std::string_view text);
 

@@ -82,9 +82,15 @@ void ArffWriter::Begin(const std::vector<ExportColumn>& columns, bool withClass)
     m_out << "@relation " << ArffName(m_relation) << "\n\n";
     const std::vector<std::string> names = AttributeNames(m_columns, m_kept, withClass);
     for (std::size_t a = 0; a < m_kept.size(); ++a) {
-        m_out << "@attribute " << ArffName(names[a]) << " {";
+        const ExportColumn& column = m_columns[m_kept[a]];
+        m_out << "@attribute " << ArffName(names[a]);
+        if (column.numeric) {
+            m_out << " numeric\n";
+            continue;
+        }
+        m_out << " {";
         const char* separator = "";
-        for (const std::string& value : m_columns[m_kept[a]].values) {
+        for (const std::string& value : column.values) {
             m_out << separator << ArffValue(value);
             separator = ",";
         }
@@ -100,9 +106,10 @@ void ArffWriter::Row(const std::vector<int>& cells, Assessment assessment) {
     const char* separator = "";
     for (std::size_t c : m_kept) {
         m_out << separator;
-        if (cells[c] >= 0)
-            m_out << ArffValue(m_columns[c].values[static_cast<std::size_t>(cells[c])]);
-        else
+        if (cells[c] >= 0) {
+            const std::string& value = m_columns[c].values[static_cast<std::size_t>(cells[c])];
+            m_out << (m_columns[c].numeric ? value : ArffValue(value));
+        } else
             m_out << '?';
         separator = ",";
     }

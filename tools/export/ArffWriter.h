@@ -11,8 +11,8 @@ std::string ArffName(const std::string& text);
 // guesses the quoting of the data from its first line right on every line.
 std::string ArffValue(const std::string& text);
 
-// The attribute-relation format: one nominal attribute per column that has values,
-// the class attribute for a training set, "?" for a missing value.
+// The attribute-relation format: one attribute per column that has values (numeric
+// for a numeric column, else nominal), the class attribute, "?" for a missing value.
 class ArffWriter : public TableWriter {
 public:
     ArffWriter(std::ostream& out, std::string relation)

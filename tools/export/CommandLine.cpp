@@ -39,8 +39,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "-h" || arg == "--help") {
             line.help = true;
             return line;
-        } else if (arg == "--codes") {
-            line.options.codes = true;
+        } else if (arg == "--codes" || arg == "--numeric") {
+            const CellForm asked = arg == "--codes" ? CellForm::Codes : CellForm::Midpoints;
+            if (line.options.cells != CellForm::Names && line.options.cells != asked)
+                line.error = "--codes and --numeric exclude each other";
+            line.options.cells = asked;
         } else if (arg == "--training" || arg == "--recognition") {
             const SetKind asked = arg == "--training" ? SetKind::Training : SetKind::Recognition;
             if (kind && *kind != asked)
@@ -84,6 +87,9 @@ of their slots, and for a training set a last column "assessment".
                        lines ended by CR LF) or the attribute-relation file format
   --codes              write the stored value codes (such as 07b) instead of the
                        values as a person reads them (YES, NO, [2.50, 5.00))
+  --numeric            write each subrange as the number in its middle (3.75 for
+                       [2.50, 5.00)): numeric attributes in ARFF, plain numbers in
+                       CSV; Yes/No values and the assessment stay words
   --training           read EXPERIMENT_FILE as a training set: each row gets its
                        assessment, positive or negative
   --recognition        read EXPERIMENT_FILE as a recognition set: no assessment

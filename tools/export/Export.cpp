@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -28,16 +29,39 @@ std::string ParameterTitle(const ParameterRecord& record, int slot) {
 }
 } // namespace
 
-std::vector<ExportColumn> ExportColumns(const ParameterTable& parameters, bool codes) {
+std::vector<double> SubrangeMidpoints(const ParameterRecord& record) {
+    std::vector<double> midpoints;
+    for (const ParameterValue& value : OfferedValues(record, ValueList::Stored)) {
+        if (value.kind != ParameterValue::Kind::Subrange)
+            return {};
+        // Halves first, so that bounds near the largest double do not overflow.
+        const double midpoint = SubrangeBound(record, value.subrange) / 2 +
+                                SubrangeBound(record, value.subrange + 1) / 2;
+        if (!std::isfinite(midpoint))
+            return {};
+        midpoints.push_back(midpoint);
+    }
+    return midpoints;
+}
+
+std::vector<ExportColumn> ExportColumns(const ParameterTable& parameters, CellForm cells) {
     std::vector<ExportColumn> columns;
     for (int k = 0; k < kParameterSlots; ++k) {
         const ParameterRecord& record = parameters[static_cast<std::size_t>(k)];
         if (IsFreeSlot(record))
             continue;
         ExportColumn column{k, NameText(record), ValueNames(record)};
-        if (codes)
+        if (cells == CellForm::Codes) {
             for (std::size_t v = 0; v < column.values.size(); ++v)
                 column.values[v] = ValueCode(k, static_cast<int>(v));
+        } else if (cells == CellForm::Midpoints) {
+            const std::vector<double> midpoints = SubrangeMidpoints(record);
+            if (!midpoints.empty()) {
+                column.numeric = true;
+                for (std::size_t v = 0; v < midpoints.size(); ++v)
+                    column.values[v] = PlainNumber(midpoints[v]);
+            }
+        }
         columns.push_back(std::move(column));
     }
     return columns;
@@ -72,13 +96,24 @@ bool SetExport::Open(std::ostream& err) {
 
 int SetExport::Write(std::ostream& out, std::ostream& err) {
     const bool training = m_options.kind == SetKind::Training;
-    const std::vector<ExportColumn> columns = ExportColumns(m_parameters, m_options.codes);
+    const std::vector<ExportColumn> columns = ExportColumns(m_parameters, m_options.cells);
     const CodeDecoder decoder(m_parameters);
     // The column of each slot, -1 for a free one.
     std::array<int, kParameterSlots> columnOf;
     columnOf.fill(-1);
     for (std::size_t c = 0; c < columns.size(); ++c)
         columnOf[static_cast<std::size_t>(columns[c].slot)] = static_cast<int>(c);
+
+    // A range that cannot be written as numbers is not silently written as names.
+    if (m_options.cells == CellForm::Midpoints)
+        for (const ExportColumn& column : columns) {
+            const ParameterRecord& record = m_parameters[static_cast<std::size_t>(column.slot)];
+            if (!column.numeric && record.subrangeCount != UNSET && !column.values.empty())
+                Report(err, m_dscPath)
+                    << "note: " << ParameterTitle(record, column.slot)
+                    << " keeps the names of its values: they are not all subranges with "
+                       "finite bounds\n";
+        }
 
     std::unique_ptr<TableWriter> writer;
     if (m_options.format == ExportFormat::Arff) {

@@ -24,14 +24,27 @@ inline constexpr const char* kExportProgram = "quillet-export";
 // Problems of one kind reported one by one; the rest are counted.
 inline constexpr std::int64_t kReportedProblems = 20;
 
+// What a cell holds for a value.
+enum class CellForm {
+    Names,     // the value as a person reads it: YES, NO, [low, high)
+    Codes,     // the stored value code, such as 07b
+    Midpoints, // a subrange as the number in its middle; YES and NO as names
+};
+
 struct ExportOptions {
     ExportFormat format = ExportFormat::Csv;
-    bool codes = false; // cells hold the value codes instead of the value texts
+    CellForm cells = CellForm::Names;
     SetKind kind = SetKind::Recognition;
 };
 
-// The columns of the table: one per used slot, in slot order.
-std::vector<ExportColumn> ExportColumns(const ParameterTable& parameters, bool codes);
+// The columns of the table: one per used slot, in slot order. With Midpoints a
+// parameter whose values are all subranges with finite bounds is numeric; every other
+// keeps the names of its values.
+std::vector<ExportColumn> ExportColumns(const ParameterTable& parameters, CellForm cells);
+
+// The midpoints of the subranges of record when its values are subranges alone and
+// every midpoint is a finite number; empty otherwise.
+std::vector<double> SubrangeMidpoints(const ParameterRecord& record);
 
 // Exports one experiment set with the parameters of its description file. Open reads
 // the description file and opens the experiment file; Write then streams the records

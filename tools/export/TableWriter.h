@@ -13,6 +13,7 @@ struct ExportColumn {
     int slot;
     std::string name;
     std::vector<std::string> values; // the texts of the values, in value order
+    bool numeric = false;            // the texts are numbers: each subrange's midpoint
 };
 
 // Writes the table of one experiment set in one format.
