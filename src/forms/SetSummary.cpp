@@ -171,8 +171,28 @@ SummaryContent MakeSummaryContent(const std::string& dscPath, const SetReport& r
                      "Training line " + std::to_string(line) + ": neither positive nor negative"));
     AddMore(damaged.items, report.damaged.More(), "records");
 
+    // How the values that descriptions give divide between the two classes: a value
+    // that only one class gives separates them.
+    SummaryList byClass{"Values by class", {}};
+    for (const SetReport::ParameterCounts& parameter : report.parameters) {
+        byClass.items.push_back(
+            Heading(std::string(ParameterLabels[parameter.slot]) + " " + parameter.name));
+        bool given = false;
+        for (const SetReport::ValueCount& value : parameter.values) {
+            if (!value.Used())
+                continue;
+            given = true;
+            SummaryItem item;
+            item.text = "    " + value.name + ": " + std::to_string(value.positive) +
+                        " positive, " + std::to_string(value.negative) + " negative";
+            byClass.items.push_back(std::move(item));
+        }
+        if (!given)
+            byClass.items.push_back(Heading("    no description gives a value"));
+    }
+
     content.lists = {std::move(duplicates), std::move(conflicts), std::move(stale),
-                     std::move(known), std::move(damaged)};
+                     std::move(known),      std::move(damaged),   std::move(byClass)};
     return content;
 }
 

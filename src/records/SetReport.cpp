@@ -510,7 +510,8 @@ public:
     SetReader(SetReport& report, const CellPattern& pattern, const CodeDecoder& decoder,
               std::size_t limit, StoredSet set, DescriptionTable& table)
         : m_report(report), m_pattern(pattern), m_decoder(decoder), m_limit(limit), m_set(set),
-          m_table(table), m_counts(pattern.unfitBin + 1u, 0) {}
+          m_table(table), m_binCount(pattern.unfitBin + 1u),
+          m_counts(set == StoredSet::Training ? 3 * m_binCount : m_binCount, 0) {}
 
     // False when the file exists and cannot be read to its end. laterRecords: how
     // many records the sets read after this one hold.
@@ -523,8 +524,13 @@ private:
     static constexpr std::size_t kBlockRecords = 256;
 
     void ReadBlock(const ExperimentRecord* records, std::size_t count, std::uint32_t firstLine);
-    Key ReadCodes(const ExperimentRecord& record, std::uint32_t line);
-    void ReportStaleCodes(const ExperimentRecord& record, std::uint32_t line, bool countValues);
+    Key ReadCodes(const ExperimentRecord& record, std::uint32_t line, Class cls);
+    void ReportStaleCodes(const ExperimentRecord& record, std::uint32_t line,
+                          std::uint64_t* counts);
+    // The bins a record of class cls is counted in.
+    std::uint64_t* CountsOf(Class cls) {
+        return m_counts.data() + (m_set == StoredSet::Training ? cls * m_binCount : 0);
+    }
     // Puts the description into the table; the rest of what it means to the report
     // only when it is not new or its codes are known in another class or set.
     void AddDescription(const ExperimentRecord& record, const Key& key, Class cls,
@@ -561,7 +567,9 @@ private:
     StoredSet m_set;
     // The first line of each description, and the number of lines of those that repeat.
     DescriptionTable& m_table;
-    // Per slot in use and bin, the cells counted there (see CellPattern).
+    // Per slot in use and bin, the cells counted there (see CellPattern); for the
+    // training set once per class, positive, negative and neither, m_binCount apart.
+    std::size_t m_binCount;
     std::vector<std::uint64_t> m_counts;
     DescriptionTable m_repeats;
     // The places of the groups and conflicts the report lists, by description.
@@ -583,17 +591,18 @@ SetReport::Lines SetReader::LinesOf(const Key& key, Class cls, std::uint32_t fir
     return lines;
 }
 
+// Counts the values into counts unless it is null.
 void SetReader::ReportStaleCodes(const ExperimentRecord& record, std::uint32_t line,
-                                 bool countValues) {
+                                 std::uint64_t* counts) {
     for (int k = 0; k < kCells; ++k) {
         const DecodedCode decoded = m_decoder.Decode(k, record.cells[k]);
         if (decoded.outcome == DecodedCode::Outcome::Empty)
             continue;
         if (decoded.outcome == DecodedCode::Outcome::Value) {
-            if (countValues) {
+            if (counts != nullptr) {
                 const auto used =
                     static_cast<std::size_t>(m_pattern.usedIndex[static_cast<std::size_t>(k)]);
-                ++m_counts[kBinStride * used + static_cast<std::size_t>(decoded.value)];
+                ++counts[kBinStride * used + static_cast<std::size_t>(decoded.value)];
             }
             continue;
         }
@@ -605,15 +614,15 @@ void SetReader::ReportStaleCodes(const ExperimentRecord& record, std::uint32_t l
 
 // Counts the values of the record's codes, reports those that do not fit, and
 // returns the record's key.
-Key SetReader::ReadCodes(const ExperimentRecord& record, std::uint32_t line) {
+Key SetReader::ReadCodes(const ExperimentRecord& record, std::uint32_t line, Class cls) {
+    std::uint64_t* counts = CountsOf(cls);
     alignas(16) unsigned char symbols[kSymbolBytes];
     if (!ScanCodes(record, m_pattern, symbols)) {
-        ReportStaleCodes(record, line, true);
+        ReportStaleCodes(record, line, counts);
         return KeyOfCodeWords(record);
     }
     // Every cell is empty or shaped as a code of its slot: counted by its symbol byte.
     const std::uint16_t* binOf = m_pattern.binOf.data();
-    std::uint64_t* counts = m_counts.data();
     const std::uint64_t unfit = counts[m_pattern.unfitBin];
 #pragma GCC unroll 4
     for (const std::uint8_t at : m_pattern.symbolByte) {
@@ -622,7 +631,7 @@ Key SetReader::ReadCodes(const ExperimentRecord& record, std::uint32_t line) {
     }
     if (counts[m_pattern.unfitBin] == unfit)
         return KeyOfSymbols(symbols, m_pattern);
-    ReportStaleCodes(record, line, false);
+    ReportStaleCodes(record, line, nullptr);
     return KeyOfCodeWords(record);
 }
 
@@ -707,7 +716,7 @@ void SetReader::ReadBlock(const ExperimentRecord* records, std::size_t count,
                 AddLine(m_report.damaged, line);
             }
         }
-        read[r] = {ReadCodes(record, line), cls};
+        read[r] = {ReadCodes(record, line, cls), cls};
     }
     constexpr std::size_t kAhead = 8;
     for (std::size_t r = 0; r < std::min(kAhead, count); ++r)
@@ -795,12 +804,24 @@ void SetReader::AddValueCounts(const std::array<int, kParameterSlots>& parameter
         SetReport::ParameterCounts& parameter =
             m_report.parameters[static_cast<std::size_t>(parameterOf[static_cast<std::size_t>(k)])];
         for (std::size_t v = 0; v < parameter.values.size(); ++v) {
-            const auto n = static_cast<std::int64_t>(m_counts[kBinStride * u + v]);
+            const std::size_t bin = kBinStride * u + v;
+            auto counted = [&](Class cls) {
+                return static_cast<std::int64_t>(m_counts[cls * m_binCount + bin]);
+            };
             SetReport::ValueCount& value = parameter.values[v];
             if (m_set == StoredSet::Training) {
+                const std::int64_t positive = counted(kClassPositive);
+                const std::int64_t negative = counted(kClassNegative);
+                const std::int64_t n = positive + negative + counted(kClassNeither);
+                parameter.positive += positive;
+                value.positive += positive;
+                parameter.negative += negative;
+                value.negative += negative;
                 parameter.training += n;
                 value.training += n;
             } else {
+                // The recognition set is counted as one class.
+                const auto n = static_cast<std::int64_t>(m_counts[bin]);
                 parameter.recognition += n;
                 value.recognition += n;
             }
@@ -840,7 +861,7 @@ SetReportResult MakeSetReport(const std::string& dscPath, const std::string& trn
         counts.name = NameText(record);
         const std::vector<std::string> names = ValueNames(record);
         for (std::size_t v = 0; v < names.size(); ++v)
-            counts.values.push_back({names[v], ValueCode(k, static_cast<int>(v)), 0, 0});
+            counts.values.push_back({names[v], ValueCode(k, static_cast<int>(v))});
         report.parameters.push_back(std::move(counts));
     }
 

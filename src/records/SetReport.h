@@ -39,14 +39,20 @@ struct SetReport {
         std::string code; // the value's code
         std::int64_t training = 0;
         std::int64_t recognition = 0;
+        // The training descriptions among them assessed positive and negative.
+        std::int64_t positive = 0;
+        std::int64_t negative = 0;
+        bool Used() const { return training != 0 || recognition != 0; }
     };
     // One used slot: how many descriptions of each set give it a value, and how many
-    // give it each value.
+    // give it each value; of the training set, how many of each class.
     struct ParameterCounts {
         int slot = 0;
         std::string name;
         std::int64_t training = 0;
         std::int64_t recognition = 0;
+        std::int64_t positive = 0;
+        std::int64_t negative = 0;
         std::vector<ValueCount> values;
     };
     std::vector<ParameterCounts> parameters;

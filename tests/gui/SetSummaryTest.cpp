@@ -72,8 +72,9 @@ private slots:
             auto* charts = Find<SummaryCharts>(summary, "summaryCharts");
             QVERIFY(charts->height() >= charts->heightForWidth(charts->width()));
             auto* tabs = Find<QTabWidget>(summary, "summaryLists");
-            QCOMPARE(tabs->count(), 5);
+            QCOMPARE(tabs->count(), 6);
             QCOMPARE(tabs->tabText(1), QStringLiteral("Conflicts (1)"));
+            QCOMPARE(tabs->tabText(5), QStringLiteral("Values by class"));
             Screenshot(summary, "set-summary");
 
             // A click on the conflict's negative line opens it in Training mode.

@@ -71,6 +71,46 @@ TEST_F(ReportOfASet, CountsEachParametersValuesNamedAsTheValueListNamesThem) {
     EXPECT_EQ(pressure.values[1].recognition, 1);
 }
 
+// The training descriptions that give a value, by class; a description with neither
+// assessment is in the value's training count and in neither class.
+TEST_F(ReportOfASet, CountsEachValuesPositiveAndNegativeTrainingDescriptions) {
+    struct Case {
+        std::size_t parameter, value;
+        std::int64_t positive, negative;
+    };
+    const Case cases[] = {{0, 0, 2, 1}, {0, 1, 0, 2}, {1, 0, 0, 0}, {1, 1, 2, 1}};
+    for (const Case& c : cases) {
+        const SetReport::ValueCount& value = report.parameters[c.parameter].values[c.value];
+        EXPECT_EQ(value.positive, c.positive) << value.code;
+        EXPECT_EQ(value.negative, c.negative) << value.code;
+    }
+    EXPECT_EQ(report.parameters[0].positive, 2);
+    EXPECT_EQ(report.parameters[0].negative, 3);
+    EXPECT_TRUE(report.parameters[1].values[0].Used()); // by the recognition set alone
+}
+
+// A record with a stale code is read cell by cell: its good values count in its class
+// all the same.
+TEST(SetReport, ValuesOfARecordWithAStaleCodeCountInItsClass) {
+    TempFolder folder;
+    const std::string dsc = folder.PathOf("s.dsc");
+    const std::string trn = folder.PathOf("s.trn");
+    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(0, "A", 1, UNSET, UNSET, UNSET)).slot,
+              0);
+    test::WriteFileBytes(trn, test::RecordsBytes({MakeRecord({"000", "010"}, kNegative),
+                                                  MakeRecord({"000"}, kPositive),
+                                                  MakeRecord({"001", "010"}, kPositive)}));
+    SetReport report;
+    ASSERT_TRUE(MakeSetReport(dsc, trn, folder.PathOf("s.exp"), 20, report).Done());
+    EXPECT_EQ(report.staleCodes.total, 2);
+    const std::vector<SetReport::ValueCount>& values = report.parameters[0].values;
+    EXPECT_EQ(values[0].positive, 1);
+    EXPECT_EQ(values[0].negative, 1);
+    EXPECT_EQ(values[1].positive, 1);
+    EXPECT_EQ(values[1].negative, 0);
+}
+
 TEST_F(ReportOfASet, FindsDuplicatesConflictsKnownDescriptionsAndStaleCodes) {
     ASSERT_EQ(report.duplicates.total, 3);
     ASSERT_EQ(report.duplicates.items.size(), 3u);

@@ -55,13 +55,13 @@ TEST_F(CheckOfASet, PrintsTheReportForAPerson) {
               "  recognition set run1.exp: 4 descriptions\n"
               "\n"
               "Values given, by parameter\n"
-              "                         training  recognition\n"
-              "  00 Heated                     6            2\n"
-              "     YES                        3            1\n"
-              "     NO                         3            1\n"
-              "  01 Pressure                   3            3\n"
-              "     [-5.00, 0.00)              0            2\n"
-              "     [0.00, 5.00)               3            1\n"
+              "                         training  positive  negative  recognition\n"
+              "  00 Heated                     6         2         3            2\n"
+              "     YES                        3         2         1            1\n"
+              "     NO                         3         0         2            1\n"
+              "  01 Pressure                   3         2         1            3\n"
+              "     [-5.00, 0.00)              0         0         0            2\n"
+              "     [0.00, 5.00)               3         2         1            1\n"
               "\n"
               "Duplicates (3)\n"
               "  training, positive, 000,011: lines 1, 3\n"
@@ -97,17 +97,19 @@ TEST_F(CheckOfASet, PrintsTheReportAsJson) {
         "  \"recognition\": {\"file\": \"run1.exp\", \"exists\": true, \"records\": 4, "
         "\"strayBytes\": 0},\n"
         "  \"parameters\": [\n"
-        "    {\"label\": \"00\", \"name\": \"Heated\", \"training\": 6, \"recognition\": 2, "
-        "\"values\": [\n"
-        "      {\"code\": \"000\", \"name\": \"YES\", \"training\": 3, \"recognition\": 1},\n"
-        "      {\"code\": \"001\", \"name\": \"NO\", \"training\": 3, \"recognition\": 1}\n"
+        "    {\"label\": \"00\", \"name\": \"Heated\", \"training\": 6, \"positive\": 2, "
+        "\"negative\": 3, \"recognition\": 2, \"values\": [\n"
+        "      {\"code\": \"000\", \"name\": \"YES\", \"training\": 3, \"positive\": 2, "
+        "\"negative\": 1, \"recognition\": 1},\n"
+        "      {\"code\": \"001\", \"name\": \"NO\", \"training\": 3, \"positive\": 0, "
+        "\"negative\": 2, \"recognition\": 1}\n"
         "    ]},\n"
-        "    {\"label\": \"01\", \"name\": \"Pressure\", \"training\": 3, \"recognition\": 3, "
-        "\"values\": [\n"
-        "      {\"code\": \"010\", \"name\": \"[-5.00, 0.00)\", \"training\": 0, \"recognition\": "
-        "2},\n"
-        "      {\"code\": \"011\", \"name\": \"[0.00, 5.00)\", \"training\": 3, \"recognition\": "
-        "1}\n"
+        "    {\"label\": \"01\", \"name\": \"Pressure\", \"training\": 3, \"positive\": 2, "
+        "\"negative\": 1, \"recognition\": 3, \"values\": [\n"
+        "      {\"code\": \"010\", \"name\": \"[-5.00, 0.00)\", \"training\": 0, \"positive\": "
+        "0, \"negative\": 0, \"recognition\": 2},\n"
+        "      {\"code\": \"011\", \"name\": \"[0.00, 5.00)\", \"training\": 3, \"positive\": "
+        "2, \"negative\": 1, \"recognition\": 1}\n"
         "    ]}\n"
         "  ],\n"
         "  \"duplicates\": {\"total\": 3, \"items\": [\n"
@@ -138,6 +140,54 @@ TEST_F(CheckOfASet, PrintsTheReportAsJson) {
     const CheckRun parsed = RunIn(folder, "--json run1.dsc | python3 -c 'import json,sys; "
                                           "print(json.load(sys.stdin)[\"conflicts\"][\"total\"])'");
     EXPECT_EQ(parsed.out, "1\n");
+}
+
+// --brief leaves out the values no description gives, in both forms; the counts of the
+// values given stay.
+TEST(Check, BriefLeavesOutValuesNoDescriptionGives) {
+    TempFolder folder;
+    const std::string dsc = folder.PathOf("run1.dsc");
+    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(0, "Width", UNSET, 4, 0, 8)).slot, 0);
+    ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(1, "Wet", 1, UNSET, UNSET, UNSET)).slot,
+              1);
+    test::WriteFileBytes(folder.PathOf("run1.trn"),
+                         test::RecordsBytes({test::MakeRecord({"001"}, kPositive),
+                                             test::MakeRecord({"001"}, kPositive),
+                                             test::MakeRecord({"003"}, kNegative)}));
+    test::WriteFileBytes(folder.PathOf("run1.exp"),
+                         test::RecordsBytes({test::MakeRecord({"002"}, UNSET)}));
+
+    const CheckRun brief = RunIn(folder, "--brief run1.dsc");
+    EXPECT_EQ(brief.status, 0) << brief.err;
+    const std::string table = "Values given, by parameter\n"
+                              "                         training  positive  negative  recognition\n"
+                              "  00 Width                      3         2         1            1\n"
+                              "     [2.00, 4.00)               2         2         0            0\n"
+                              "     [4.00, 6.00)               0         0         0            1\n"
+                              "     [6.00, 8.00)               1         0         1            0\n"
+                              "  01 Wet                        0         0         0            0\n"
+                              "\n";
+    EXPECT_NE(brief.out.find(table), std::string::npos) << brief.out;
+    const CheckRun full = RunIn(folder, "run1.dsc");
+    EXPECT_NE(full.out.find("  00 Width                      3         2         1            1\n"
+                            "     [0.00, 2.00)               0         0         0            0\n"),
+              std::string::npos)
+        << full.out;
+    EXPECT_NE(full.out.find("     NO                         0         0         0            0\n"),
+              std::string::npos)
+        << full.out;
+
+    const CheckRun json = RunIn(folder, "--json --brief run1.dsc");
+    EXPECT_NE(json.out.find("\"values\": [\n      {\"code\": \"001\", \"name\": \"[2.00, 4.00)\", "
+                            "\"training\": 2, \"positive\": 2, \"negative\": 0, "
+                            "\"recognition\": 0},\n      {\"code\": \"002\""),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"name\": \"Wet\", \"training\": 0, \"positive\": 0, \"negative\": "
+                            "0, \"recognition\": 0, \"values\": []}"),
+              std::string::npos)
+        << json.out;
 }
 
 // Exit statuses: 0 for a clean set, 2 for wrong usage and files that cannot be read.

@@ -141,7 +141,8 @@ void WriteJsonList(std::ostream& out, const char* name, const CutList<T>& list, 
 
 } // namespace
 
-void WriteReportText(const SetReport& report, const CheckedFiles& files, std::ostream& out) {
+void WriteReportText(const SetReport& report, const CheckedFiles& files, std::ostream& out,
+                     bool brief) {
     out << "Description set " << files.dsc << "\n";
     if (report.descriptionFileSize >= 0)
         out << "  note: the description file has " << report.descriptionFileSize
@@ -160,25 +161,30 @@ void WriteReportText(const SetReport& report, const CheckedFiles& files, std::os
     }
     width = std::min<std::size_t>(width, 60);
     auto row = [&](const std::string& name, const std::string& training,
+                   const std::string& positive, const std::string& negative,
                    const std::string& recognition) {
         std::string text = "  " + name;
         if (text.size() < width + 2)
             text.resize(width + 2, ' ');
-        char numbers[64];
-        std::snprintf(numbers, sizeof numbers, " %10s %12s", training.c_str(), recognition.c_str());
+        char numbers[96];
+        std::snprintf(numbers, sizeof numbers, " %10s %9s %9s %12s", training.c_str(),
+                      positive.c_str(), negative.c_str(), recognition.c_str());
         out << text << numbers << "\n";
+    };
+    auto counts = [&](const std::string& name, const auto& counted) {
+        row(name, std::to_string(counted.training), std::to_string(counted.positive),
+            std::to_string(counted.negative), std::to_string(counted.recognition));
     };
     out << "\nValues given, by parameter\n";
     if (report.parameters.empty())
         out << "  no parameters\n";
     else
-        row("", "training", "recognition");
+        row("", "training", "positive", "negative", "recognition");
     for (const SetReport::ParameterCounts& parameter : report.parameters) {
-        row(Label(parameter.slot) + " " + Printable(parameter.name),
-            std::to_string(parameter.training), std::to_string(parameter.recognition));
+        counts(Label(parameter.slot) + " " + Printable(parameter.name), parameter);
         for (const SetReport::ValueCount& value : parameter.values)
-            row("   " + value.name, std::to_string(value.training),
-                std::to_string(value.recognition));
+            if (!brief || value.Used())
+                counts("   " + value.name, value);
     }
 
     WriteList(out, "Duplicates", report.duplicates, [&](const SetReport::Duplicate& group) {
@@ -227,7 +233,8 @@ void WriteReportText(const SetReport& report, const CheckedFiles& files, std::os
     out << ".\n";
 }
 
-void WriteReportJson(const SetReport& report, const CheckedFiles& files, std::ostream& out) {
+void WriteReportJson(const SetReport& report, const CheckedFiles& files, std::ostream& out,
+                     bool brief) {
     auto file = [&](const std::string& path, const SetReport::FileCounts& counts) {
         return "{\"file\": " + Json(path) + ", \"exists\": " + (counts.exists ? "true" : "false") +
                ", \"records\": " + std::to_string(counts.records) +
@@ -246,14 +253,19 @@ void WriteReportJson(const SetReport& report, const CheckedFiles& files, std::os
         const SetReport::ParameterCounts& parameter = report.parameters[p];
         out << (p == 0 ? "\n" : ",\n") << "    {\"label\": " << Json(Label(parameter.slot))
             << ", \"name\": " << Json(parameter.name) << ", \"training\": " << parameter.training
+            << ", \"positive\": " << parameter.positive << ", \"negative\": " << parameter.negative
             << ", \"recognition\": " << parameter.recognition << ", \"values\": [";
-        for (std::size_t v = 0; v < parameter.values.size(); ++v) {
-            const SetReport::ValueCount& value = parameter.values[v];
-            out << (v == 0 ? "\n" : ",\n") << "      {\"code\": " << Json(value.code)
+        bool first = true;
+        for (const SetReport::ValueCount& value : parameter.values) {
+            if (brief && !value.Used())
+                continue;
+            out << (first ? "\n" : ",\n") << "      {\"code\": " << Json(value.code)
                 << ", \"name\": " << Json(value.name) << ", \"training\": " << value.training
+                << ", \"positive\": " << value.positive << ", \"negative\": " << value.negative
                 << ", \"recognition\": " << value.recognition << "}";
+            first = false;
         }
-        out << (parameter.values.empty() ? "]}" : "\n    ]}");
+        out << (first ? "]}" : "\n    ]}");
     }
     out << (report.parameters.empty() ? "],\n" : "\n  ],\n");
 
@@ -287,7 +299,7 @@ void WriteReportJson(const SetReport& report, const CheckedFiles& files, std::os
 }
 
 std::string CheckUsageText() {
-    return R"(Usage: quillet-check [--json] DSC_FILE
+    return R"(Usage: quillet-check [--json] [--brief] DSC_FILE
 Reports what a description set holds, before it is used for learning: how many
 positive and negative descriptions its training set has, how the values of each
 parameter are spread, which descriptions are stored twice, which are stored with
@@ -296,9 +308,13 @@ and which stored codes no longer fit the description file DSC_FILE. The training
 recognition sets are the files of the same name ending in .trn and .exp.
 
   --json       print the report as JSON for scripts
+  --brief      leave out the values that no description gives
   -h, --help   show this help and exit
 
-Each list shows its first 20 items, then how many more there are.
+For each value of each parameter the report counts the training descriptions that
+give it (and of those the positive and the negative ones) and the recognition
+descriptions that give it. Each list shows its first 20 items, then how many more
+there are.
 
 Exit status: 0 when the set is clean, 1 when it has conflicts, damaged records or
 stale codes, 2 for wrong usage or a file that cannot be read.
@@ -307,6 +323,7 @@ stale codes, 2 for wrong usage or a file that cannot be read.
 
 int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     bool json = false;
+    bool brief = false;
     std::vector<std::string> files;
     bool optionsEnded = false;
     std::string error;
@@ -320,6 +337,8 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
             return out.flush() ? kCheckClean : kCheckFailed;
         } else if (arg == "--json") {
             json = true;
+        } else if (arg == "--brief") {
+            brief = true;
         } else if (error.empty()) {
             error = "unknown option " + arg;
         }
@@ -355,9 +374,9 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return kCheckFailed;
     }
     if (json)
-        WriteReportJson(report, checked, out);
+        WriteReportJson(report, checked, out, brief);
     else
-        WriteReportText(report, checked, out);
+        WriteReportText(report, checked, out, brief);
     if (!out.flush()) {
         err << kCheckProgram << ": the standard output could not be written\n";
         return kCheckFailed;

@@ -25,10 +25,13 @@ struct CheckedFiles {
     std::string exp;
 };
 
-// The report as text a person reads.
-void WriteReportText(const SetReport& report, const CheckedFiles& files, std::ostream& out);
+// The report as text a person reads. brief leaves out the values that no description
+// gives.
+void WriteReportText(const SetReport& report, const CheckedFiles& files, std::ostream& out,
+                     bool brief = false);
 // The report as one JSON object, for scripts.
-void WriteReportJson(const SetReport& report, const CheckedFiles& files, std::ostream& out);
+void WriteReportJson(const SetReport& report, const CheckedFiles& files, std::ostream& out,
+                     bool brief = false);
 
 std::string CheckUsageText();
 
