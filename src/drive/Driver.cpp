@@ -5,6 +5,7 @@
 #include "drive/ScriptWords.h"
 #include "drive/Transcript.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "resources/ScriptNames.h"
 
 #include <charconv>
 #include <exception>
@@ -54,31 +55,31 @@ private:
                 m_platform.QueueFileChoice(words[1]);
         } else if (word == "command") {
             Expect(words, 2, "command ID");
-            m_platform.Command(Number(words[1]));
+            m_platform.Command(CommandId(words[1]));
         } else if (word == "syscommand") {
             Expect(words, 2, "syscommand ID");
             m_platform.SysCommand(static_cast<unsigned>(Number(words[1])));
         } else if (word == "click") {
             Expect(words, 2, "click ID");
-            m_platform.Click(Number(words[1]));
+            m_platform.Click(ControlId(words[1], "click"));
         } else if (word == "select") {
             Expect(words, 3, "select ID INDEX");
-            m_platform.Select(Number(words[1]), Number(words[2]));
+            m_platform.Select(ControlId(words[1], "select"), Number(words[2]));
         } else if (word == "focus") {
             Expect(words, 2, "focus ID");
-            m_platform.Focus(Number(words[1]));
+            m_platform.Focus(ControlId(words[1], "focus"));
         } else if (word == "caret") {
             Expect(words, 3, "caret ID POS");
-            m_platform.Caret(Number(words[1]), Number(words[2]));
+            m_platform.Caret(ControlId(words[1], "caret"), Number(words[2]));
         } else if (word == "doubleclick") {
             Expect(words, 3, "doubleclick ID POS");
-            m_platform.DoubleClick(Number(words[1]), Number(words[2]));
+            m_platform.DoubleClick(ControlId(words[1], "doubleclick"), Number(words[2]));
         } else if (word == "type") {
             Expect(words, 3, "type ID TEXT");
-            m_platform.Type(Number(words[1]), words[2]);
+            m_platform.Type(ControlId(words[1], "type"), words[2]);
         } else if (word == "erase") {
             Expect(words, 3, "erase ID N");
-            m_platform.Erase(Number(words[1]), Number(words[2]));
+            m_platform.Erase(ControlId(words[1], "erase"), Number(words[2]));
         } else if (word == "ok") {
             Expect(words, 1, "ok");
             m_platform.Ok();
@@ -117,6 +118,45 @@ private:
     void Expect(const std::vector<std::string>& words, std::size_t count, const char* form) {
         if (words.size() != count)
             m_platform.Fail(std::string("expected: ") + form);
+    }
+
+    static bool IsNumber(const std::string& word) {
+        int value = 0;
+        const char* end = word.data() + word.size();
+        const auto [stop, error] = std::from_chars(word.data(), end, value);
+        return !word.empty() && error == std::errc() && stop == end;
+    }
+
+    // A control of the topmost window: its number, or its name in the manual.
+    int ControlId(const std::string& word, const char* verb) {
+        if (IsNumber(word))
+            return Number(word);
+        const int window = m_platform.TopWindow().layout->id;
+        const WindowScriptNames* names = FindScriptNames(window);
+        const int id = names != nullptr ? IdOfScriptName(names->controls, word) : 0;
+        if (id == 0)
+            m_platform.Fail(std::string(verb) + ": '" + word + "' is neither a number nor a " +
+                            "control's name of dialog " + std::to_string(window));
+        return id;
+    }
+
+    // A command of the topmost window: its number, or the name of one of its commands
+    // or controls.
+    int CommandId(const std::string& word) {
+        if (IsNumber(word))
+            return Number(word);
+        const int window = m_platform.TopWindow().layout->id;
+        const WindowScriptNames* names = FindScriptNames(window);
+        int id = 0;
+        if (names != nullptr) {
+            id = IdOfScriptName(names->commands, word);
+            if (id == 0)
+                id = IdOfScriptName(names->controls, word);
+        }
+        if (id == 0)
+            m_platform.Fail("command: '" + word + "' is neither a number nor a command's name " +
+                            "of dialog " + std::to_string(window));
+        return id;
     }
 
     // A decimal number: an optional minus sign and digits, nothing else.

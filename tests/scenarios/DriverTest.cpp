@@ -1,11 +1,16 @@
 #include "drive/Driver.h"
+#include "drive/Manual.h"
 #include "drive/ScriptWords.h"
 #include "forms/Messages.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "resources/Resources.h"
+#include "resources/ScriptNames.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,6 +53,46 @@ TEST(ScriptWords, RefusesBrokenQuotes) {
 TEST(ScriptLines, DropsTheCarriageReturnOfEachLine) {
     EXPECT_EQ(SplitLines("dump\r\nstate\n\nok"), (Words{"dump", "state", "", "ok"}));
     EXPECT_EQ(SplitLines(""), Words{});
+}
+
+// The manual in the repository is the one the program prints: after a change to the
+// words or the names, write it again with build/src/quillet-drive --help.
+TEST(DriveManual, IsTheOneInTheRepository) {
+    std::ifstream file(QUILLET_DRIVE_MANUAL, std::ios::binary);
+    ASSERT_TRUE(file) << QUILLET_DRIVE_MANUAL;
+    std::ostringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), DriveManual())
+        << "write the manual again: quillet-drive --help > docs/quillet-drive.md";
+}
+
+// Every control a user acts on has a name, and every name stands for one control or
+// command of its window.
+TEST(ScriptNames, NameEachControlOfTheirWindowOnce) {
+    for (const WindowScriptNames& window : AllScriptNames()) {
+        SCOPED_TRACE(window.dialogId);
+        const DialogTemplate* layout = FindDialogTemplate(window.dialogId);
+        ASSERT_NE(layout, nullptr);
+        std::set<int> named;
+        for (const ScriptName& name : window.controls) {
+            EXPECT_EQ(IdOfScriptName(window.controls, name.name), name.id) << name.name;
+            named.insert(name.id);
+        }
+        for (const ControlTemplate& control : layout->controls) {
+            const bool actedOn = control.kind != ControlKind::Static &&
+                                 control.kind != ControlKind::GroupBox &&
+                                 control.kind != ControlKind::Icon && control.id != kIdStatic;
+            EXPECT_EQ(named.count(control.id) == 1, actedOn) << control.id << " " << control.text;
+        }
+        for (const ScriptName& name : window.commands)
+            EXPECT_EQ(IdOfScriptName(window.commands, name.name), name.id) << name.name;
+    }
+    const std::vector<ScriptName>& main = FindScriptNames(kMainFormTemplate)->controls;
+    for (const char* spelling : {"Delete All Lines", "delete all lines", "DeleteAllLines"})
+        EXPECT_EQ(IdOfScriptName(main, spelling), 1013) << spelling;
+    EXPECT_EQ(IdOfScriptName(main, "Training?"), 1002);
+    EXPECT_EQ(IdOfScriptName(main, "Delete All"), 0);
+    EXPECT_EQ(IdOfScriptName(main, ""), 0);
 }
 
 // Runs scripts in a folder of their own, since file dialogs change the working folder.
@@ -111,8 +156,15 @@ TEST_F(DriverTest, ALineThatCannotBeCarriedOutStopsTheRun) {
         {{"click"}, "line 1: expected: click ID"},
         {{"select 1001"}, "line 1: expected: select ID INDEX"},
         {{"type 1006 a b"}, "line 1: expected: type ID TEXT"},
-        {{"click 10x5"}, "line 1: '10x5' is no number"},
-        {{"click \"\""}, "line 1: '' is no number"},
+        {{"click 10x5"},
+         "line 1: click: '10x5' is neither a number nor a control's name of dialog 102"},
+        {{"click \"\""},
+         "line 1: click: '' is neither a number nor a control's name of dialog 102"},
+        {{"command 32775", "click Add"},
+         "line 2: click: 'Add' is neither a number nor a control's name of dialog 100"},
+        {{"command Frobnicate"},
+         "line 1: command: 'Frobnicate' is neither a number nor a command's name of dialog 102"},
+        {{"select Name x"}, "line 1: 'x' is no number"},
         {{"answer maybe"}, "line 1: answer: 'maybe' is neither ok, cancel nor enter"},
         {{"dump", "type 1006 \"abc"}, "line 2: a quoted word is not closed"},
     };
@@ -121,6 +173,51 @@ TEST_F(DriverTest, ALineThatCannotBeCarriedOutStopsTheRun) {
         EXPECT_EQ(err.str(), "error: " + c.error + "\n");
         EXPECT_EQ(out.str().find("end\n"), std::string::npos) << c.error;
     }
+}
+
+// A script may name controls and commands; the run is the one their numbers give, and
+// the transcript shows numbers.
+TEST_F(DriverTest, NamesStandForTheirNumbers) {
+    const Words named = {"choose run1.dsc",
+                         "command New",
+                         "click Parameterization",
+                         "click Add",
+                         "type Name Width",
+                         "click Range",
+                         "type Subranges 4",
+                         "type Low 0",
+                         "type Upper 8",
+                         "erase Upper 1",
+                         "type Upper 10",
+                         "ok",
+                         "click Parameterization",
+                         "click training?",
+                         "select Name 0",
+                         "select Value 1",
+                         "click \"Value Selected\"",
+                         "click Positive",
+                         "click Complete",
+                         "command Undo",
+                         "command \"Go to Line\"",
+                         "type Line 1",
+                         "cancel",
+                         "dump"};
+    const Words numbered = {"choose run1.dsc", "command 32773", "click 1007",    "click 1005",
+                            "type 1006 Width", "click 1008",    "type 1009 4",   "type 1010 0",
+                            "type 1011 8",     "erase 1011 1",  "type 1011 10",  "ok",
+                            "click 1007",      "click 1002",    "select 1001 0", "select 1004 1",
+                            "click 1016",      "click 1018",    "click 1017",    "command 32780",
+                            "command 32782",   "type 1001 1",   "cancel",        "dump"};
+    ASSERT_EQ(Run(named), 0) << err.str();
+    const std::string byName = out.str();
+    fs::remove_all(fs::current_path() / "run1.dsc");
+    for (const char* file : {"run1.exp", "run1.trn"})
+        fs::remove(fs::current_path() / file);
+    ASSERT_EQ(Run(numbered), 0) << err.str();
+    EXPECT_EQ(byName, out.str());
+    EXPECT_NE(byName.find("dialog 129 opened\ndialog 129 closed OK\n"), std::string::npos);
+    EXPECT_NE(byName.find("dialog 131 opened\ndialog 131 closed Cancel\n"), std::string::npos)
+        << byName;
 }
 
 TEST_F(DriverTest, CdNamesTheFolderItCannotEnter) {
