@@ -50,7 +50,48 @@ std::vector<ParameterValue> OfferedValues(const ParameterRecord& record, ValueLi
     return values;
 }
 
-std::string ValueListEntry(const ParameterRecord& record, const ParameterValue& value) {
+namespace {
+// The number a bound shows with decimals decimals; a zero shows alike whatever its sign.
+std::string ShownBound(double bound, int decimals) {
+    std::string text = FormatNumber(bound, decimals);
+    if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos)
+        text[0] = ' ';
+    return text;
+}
+} // namespace
+
+int BoundDecimals(const ParameterRecord& record) {
+    constexpr int kFewest = 2;
+    constexpr int kMost = 6;
+    const int subranges = SubrangeCount(record);
+    if (subranges == 0)
+        return kFewest;
+    std::vector<double> bounds;
+    for (int i = 0; i <= subranges; ++i)
+        bounds.push_back(SubrangeBound(record, i));
+    // How many neighbouring pairs of bounds show as different numbers.
+    auto apart = [&bounds](int decimals) {
+        int count = 0;
+        std::string previous = ShownBound(bounds[0], decimals);
+        for (std::size_t i = 1; i < bounds.size(); ++i) {
+            std::string next = ShownBound(bounds[i], decimals);
+            count += next != previous ? 1 : 0;
+            previous = std::move(next);
+        }
+        return count;
+    };
+    int best = kFewest;
+    int bestApart = apart(kFewest);
+    for (int decimals = kFewest + 1; decimals <= kMost && bestApart < subranges; ++decimals)
+        if (const int count = apart(decimals); count > bestApart) {
+            best = decimals;
+            bestApart = count;
+        }
+    return best;
+}
+
+std::string ValueListEntry(const ParameterRecord& record, const ParameterValue& value,
+                           int decimals) {
     switch (value.kind) {
     case ParameterValue::Kind::Yes:
         return kYesEntry;
@@ -59,18 +100,20 @@ std::string ValueListEntry(const ParameterRecord& record, const ParameterValue& 
     case ParameterValue::Kind::Subrange:
         break;
     }
-    return ValueEntryText(value.subrange, SubrangeBound(record, value.subrange));
+    return ValueEntryText(value.subrange, SubrangeBound(record, value.subrange), decimals);
 }
 
 std::vector<std::string> ValueListEntries(const ParameterRecord& record, ValueList list) {
     std::vector<std::string> entries;
-    for (const ParameterValue& value : OfferedValues(record, list))
-        entries.push_back(ValueListEntry(record, value));
+    const std::vector<ParameterValue> values = OfferedValues(record, list);
+    const int decimals = values.empty() ? 2 : BoundDecimals(record);
+    for (const ParameterValue& value : values)
+        entries.push_back(ValueListEntry(record, value, decimals));
     return entries;
 }
 
-std::string BoundText(double bound) {
-    std::string text = FormatNumber(bound);
+std::string BoundText(double bound, int decimals) {
+    std::string text = FormatNumber(bound, decimals);
     if (!text.empty() && text[0] == ' ')
         text.erase(0, 1);
     return text;
@@ -78,7 +121,9 @@ std::string BoundText(double bound) {
 
 std::vector<std::string> ValueNames(const ParameterRecord& record) {
     std::vector<std::string> names;
-    for (const ParameterValue& value : OfferedValues(record, ValueList::Stored)) {
+    const std::vector<ParameterValue> values = OfferedValues(record, ValueList::Stored);
+    const int decimals = values.empty() ? 2 : BoundDecimals(record);
+    for (const ParameterValue& value : values) {
         switch (value.kind) {
         case ParameterValue::Kind::Yes:
             names.emplace_back("YES");
@@ -87,8 +132,9 @@ std::vector<std::string> ValueNames(const ParameterRecord& record) {
             names.emplace_back("NO");
             break;
         case ParameterValue::Kind::Subrange:
-            names.push_back("[" + BoundText(SubrangeBound(record, value.subrange)) + ", " +
-                            BoundText(SubrangeBound(record, value.subrange + 1)) + ")");
+            names.push_back("[" + BoundText(SubrangeBound(record, value.subrange), decimals) +
+                            ", " + BoundText(SubrangeBound(record, value.subrange + 1), decimals) +
+                            ")");
             break;
         }
     }
@@ -99,6 +145,34 @@ std::vector<std::string> ValueNames(const ParameterRecord& record) {
         if (uses[names[i]] > 1)
             names[i] += std::string(" (") + ValueSymbols[i] + ")";
     return names;
+}
+
+SubrangePlacement::SubrangePlacement(const ParameterRecord& record) {
+    const int offered = SubrangeCount(record);
+    if (offered == 0)
+        return;
+    const std::optional<ExactDecimal> low = ExactDecimal::FromDouble(record.lowBoundary);
+    const std::optional<ExactDecimal> upper = ExactDecimal::FromDouble(record.upperBoundary);
+    if (!low || !upper)
+        return;
+    const ExactDecimal width = *upper - *low;
+    if (width <= ExactDecimal())
+        return;
+    m_count = static_cast<std::uint32_t>(record.subrangeCount);
+    ExactDecimal edge = *low * m_count;
+    for (int i = 0; i <= offered; ++i) {
+        m_edges.push_back(edge);
+        edge = edge + width;
+    }
+}
+
+int SubrangePlacement::Place(const ExactDecimal& x) const {
+    if (m_edges.empty())
+        return -1;
+    // The last edge at or below N * x.
+    const auto after = std::upper_bound(m_edges.begin(), m_edges.end(), x * m_count);
+    const std::ptrdiff_t i = after - m_edges.begin() - 1;
+    return i >= 0 && i + 1 < static_cast<std::ptrdiff_t>(m_edges.size()) ? static_cast<int>(i) : -1;
 }
 
 CodeDecoder::CodeDecoder(const ParameterTable& parameters) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExactDecimal.h"
 #include "ExperimentRecord.h"
 #include "ParameterRecord.h"
 
@@ -36,22 +37,51 @@ enum class ValueList {
 // one per value symbol.
 std::vector<ParameterValue> OfferedValues(const ParameterRecord& record, ValueList list);
 
+// How many decimals the numbers of the record's subrange bounds show: two, unless two
+// would show two neighbouring bounds (the upper boundary included) as the same number;
+// then as many as it takes to tell every neighbouring pair apart, at most six. Bounds
+// that six decimals cannot tell apart either (equal boundaries, numbers of many
+// digits) ask for no more than the others need.
+int BoundDecimals(const ParameterRecord& record);
+
 // The entry of the value list for value: "0    YES", "1    NO", or the subrange's
-// symbol and lower bound.
-std::string ValueListEntry(const ParameterRecord& record, const ParameterValue& value);
+// symbol and lower bound, with decimals decimals.
+std::string ValueListEntry(const ParameterRecord& record, const ParameterValue& value,
+                           int decimals);
 
 // The entries of the list, in order.
 std::vector<std::string> ValueListEntries(const ParameterRecord& record, ValueList list);
 
 // The names of the values a stored code can name, in value order, as a person reads
-// them: "YES", "NO", or a subrange as "[low, high)" with two-decimal numbers, high
-// being the lower bound of the next subrange. Names that would repeat within one
-// parameter (equal or undefined boundaries) get the value's symbol appended, so that
-// each names one value.
+// them: "YES", "NO", or a subrange as "[low, high)" with the numbers of the value list
+// (BoundDecimals), high being the lower bound of the next subrange. Names that would repeat within
+// one parameter (equal or undefined boundaries) get the value's symbol appended, so that each names
+// one value.
 std::vector<std::string> ValueNames(const ParameterRecord& record);
 
 // The number text of a bound without the blank that stands for a plus sign.
-std::string BoundText(double bound);
+std::string BoundText(double bound, int decimals = 2);
+
+// Places numbers into the subranges of a range parameter without rounding. Subrange i
+// of the N subranges from low to upper holds x when
+//     low + i * (upper - low) / N <= x < low + (i + 1) * (upper - low) / N,
+// low and upper being the shortest decimals that give back their stored doubles: a
+// number equal to a bound lies in the subrange that begins there, and the upper
+// boundary lies outside the range. Only the subranges the value list offers (at most
+// 50) hold numbers; a range whose upper boundary is not above its low one holds none.
+class SubrangePlacement {
+public:
+    explicit SubrangePlacement(const ParameterRecord& record);
+
+    // The subrange that holds x, or -1 when none does.
+    int Place(const ExactDecimal& x) const;
+
+private:
+    std::uint32_t m_count = 0; // N
+    // N * low + i * (upper - low) for i from 0 to the number of subranges offered:
+    // x lies in subrange i when N * x lies from the i-th up to the next.
+    std::vector<ExactDecimal> m_edges;
+};
 
 // The index of the value that symbol codes; -1 for a byte that is no value symbol.
 int ValueOfSymbol(char symbol);

@@ -26,10 +26,10 @@ double SubrangeBound(const ParameterRecord& record, int i) {
     return static_cast<double>(i) * step + record.lowBoundary;
 }
 
-std::string ValueEntryText(int i, double bound) {
+std::string ValueEntryText(int i, double bound, int decimals) {
     std::string text(1, ValueSymbols[static_cast<std::size_t>(i)]);
     text += "    ";
-    text += FormatNumber(bound);
+    text += FormatNumber(bound, decimals);
     return text;
 }
 
@@ -38,6 +38,11 @@ std::string NameEntryText(const ParameterRecord& record) {
 }
 
 std::string FormatNumber(double v) {
+    return FormatNumber(v, 2);
+}
+
+std::string FormatNumber(double v, int decimals) {
+    decimals = std::clamp(decimals, 0, 9);
     if (std::isnan(v))
         return " nan";
     if (std::isinf(v))
@@ -51,10 +56,11 @@ std::string FormatNumber(double v) {
         if (*p >= '0' && *p <= '9')
             digits += *p;
     const int exponent = std::atoi(std::strchr(scientific, 'e') + 1);
-    // Decimal digits from 10^top down to 10^-3, then rounded half up at 10^-2.
+    // Decimal digits from 10^top down to the one after the last decimal kept, then
+    // rounded half up at the last one kept.
     const int top = std::max(exponent, 0);
     std::string places;
-    for (int power = top; power >= -3; --power) {
+    for (int power = top; power >= -(decimals + 1); --power) {
         const int index = exponent - power;
         places += index >= 0 && index < static_cast<int>(digits.size())
                       ? digits[static_cast<std::size_t>(index)]
@@ -71,10 +77,14 @@ std::string FormatNumber(double v) {
         else
             places.insert(places.begin(), '1');
     }
-    std::string integer = places.substr(0, places.size() - 2);
+    const std::size_t fraction = static_cast<std::size_t>(decimals);
+    std::string integer = places.substr(0, places.size() - fraction);
     const auto firstNonZero = integer.find_first_not_of('0');
     integer = firstNonZero == std::string::npos ? "0" : integer.substr(firstNonZero);
-    return std::string(1, sign) + integer + "." + places.substr(places.size() - 2);
+    std::string text = std::string(1, sign) + integer;
+    if (fraction > 0)
+        text += "." + places.substr(places.size() - fraction);
+    return text;
 }
 
 std::int32_t ParseTypedInteger(const std::string& text) {

@@ -23,8 +23,8 @@ std::string ValueCode(int k, int v);
 // Lower bound of subrange i: i * step + low, step = (upper - low) / count.
 double SubrangeBound(const ParameterRecord& record, int i);
 
-// Symbol i, four blanks, and the number text of bound.
-std::string ValueEntryText(int i, double bound);
+// Symbol i, four blanks, and the number text of bound with the given decimals.
+std::string ValueEntryText(int i, double bound, int decimals = 2);
 
 // Label, four blanks, name.
 std::string NameEntryText(const ParameterRecord& record);
@@ -33,6 +33,10 @@ std::string NameEntryText(const ParameterRecord& record);
 // 11 significant digits and then half up to two decimals; all integer digits, never
 // an exponent. Infinite and undefined values read " inf", "-inf" and " nan".
 std::string FormatNumber(double v);
+
+// The same with decimals decimals (0 to 9) instead of two: rounded first to 11
+// significant digits, then half up to that many decimals.
+std::string FormatNumber(double v, int decimals);
 
 // A number typed into a dialog: leading blanks skipped, an optional sign, the digits
 // up to the first other character; 0 when there are none. Saturates at the limits

@@ -9,6 +9,8 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace quillet {
@@ -111,6 +113,70 @@ INSTANTIATE_TEST_SUITE_P(
         ValueListCase{"no subranges", 0, 10, 0, {}}, ValueListCase{"negative count", 0, 10, -3, {}},
         ValueListCase{"low above upper: descending", 10, 0, 2, {"0     10.00", "1     5.00"}},
         ValueListCase{"undefined boundaries", std::nan(""), 1, 2, {"0     nan", "1     nan"}}));
+
+// Two decimals wherever they tell neighbouring bounds apart (every range of whole
+// numbers in at most 50 subranges); otherwise as many as it takes, at most six, for
+// every bound of the parameter.
+INSTANTIATE_TEST_SUITE_P(
+    MoreDecimals, ValueListTable,
+    ::testing::Values(
+        ValueListCase{"hundredths stay at two decimals",
+                      0.05,
+                      0.08,
+                      3,
+                      {"0     0.05", "1     0.06", "2     0.07"}},
+        ValueListCase{"0.05 to 0.06 in 4: three decimals",
+                      0.05,
+                      0.06,
+                      4,
+                      {"0     0.050", "1     0.053", "2     0.055", "3     0.058"}},
+        ValueListCase{
+            "only the upper boundary needs them", 0, 0.012, 2, {"0     0.000", "1     0.006"}},
+        ValueListCase{"around zero, negative bounds",
+                      -0.002,
+                      0.002,
+                      4,
+                      {"0    -0.002", "1    -0.001", "2     0.000", "3     0.001"}},
+        ValueListCase{"five decimals",
+                      1,
+                      1.0001,
+                      4,
+                      {"0     1.00000", "1     1.00003", "2     1.00005", "3     1.00008"}},
+        ValueListCase{"six at most, even where they do not suffice",
+                      0,
+                      0.000001,
+                      4,
+                      {"0     0.000000", "1     0.000000", "2     0.000001", "3     0.000001"}},
+        ValueListCase{"equal boundaries: more decimals would not help",
+                      3,
+                      3,
+                      2,
+                      {"0     3.00", "1     3.00"}}));
+
+TEST(ValueList, WholeNumberRangesKeepTwoDecimals) {
+    for (const auto& [low, upper] : {std::pair{0, 1}, {-5, 5}, {1, 2}, {-100, 0}})
+        for (int count = 1; count <= 50; ++count) {
+            const ParameterRecord record = Range(low, upper, count);
+            EXPECT_EQ(BoundDecimals(record), 2) << low << " " << upper << " " << count;
+            EXPECT_EQ(ValueListEntries(record, ValueList::Picked).back(),
+                      ValueEntryText(count - 1, SubrangeBound(record, count - 1)));
+        }
+}
+
+TEST(FormatNumber, WithMoreDecimalsRoundsTheSameWay) {
+    const std::vector<std::tuple<double, int, std::string>> cases = {
+        {0.0522, 3, " 0.052"},
+        {0.0525, 3, " 0.053"},
+        {1.000025, 5, " 1.00003"},
+        {-0.0000004, 6, "-0.000000"},
+        {9.9999995, 6, " 10.000000"},
+        {123.456789, 4, " 123.4568"},
+        {2.5, 0, " 3"},
+        {0.1 + 0.2, 6, " 0.300000"},
+    };
+    for (const auto& [value, decimals, text] : cases)
+        EXPECT_EQ(FormatNumber(value, decimals), text) << value << " " << decimals;
+}
 
 TEST(ValueList, HugeStoredCountGivesOneEntryPerSymbol) {
     const std::vector<std::string> entries =
