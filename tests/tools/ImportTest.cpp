@@ -3,6 +3,7 @@
 
 #include "Shell.h"
 
+#include "export/Export.h"
 #include "import/CommandLine.h"
 #include "import/CsvReader.h"
 #include "import/Import.h"
@@ -15,8 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,15 +69,16 @@ std::string DescriptionWith(const std::vector<ParameterRecord>& used) {
     return test::DescriptionFileBytes({table.begin(), table.end()});
 }
 
+using Form = ParameterCells::Form;
+
 // The cells of one parameter, read against a description file that holds it alone.
 class OneParameter {
 public:
-    explicit OneParameter(const ParameterRecord& record)
+    explicit OneParameter(const ParameterRecord& record, Form form = Form::Values)
         : m_table(TableWith({record})), m_decoder(m_table),
-          m_cells(record, LabelIndex(record.label), m_decoder) {}
-    ParameterCells::Reading Read(const std::string& cell) const {
-        return m_cells.Read(cell, ParameterCells::Ambiguity::Numbers);
-    }
+          m_cells(record, LabelIndex(record.label), m_decoder, form) {}
+    ParameterCells::Reading Read(const std::string& cell) const { return m_cells.Read(cell); }
+    const ParameterCells& Cells() const { return m_cells; }
 
 private:
     ParameterTable m_table;
@@ -221,9 +226,25 @@ TEST(MatchHeader, NamesExactlyThenLooselyEachParameterOnce) {
 struct CellCase {
     ParameterRecord parameter;
     std::string cell;
-    int value; // -1: an error whose text holds problem
+    int value; // -1: an error whose text holds problem; -2: missing
     std::string problem;
+    Form form = Form::Values;
 };
+
+void CheckCells(const std::vector<CellCase>& cases) {
+    for (const CellCase& c : cases) {
+        SCOPED_TRACE(NameText(c.parameter) + ": " + c.cell +
+                     (c.form == Form::Codes ? " (codes)" : ""));
+        const ParameterCells::Reading reading = OneParameter(c.parameter, c.form).Read(c.cell);
+        EXPECT_EQ(reading.failed, c.value == -1);
+        EXPECT_EQ(reading.missing, c.value == -2);
+        if (c.value >= 0) {
+            EXPECT_EQ(reading.value, c.value);
+        } else if (c.value == -1) {
+            EXPECT_EQ(reading.problem, c.problem);
+        }
+    }
+}
 
 TEST(ParameterCells, ReadsEveryFormOfCell) {
     const ParameterRecord heated = YesNo(0, "Heated");
@@ -233,17 +254,17 @@ TEST(ParameterCells, ReadsEveryFormOfCell) {
     const ParameterRecord neither = StoredParameter(5, "Neither", UNSET, UNSET, UNSET, UNSET);
     const std::string notYesNo = "is not a value of this parameter (YES or NO)";
     const std::string notRange = "is neither a number nor a value of this parameter";
-    const std::vector<CellCase> cases = {
+    const std::string onlyWithCodes = "; it is a value code, which only --codes reads";
+    CheckCells({
         {heated, "YES", 0, ""},
         {heated, "NO", 1, ""},
-        {heated, "000", 0, ""},
-        {heated, "001", 1, ""},
         {heated, "yes", 0, ""},
         {heated, "No", 1, ""},
         {heated, "TRUE", 0, ""},
         {heated, "false", 1, ""},
         {heated, "1", 0, ""},
         {heated, "0", 1, ""},
+        {heated, "000", -1, "\"000\" " + notYesNo + onlyWithCodes},
         {heated, "002", -1, "\"002\" " + notYesNo},
         {heated, "Y", -1, "\"Y\" " + notYesNo},
         {heated, "121", -1, "\"121\" " + notYesNo}, // another slot's code
@@ -251,17 +272,17 @@ TEST(ParameterCells, ReadsEveryFormOfCell) {
         {pressure, "[2.50, 5.00)", 3, ""},
         {pressure, "[2.5, 5)", -1, "\"[2.5, 5)\" " + notRange},
         {pressure, "12a", -1, "\"12a\" " + notRange}, // symbol 10: past the four values
-        {pressure, "123", -1, "\"123\" lies outside the range [-5.00, 5.00)"}, // see below
+        {pressure, "121", -1, "\"121\" lies outside the range [-5.00, 5.00)"}, // a number
         {pressure, "-2.5", 1, ""},
         {pressure, "+2.5", 3, ""},
         {pressure, "2,5", 3, ""},
         {pressure, "-25e-1", 1, ""},
+        {pressure, "-0", 2, ""},
         {pressure, "5", -1, "\"5\" lies outside the range [-5.00, 5.00)"},
         {pressure, "-5.01", -1, "\"-5.01\" lies outside the range [-5.00, 5.00)"},
         {pressure, "1.2.3", -1, "\"1.2.3\" " + notRange},
         {pressure, "+-1", -1, "\"+-1\" " + notRange},
         {pressure, "inf", -1, "\"inf\" " + notRange},
-        {pressure, "nan", -1, "\"nan\" " + notRange},
         {pressure, "0x1", -1, "\"0x1\" " + notRange},
         {pressure, "1e999", -1, "\"1e999\" " + notRange},
         {pressure, "yes", -1, "\"yes\" " + notRange},
@@ -269,59 +290,273 @@ TEST(ParameterCells, ReadsEveryFormOfCell) {
         {both, "YES", 2, ""},
         {both, "no", 3, ""},
         {both, "1", 0, ""}, // a number here, not YES
-        {both, "03a", -1, "\"03a\" is neither a number nor a value of this parameter"},
+        {both, "03a", -1, "\"03a\" " + notRange},
         {none, "x", -1, "\"x\" is not a value: this parameter offers none"},
         {neither, "YES", 0, ""}, // its value list offers YES and NO
-        {neither, "051", 1, ""},
         {neither, "0", 1, ""},
         {heated, "caf\xC3\xA9\x01", -1, "\"caf\xC3\xA9\\x01\" " + notYesNo},
-    };
-    for (const CellCase& c : cases) {
-        SCOPED_TRACE(NameText(c.parameter) + ": " + c.cell);
-        const ParameterCells::Reading reading = OneParameter(c.parameter).Read(c.cell);
-        EXPECT_EQ(reading.failed, c.value < 0);
-        if (c.value >= 0) {
-            EXPECT_EQ(reading.value, c.value);
-        } else {
-            EXPECT_EQ(reading.problem, c.problem);
-        }
+    });
+}
+
+// Missing values as other tools write them, in every kind of column, read as values or
+// as codes; words that only look like them are not.
+TEST(ParameterCells, MissingValues) {
+    const ParameterRecord heated = YesNo(0, "Heated");
+    const ParameterRecord pressure = Range(12, "Pressure", 4, -5, 5);
+    std::vector<CellCase> cases;
+    for (const char* word :
+         {"", "?", "NA", "na", "N/A", "n/a", "nan", "NaN", "NAN", "null", "NULL", "Null"})
+        for (const ParameterRecord& record : {heated, pressure})
+            for (const Form form : {Form::Values, Form::Codes})
+                cases.push_back({record, word, -2, "", form});
+    for (const char* word : {"??", "N.A.", "none", "nil", "-", "nul", "nulls", "-nan", "NA "})
+        cases.push_back(
+            {pressure, word, -1,
+             "\"" + std::string(word) + "\" is neither a number nor a value of this parameter"});
+    CheckCells(cases);
+}
+
+// A cell is a code only with --codes: the same text is a number without it.
+TEST(ParameterCells, CodesOnlyWhenAsked) {
+    // A measurement of 133 in slot 13, where 133 is also the code of [34.14, 45.52).
+    const ParameterRecord area = Range(13, "area error", 50, 0, 569);
+    // A zero-padded number in slot 00.
+    const ParameterRecord radius = Range(0, "radius", 10, 0, 30);
+    const ParameterRecord heated = YesNo(0, "Heated");
+    const std::string notCode = "is not a value code of this parameter";
+    CheckCells({
+        {area, "133", 11, ""},
+        {area, "133", 3, "", Form::Codes},
+        {area, "[125.18, 136.56)", 11, ""},
+        {area, "[34.14, 45.52)", 3, ""},
+        {area, "[125.18, 136.56)", -1, "\"[125.18, 136.56)\" " + notCode + " (130 to 13|)",
+         Form::Codes},
+        {area, "13|", 49, "", Form::Codes},
+        {area, "13|", -1,
+         "\"13|\" is neither a number nor a value of this parameter; it is a "
+         "value code, which only --codes reads"},
+        {radius, "001", 0, ""},
+        {radius, "001", 1, "", Form::Codes},
+        {radius, "1", -1, "\"1\" " + notCode + " (000 to 009)", Form::Codes},
+        {radius, "00a", -1, "\"00a\" " + notCode + " (000 to 009)", Form::Codes},
+        {heated, "000", 0, "", Form::Codes},
+        {heated, "001", 1, "", Form::Codes},
+        {heated, "YES", -1, "\"YES\" " + notCode + " (000 to 001)", Form::Codes},
+        {heated, "010", -1, "\"010\" " + notCode + " (000 to 001)", Form::Codes},
+        {StoredParameter(4, "None", UNSET, 0, 0, 10), "040", -1,
+         "\"040\" is not a value code: this parameter offers none", Form::Codes},
+    });
+}
+
+// --- Numbers placed exactly ---
+
+// num / den (den > 0) as a decimal of `digits` decimals: the smallest such decimal at or
+// above it, so the number itself wherever it has no more decimals.
+std::string CeilingText(std::int64_t num, std::int64_t den, int digits) {
+    const bool negative = num < 0;
+    const std::int64_t magnitude = negative ? -num : num;
+    std::string text = std::to_string(magnitude / den);
+    std::int64_t rest = magnitude % den;
+    for (int k = 0; k < digits; ++k) {
+        rest *= 10;
+        text += static_cast<char>('0' + rest / den);
+        rest %= den;
+    }
+    // Cutting the digits off rounds a negative number up already, a positive one down.
+    if (!negative && rest != 0) {
+        std::size_t at = text.size();
+        while (at > 0 && text[at - 1] == '9')
+            text[--at] = '0';
+        if (at == 0)
+            text.insert(text.begin(), '1');
+        else
+            ++text[at - 1];
+    }
+    const std::size_t whole = text.size() - static_cast<std::size_t>(digits);
+    return (negative ? "-" : "") + text.substr(0, whole) + "." + text.substr(whole);
+}
+
+// The largest double below the double nearest to the decimal text, in its shortest text.
+std::string PreviousDoubleText(const std::string& text) {
+    const double below = std::nextafter(std::strtod(text.c_str(), nullptr), -INFINITY);
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, below);
+    return std::string(buffer, result.ptr);
+}
+
+// A range whose boundaries are whole hundredths: low / 100 to upper / 100.
+struct Hundredths {
+    std::int64_t low;
+    std::int64_t upper;
+};
+
+// Bound i of count subranges is (count * low + i * (upper - low)) / (100 * count). Each
+// bound, written with enough decimals to be exact or just above, lies in the subrange
+// that begins there; the largest double below it (what a program that computes bounds
+// in doubles may well write for the bound) lies in the subrange before.
+void CheckEveryBound(const Hundredths& range, int count) {
+    const ParameterRecord record = Range(7, "Measure", count, static_cast<double>(range.low) / 100,
+                                         static_cast<double>(range.upper) / 100);
+    const OneParameter cells(record);
+    for (int i = 0; i <= count; ++i) {
+        const std::string bound =
+            CeilingText(count * range.low + i * (range.upper - range.low), 100 * count, 30);
+        const std::string below = PreviousDoubleText(bound);
+        const ParameterCells::Reading at = cells.Read(bound);
+        const ParameterCells::Reading before = cells.Read(below);
+        EXPECT_EQ(at.value, i < count ? i : -1) << count << " subranges: bound " << bound;
+        EXPECT_EQ(before.value, i - 1) << count << " subranges: " << below;
     }
 }
 
-// A number at each lower bound goes into its subrange, the largest number below the
-// next bound as well; the upper boundary itself and anything outside is an error.
-TEST(ParameterCells, NumbersAtEveryBinEdge) {
-    const std::vector<ParameterRecord> ranges = {
-        Range(1, "Thirds", 3, 0, 100),    Range(2, "Halves", 4, -1, 1),
-        Range(3, "Tenths", 10, 0.1, 0.7), Range(4, "Fine", 50, -1e6, 3e6),
-        Range(5, "One", 1, 2.5, 2.75),
-    };
-    auto text = [](double x) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.17g", x);
-        return std::string(buffer);
-    };
-    for (const ParameterRecord& record : ranges) {
-        SCOPED_TRACE(NameText(record));
-        const OneParameter cells(record);
-        auto read = [&](double x) { return cells.Read(text(x)); };
-        const int n = record.subrangeCount;
-        for (int i = 0; i < n; ++i) {
-            const double low = SubrangeBound(record, i);
-            const double next = SubrangeBound(record, i + 1);
-            EXPECT_EQ(read(low).value, i) << text(low);
-            EXPECT_EQ(read(std::nextafter(next, -INFINITY)).value, i) << text(next);
-        }
-        const double upper = SubrangeBound(record, n);
-        EXPECT_TRUE(read(upper).failed);
-        EXPECT_TRUE(read(record.upperBoundary).failed);
-        EXPECT_TRUE(read(std::nextafter(record.lowBoundary, -INFINITY)).failed);
-        EXPECT_EQ(read(std::nextafter(upper, -INFINITY)).value, n - 1);
-        EXPECT_NE(read(upper).problem.find("lies outside the range"), std::string::npos);
+TEST(ParameterCells, EveryBoundOfEveryCountLiesInItsOwnSubrange) {
+    const std::vector<Hundredths> ranges = {{100, 500},  {-500, 500}, {5, 17},
+                                            {-250, 370}, {0, 100},    {-100, -5}};
+    for (const Hundredths& range : ranges)
+        for (int count = 1; count <= 50; ++count)
+            CheckEveryBound(range, count);
+}
+
+// The numbers that doubles put one subrange too low: the bounds 2.4, 3.4, 3.8 and 4.8
+// of 1 to 5 in 20, as the value list shows them.
+TEST(ParameterCells, ShownBoundsTypedAsNumbers) {
+    const ParameterRecord record = Range(1, "Sepal", 20, 1, 5);
+    const std::vector<std::string> entries = ValueListEntries(record, ValueList::Picked);
+    CheckCells({
+        {record, "2.4", 7, ""},
+        {record, "3.4", 12, ""},
+        {record, "3.8", 14, ""},
+        {record, "4.8", 19, ""},
+        {record, "2.39999999999999999999", 6, ""},
+        {record, "4.99999999999999999999", 19, ""},
+        {record, "5.00", -1, "\"5.00\" lies outside the range [1.00, 5.00)"},
+    });
+    // Every bound the list shows, typed back, gives its own entry.
+    for (int i = 0; i < 20; ++i) {
+        const std::string& entry = entries[static_cast<std::size_t>(i)];
+        EXPECT_EQ(OneParameter(record).Read(entry.substr(entry.find_first_not_of(' ', 1))).value, i)
+            << entry;
     }
-    // A range that runs downward holds no number.
+}
+
+// Ranges the value list cannot show with two decimals: their texts come back, and the
+// message of a number outside shows the same decimals.
+TEST(ParameterCells, RangeTextsWithMoreDecimals) {
+    const ParameterRecord record = Range(2, "Fraction", 4, 0.05, 0.06);
+    CheckCells({
+        {record, "[0.050, 0.053)", 0, ""},
+        {record, "[0.058, 0.060)", 3, ""},
+        {record, "0.0575", 3, ""},
+        {record, "0.05749", 2, ""},
+        {record, "0.06", -1, "\"0.06\" lies outside the range [0.050, 0.060)"},
+    });
+}
+
+// A stored count above 50 offers 50 subranges of its own width; a range that runs
+// downward, or whose boundaries are undefined, holds no number.
+TEST(ParameterCells, RangesThatHoldFewOrNoNumbers) {
+    const ParameterRecord many = Range(3, "Many", 100, 0, 100);
     const ParameterRecord downward = Range(6, "Down", 2, 5, -5);
-    EXPECT_TRUE(OneParameter(downward).Read("0").failed);
+    const ParameterRecord undefined = Range(8, "Undefined", 2, std::nan(""), 1);
+    CheckCells({
+        {many, "0", 0, ""},
+        {many, "49.99", 49, ""},
+        {many, "50", -1, "\"50\" lies outside the range [0.00, 50.00)"},
+        {downward, "0", -1, "\"0\" lies outside the range [5.00, -5.00)"},
+        {undefined, "0", -1, "\"0\" lies outside the range [nan, nan)"},
+    });
+}
+
+// The number a shown bound or a decimal text stands for.
+double Number(const std::string& text) {
+    return std::strtod(text.c_str(), nullptr);
+}
+
+// Random ranges with decimal boundaries, 1 to 50 subranges: the value list shows each
+// bound within half a unit of its last decimal; the export writes the same numbers and
+// the import reads its texts and codes back; every bound lies in its own subrange and
+// the double below it in the one before; a random number lies in the subrange the
+// exact bounds give, and within half a unit of the shown bounds of that subrange.
+TEST(ValuesAgree, ValueListExportAndImportOnRandomRanges) {
+    std::mt19937_64 random(20261216);
+    auto uniform = [&random](std::int64_t from, std::int64_t to) {
+        return std::uniform_int_distribution<std::int64_t>(from, to)(random);
+    };
+    for (int round = 0; round < 400; ++round) {
+        // Boundaries low / scale and (low + width) / scale; narrow ranges now and then, so
+        // that two decimals do not suffice.
+        const int places = static_cast<int>(uniform(0, 3));
+        std::int64_t scale = 1;
+        for (int k = 0; k < places; ++k)
+            scale *= 10;
+        const std::int64_t low = uniform(-100000, 100000);
+        const std::int64_t width = round % 3 == 0 ? uniform(1, 30) : uniform(1, 200000);
+        const int count = static_cast<int>(uniform(1, 50));
+        const ParameterRecord record =
+            Range(9, "Random", count, static_cast<double>(low) / static_cast<double>(scale),
+                  static_cast<double>(low + width) / static_cast<double>(scale));
+        const std::string what = std::to_string(low) + "/" + std::to_string(scale) + " + " +
+                                 std::to_string(width) + "/" + std::to_string(scale) + " in " +
+                                 std::to_string(count);
+        SCOPED_TRACE(what);
+        // Bound i is edge(i) / (scale * count).
+        auto edge = [&](std::int64_t i) { return count * low + i * width; };
+        const std::int64_t den = scale * count;
+
+        const std::vector<std::string> entries = ValueListEntries(record, ValueList::Picked);
+        const ParameterTable table = TableWith({record});
+        const std::vector<std::string> names = ExportColumns(table, false).at(0).values;
+        const std::vector<std::string> codes = ExportColumns(table, true).at(0).values;
+        ASSERT_EQ(entries.size(), static_cast<std::size_t>(count));
+        ASSERT_EQ(names.size(), entries.size());
+        std::vector<std::string> shown;
+        for (const std::string& entry : entries)
+            shown.push_back(entry.substr(entry.find_first_not_of(' ', 1)));
+        const std::string last = names.back();
+        shown.push_back(last.substr(last.find(", ") + 2, last.size() - last.find(", ") - 3));
+        const std::size_t point = shown[0].find('.');
+        const int decimals = static_cast<int>(shown[0].size() - point - 1);
+        const double half = 0.5 * std::pow(10.0, -decimals);
+        auto near = [half](double shownNumber, double exact) {
+            return std::fabs(shownNumber - exact) <= half * (1 + 1e-9) + 1e-9 * std::fabs(exact);
+        };
+
+        const OneParameter values(record);
+        const OneParameter asCodes(record, Form::Codes);
+        for (int i = 0; i <= count; ++i) {
+            const std::string exact = CeilingText(edge(i), den, 30);
+            EXPECT_TRUE(near(Number(shown[static_cast<std::size_t>(i)]), Number(exact)))
+                << shown[static_cast<std::size_t>(i)] << " shown for " << exact;
+            EXPECT_EQ(values.Read(exact).value, i < count ? i : -1) << exact;
+            EXPECT_EQ(values.Read(PreviousDoubleText(exact)).value, i - 1) << exact;
+            if (i == count)
+                break;
+            const std::size_t v = static_cast<std::size_t>(i);
+            EXPECT_EQ(names[v], "[" + shown[v] + ", " + shown[v + 1] + ")");
+            EXPECT_EQ(values.Read(names[v]).value, i) << names[v];
+            EXPECT_EQ(asCodes.Read(codes[v]).value, i) << codes[v];
+        }
+
+        // Numbers with two decimals more than the boundaries, in and around the range.
+        for (int n = 0; n < 30; ++n) {
+            const std::int64_t x =
+                uniform(low * 100 - width * 20, (low + width) * 100 + width * 20);
+            const std::string text = CeilingText(x, scale * 100, places + 2);
+            const std::int64_t offset = count * (x - low * 100);
+            const int expected = offset < 0 || offset >= count * width * 100
+                                     ? -1
+                                     : static_cast<int>(offset / (width * 100));
+            const ParameterCells::Reading reading = values.Read(text);
+            ASSERT_EQ(reading.value, expected) << text;
+            if (expected < 0) {
+                EXPECT_NE(reading.problem.find("lies outside the range"), std::string::npos);
+                continue;
+            }
+            const std::size_t v = static_cast<std::size_t>(expected);
+            EXPECT_LE(Number(shown[v]) - half * (1 + 1e-9), Number(text)) << text;
+            EXPECT_LT(Number(text), Number(shown[v + 1]) + half * (1 + 1e-9)) << text;
+        }
+    }
 }
 
 TEST(ParameterCells, AssessmentWords) {
@@ -428,7 +663,14 @@ TEST_F(ImportSet, AllOrNothingWithTheErrorsOfEveryRow) {
     const Outcome dry = Run(table, {"--dry-run"});
     EXPECT_EQ(dry.status, kImportRejected);
     EXPECT_EQ(dry.err, errors);
-    EXPECT_EQ(dry.out, "1 of 5 rows can be imported into " + trn + "\n");
+    EXPECT_EQ(dry.out, "column 1 \"Heated\": parameter 00, read as Yes/No words; 0 of 4 cells "
+                       "missing\n"
+                       "column 2 \"Temperature\": parameter 10, read as numbers or range texts; "
+                       "0 of 4 cells missing\n"
+                       "column 3 \"Colour\": not read\n"
+                       "column 4 \"assessment\": the assessment; 1 of 4 cells missing\n"
+                       "1 of 5 rows can be imported into " +
+                           trn + "\n");
     EXPECT_EQ(FileBytes(trn), stored);
 
     // Leaving the bad rows out: the good one is written, the column ignored.
@@ -465,28 +707,87 @@ TEST_F(ImportSet, TwentyErrorsAreToldAndTheRestCounted) {
     EXPECT_EQ(recognition.status, kImportRejected);
 }
 
-// The codes 100 to 109 of slot 10 read like numbers, and so do 010 to 013 of slot 1: a
-// column of nothing but codes (quillet-export --codes) is read as codes, any other one
-// as numbers.
-TEST_F(ImportSet, CodeColumnsAndNumberColumns) {
-    EXPECT_EQ(Run("Temperature,Pressure\n105,010\n109,\n100,013\n").status, kImportClean);
+// The codes 100 to 109 of slot 10 read like numbers, and so do 010 to 013 of slot 1:
+// they are codes with --codes, numbers without it, whatever the other rows hold.
+TEST_F(ImportSet, CodesOnlyWithTheOption) {
+    EXPECT_EQ(Run("Temperature,Pressure\n105,010\n109,\n100,013\n", {"--codes"}).status,
+              kImportClean);
     EXPECT_EQ(FileBytes(exp), RecordsBytes({MakeRecord({"105", "010"}), MakeRecord({"109"}),
                                             MakeRecord({"100", "013"})}));
     std::filesystem::remove(exp);
 
-    EXPECT_EQ(Run("Temperature\n105\n109\n150.5\n").status, kImportClean);
+    // Alone or with other rows, 105 is the number 105.
+    EXPECT_EQ(Run("Temperature\n105\n").status, kImportClean);
+    EXPECT_EQ(Run("Temperature\n105\n150.5\n").status, kImportClean);
     EXPECT_EQ(FileBytes(exp),
               RecordsBytes({MakeRecord({"105"}), MakeRecord({"105"}), MakeRecord({"107"})}));
     std::filesystem::remove(exp);
 
-    // As a number, 013 lies outside the range; as a code it would be fine.
-    const Outcome run = Run("Pressure\n1\n013\n");
+    const std::string at = "quillet-import: " + csv + ": row ";
+    const Outcome numbers = Run("Pressure,Heated\n013,000\n");
+    EXPECT_EQ(numbers.status, kImportRejected);
+    EXPECT_EQ(numbers.err, at +
+                               "2, column 1 \"Pressure\": \"013\" lies outside the range "
+                               "[-5.00, 5.00)\n" +
+                               at +
+                               "2, column 2 \"Heated\": \"000\" is not a value of this "
+                               "parameter (YES or NO); it is a value code, which only --codes "
+                               "reads\n"
+                               "quillet-import: 2 errors; nothing was imported into " +
+                               exp + "\n");
+    const Outcome codes = Run("Pressure,Heated\n1,YES\n", {"--codes"});
+    EXPECT_EQ(codes.status, kImportRejected);
+    EXPECT_EQ(codes.err,
+              at +
+                  "2, column 1 \"Pressure\": \"1\" is not a value code of this parameter "
+                  "(010 to 013)\n" +
+                  at +
+                  "2, column 2 \"Heated\": \"YES\" is not a value code of this parameter (000 "
+                  "to 001)\n"
+                  "quillet-import: 2 errors; nothing was imported into " +
+                  exp + "\n");
+    EXPECT_FALSE(std::filesystem::exists(exp));
+}
+
+// Missing cells give no value in any column, read as values or as codes.
+TEST_F(ImportSet, MissingCellsGiveNoValue) {
+    EXPECT_EQ(Run("Heated,Pressure,Temperature\n?,NA,n/a\nNaN,null,\nyes,-5,NULL\n").status,
+              kImportClean);
+    EXPECT_EQ(Run("Heated,Pressure\nN/A,012\n000,?\n", {"--codes"}).status, kImportClean);
+    EXPECT_EQ(FileBytes(exp),
+              RecordsBytes({MakeRecord({}), MakeRecord({}), MakeRecord({"000", "010"}),
+                            MakeRecord({"012"}), MakeRecord({"000"})}));
+}
+
+// Checking only tells how each column is read and how many of its cells are missing.
+TEST_F(ImportSet, DryRunTellsHowEachColumnIsRead) {
+    const std::string table = "Heated,Pressure,Colour,Temperature,assessment\n"
+                              "yes,?,red,,pos\n"
+                              "NA,1,,3,neg\n"
+                              "no,,,NaN,\n"
+                              "1,2\n";
+    const Outcome run = Run(table, {"--dry-run", "--skip-bad"});
     EXPECT_EQ(run.status, kImportRejected);
-    EXPECT_EQ(run.err, "quillet-import: " + csv +
-                           ": row 3, column 1 \"Pressure\": \"013\" lies outside the range [-5.00, "
-                           "5.00) (read as a number: the column holds cells that are not codes)\n"
-                           "quillet-import: 1 error; nothing was imported into " +
-                           exp + "\n");
+    EXPECT_EQ(run.out, "column 1 \"Heated\": parameter 00, read as Yes/No words; 1 of 3 cells "
+                       "missing\n"
+                       "column 2 \"Pressure\": parameter 01, read as numbers or range texts; 2 "
+                       "of 3 cells missing\n"
+                       "column 3 \"Colour\": not read\n"
+                       "column 4 \"Temperature\": parameter 10, read as numbers or range texts; "
+                       "2 of 3 cells missing\n"
+                       "column 5 \"assessment\": the assessment; 1 of 3 cells missing\n"
+                       "2 of 4 rows can be imported into " +
+                           trn + "\n");
+    EXPECT_EQ(FileBytes(trn), stored);
+
+    const Outcome codes = Run("Heated,Pressure\n000,\n", {"-n", "--codes"});
+    EXPECT_EQ(codes.status, kImportClean);
+    EXPECT_EQ(codes.out, "column 1 \"Heated\": parameter 00, read as codes 000 to 001; 0 of 1 "
+                         "cell missing\n"
+                         "column 2 \"Pressure\": parameter 01, read as codes 010 to 013; 1 of 1 "
+                         "cell missing\n"
+                         "1 of 1 row can be imported into " +
+                             exp + "\n");
 }
 
 TEST_F(ImportSet, RecognitionSetRefusesAnAssessmentColumn) {
@@ -510,7 +811,9 @@ TEST_F(ImportSet, ProgramExitStatusesAndFiles) {
     };
     const auto [helpStatus, help] = Shell(Quote(program) + " --help");
     EXPECT_EQ(helpStatus, 0);
-    for (const char* word : {"--training", "--recognition", "--skip-bad", "--dry-run", "--help"})
+    for (const char* word :
+         {"--training", "--recognition", "--codes", "--skip-bad", "--dry-run", "--help",
+          "LOW + i*(UPPER-LOW)/N <= x < LOW + (i+1)*(UPPER-LOW)/N", "rounded", "N/A"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
 
     struct Case {
@@ -520,7 +823,7 @@ TEST_F(ImportSet, ProgramExitStatusesAndFiles) {
     const std::vector<Case> failures = {
         {"", "a description file and a table are needed"},
         {"--training --recognition " + Quote(dsc) + " " + Quote(csv), "exclude each other"},
-        {"--codes " + Quote(dsc) + " " + Quote(csv), "unknown option --codes"},
+        {"--code " + Quote(dsc) + " " + Quote(csv), "unknown option --code"},
         {Quote(dsc) + " " + Quote(csv) + " x", "too many files: x"},
         {Quote(folder.PathOf("none.dsc")) + " " + Quote(csv), "none.dsc: cannot be read"},
         {Quote(dsc) + " " + Quote(folder.PathOf("none.csv")), "none.csv: cannot be read"},
@@ -616,7 +919,10 @@ TEST(RoundTrip, ExportThenImportGivesTheSameBytes) {
 
             const std::string into = work.PathOf("into.dsc");
             WriteFileBytes(into, FileBytes(dsc));
-            const Outcome imported = Import({into, table});
+            std::vector<std::string> back = {into, table};
+            if (codes)
+                back.insert(back.begin(), "--codes");
+            const Outcome imported = Import(back);
             ASSERT_EQ(imported.status, kImportClean) << imported.err;
             EXPECT_EQ(FileBytes(work.PathOf(training ? "into.trn" : "into.exp")),
                       training ? original : recognition);

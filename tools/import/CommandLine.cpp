@@ -23,6 +23,8 @@ ImportCommandLine ParseImportCommandLine(const std::vector<std::string>& args) {
                 return line;
             }
             line.options.kind = asked;
+        } else if (arg == "--codes") {
+            line.options.codes = true;
         } else if (arg == "--skip-bad") {
             line.options.skipBad = true;
         } else if (arg == "-n" || arg == "--dry-run") {
@@ -51,20 +53,30 @@ of its name (else the one whose name differs only in case and surrounding blanks
 and the column "assessment" gives each row's assessment: positive or negative (also
 pos, neg, +, -, 1, 0, in any case).
 
-A cell holds what quillet-export writes: YES, NO, a subrange such as [2.50, 5.00)
-or a stored code such as 07b; for a Yes/No parameter also yes, no, true, false, 1
-or 0 in any case; for a range parameter also a plain number such as 3.7 (or 3,7),
-which goes into the subrange that holds it: from its lower bound up to, not
-including, the next one. The upper boundary of the range and numbers outside it are
-errors. An empty cell, and a parameter without a column, give no value.
+A cell holds a value as quillet-export writes it: YES, NO, or a subrange such as
+[2.50, 5.00); for a Yes/No parameter also yes, no, true, false, 1 or 0 in any case;
+for a range parameter also a plain number such as 3.7, -12, 1e3 or 3,7. A number x
+goes into subrange i of the N subranges from LOW to UPPER when
+    LOW + i*(UPPER-LOW)/N <= x < LOW + (i+1)*(UPPER-LOW)/N,
+computed exactly on the decimal text of x, with LOW and UPPER read as the shortest
+decimals that give back their stored values: a number equal to a bound goes into
+the subrange that begins there, and UPPER itself lies outside the range, an error
+like every number outside it. The value list shows the bounds rounded
+to two decimals (more where two decimals would show two bounds alike), so a number
+within half a unit of its last decimal from a shown bound may lie on either side.
+With --codes a cell holds a stored code such as 07b instead, as quillet-export
+--codes writes them; any other cell is then an error. An empty cell, ?, NA, N/A,
+nan or null (in any case), and a parameter without a column, give no value.
 
   --training      add to the training set; each row needs an assessment
   --recognition   add to the recognition set; the table has no assessment column
                   Without either, a table with an assessment column goes into the
                   training set and any other into the recognition set.
+  --codes         read the cells as stored codes (such as 07b), not as values
   --skip-bad      add the good rows, leave out the rows with errors and ignore
                   columns that name no parameter
-  -n, --dry-run   check every row and report, but add nothing
+  -n, --dry-run   check every row and report, but add nothing; tell for each
+                  column how its cells are read and how many give no value
   -h, --help      show this help and exit
 
 Every row is checked before anything is written: when any has an error, nothing is

@@ -52,12 +52,11 @@ struct ProblemList {
     }
 };
 
-using Ambiguity = ParameterCells::Ambiguity;
-
 // The columns of one table, ready to read its rows.
 class RowReader {
 public:
-    RowReader(const HeaderMatch& match, const ParameterTable& parameters, bool training)
+    RowReader(const HeaderMatch& match, const ParameterTable& parameters, bool training,
+              ParameterCells::Form form)
         : m_training(training), m_assessmentColumn(match.assessmentColumn),
           m_width(match.columns.size()), m_decoder(parameters) {
         ResetExperimentRecord(m_blank);
@@ -65,39 +64,33 @@ public:
             if (match.columns[c].kind == ColumnTarget::Kind::Parameter) {
                 const int slot = match.columns[c].slot;
                 m_columns.push_back(static_cast<int>(c));
-                m_cells.emplace_back(parameters[static_cast<std::size_t>(slot)], slot, m_decoder);
+                m_cells.emplace_back(parameters[static_cast<std::size_t>(slot)], slot, m_decoder,
+                                     form);
             }
-        m_ambiguity.assign(m_cells.size(), Ambiguity::Undecided);
-        m_sawOtherThanCodes.assign(m_cells.size(), false);
-        m_ifNumbers.resize(m_cells.size());
+        m_missing.assign(m_width, 0);
     }
 
     std::size_t Width() const { return m_width; }
 
     // Reads a row into record. Each problem goes to report(column, text); true when
-    // there was none. While the reading of cells that are both codes and numbers is
-    // undecided, what they would give as numbers is kept aside per column.
+    // there was none.
     template <class Report>
-    bool Read(const std::vector<std::string_view>& fields, std::int64_t row,
-              ExperimentRecord& record, Report&& report) {
+    bool Read(const std::vector<std::string_view>& fields, ExperimentRecord& record,
+              Report&& report) const {
         std::memcpy(&record, &m_blank, sizeof record);
         bool good = true;
         for (std::size_t p = 0; p < m_cells.size(); ++p) {
             const int column = m_columns[p];
             const ParameterCells& cells = m_cells[p];
-            const std::string_view cell = Trim(fields[static_cast<std::size_t>(column)]);
-            if (cell.empty())
+            ParameterCells::Reading reading =
+                cells.Read(Trim(fields[static_cast<std::size_t>(column)]));
+            if (reading.missing)
                 continue;
-            ParameterCells::Reading reading = cells.Read(cell, m_ambiguity[p]);
-            if (!reading.isCode)
-                m_sawOtherThanCodes[p] = true;
             if (reading.failed) {
                 report(column, std::move(reading.problem));
                 good = false;
                 continue;
             }
-            if (reading.ifNumbers)
-                m_ifNumbers[p].Add(row, column, std::move(reading.problem));
             std::memcpy(record.cells[cells.Slot()].code, cells.Code(reading.value).data(), 4);
         }
         if (m_assessmentColumn >= 0) {
@@ -119,24 +112,37 @@ public:
         return good;
     }
 
-    // After a pass over every row: a column whose filled cells are all value codes is
-    // read as codes, every other one reads its code-like numbers as numbers. Adds the
-    // errors that this makes to problems.
-    void Decide(ProblemList& problems) {
-        for (std::size_t p = 0; p < m_cells.size(); ++p) {
-            m_ambiguity[p] = m_sawOtherThanCodes[p] ? Ambiguity::Numbers : Ambiguity::Codes;
-            if (m_ambiguity[p] == Ambiguity::Numbers) {
-                for (Problem& problem : m_ifNumbers[p].first)
-                    problems.first.push_back(std::move(problem));
-                problems.count += m_ifNumbers[p].count;
+    // Counts the cells of a row that give no value, column by column.
+    void CountMissing(const std::vector<std::string_view>& fields) {
+        ++m_rowsCounted;
+        for (const int column : m_columns)
+            if (IsMissingCell(Trim(fields[static_cast<std::size_t>(column)])))
+                ++m_missing[static_cast<std::size_t>(column)];
+        if (m_assessmentColumn >= 0 &&
+            Trim(fields[static_cast<std::size_t>(m_assessmentColumn)]).empty())
+            ++m_missing[static_cast<std::size_t>(m_assessmentColumn)];
+    }
+
+    // One line per column: what it gives, how its cells are read and how many of them
+    // give no value.
+    void TellColumns(const std::vector<std::string>& header, std::ostream& out) const {
+        for (std::size_t c = 0; c < m_width; ++c) {
+            out << "column " << c + 1 << " \"" << Printable(header[c]) << "\": ";
+            const auto p = std::find(m_columns.begin(), m_columns.end(), static_cast<int>(c));
+            if (p != m_columns.end()) {
+                const ParameterCells& cells =
+                    m_cells[static_cast<std::size_t>(p - m_columns.begin())];
+                out << "parameter " << ParameterLabels[cells.Slot()] << ", read as "
+                    << cells.ReadAs();
+            } else if (static_cast<int>(c) == m_assessmentColumn) {
+                out << "the assessment";
+            } else {
+                out << "not read\n";
+                continue;
             }
+            out << "; " << m_missing[c] << " of " << Plural(m_rowsCounted, "cell", "cells")
+                << " missing\n";
         }
-        std::stable_sort(problems.first.begin(), problems.first.end(),
-                         [](const Problem& a, const Problem& b) {
-                             return a.row != b.row ? a.row < b.row : a.column < b.column;
-                         });
-        if (problems.first.size() > static_cast<std::size_t>(kErrorsShown))
-            problems.first.resize(static_cast<std::size_t>(kErrorsShown));
     }
 
 private:
@@ -147,9 +153,8 @@ private:
     ExperimentRecord m_blank;
     std::vector<int> m_columns; // the table column of each parameter read
     std::vector<ParameterCells> m_cells;
-    std::vector<Ambiguity> m_ambiguity;
-    std::vector<bool> m_sawOtherThanCodes;
-    std::vector<ProblemList> m_ifNumbers;
+    std::vector<std::int64_t> m_missing; // per column of the table
+    std::int64_t m_rowsCounted = 0;
 };
 
 } // namespace
@@ -270,7 +275,8 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
     ProblemList problems;
     for (const HeaderMatch::Unmatched& column : match.unmatched)
         problems.Add(1, column.column - 1, column.why);
-    RowReader rows(match, parameters, training);
+    RowReader rows(match, parameters, training,
+                   options.codes ? ParameterCells::Form::Codes : ParameterCells::Form::Values);
     ExperimentRecord record;
     std::int64_t rowCount = 0;
     while (csv.Next()) {
@@ -284,16 +290,17 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
                          Plural(static_cast<std::int64_t>(fields.size()), "cell", "cells") +
                              " where the header has " + std::to_string(rows.Width()));
         } else {
-            rows.Read(fields, row, record, [&](int column, std::string text) {
+            rows.Read(fields, record, [&](int column, std::string text) {
                 problems.Add(row, column, std::move(text));
             });
+            if (options.dryRun)
+                rows.CountMissing(fields);
         }
     }
     if (csv.Failed()) {
         report(csvPath) << "could not be read to its end; nothing was imported\n";
         return kImportFailed;
     }
-    rows.Decide(problems);
 
     const std::vector<std::string>& header = csv.Header();
     for (const Problem& problem : problems.first) {
@@ -352,7 +359,7 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
     while (csv.Next()) {
         const auto& fields = csv.Fields();
         const bool whole = !csv.Unclosed() && fields.size() == rows.Width() &&
-                           rows.Read(fields, csv.Row(), block[filled], [](int, std::string) {});
+                           rows.Read(fields, block[filled], [](int, std::string) {});
         if (!whole) {
             ++bad;
             if (!options.skipBad && !options.dryRun)
@@ -380,6 +387,7 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
     }
 
     if (options.dryRun) {
+        rows.TellColumns(header, out);
         out << good << " of " << Plural(rowCount, "row", "rows") << " can be imported into "
             << setPath << "\n";
     } else {

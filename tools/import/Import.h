@@ -28,6 +28,7 @@ struct ImportOptions {
     std::optional<SetKind> kind;
     bool skipBad = false; // write the good rows, leave out unknown columns and bad rows
     bool dryRun = false;  // check and report only
+    bool codes = false;   // the cells hold stored codes, as quillet-export --codes writes them
 };
 
 // What one column of the table gives.

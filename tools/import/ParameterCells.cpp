@@ -13,22 +13,18 @@
 namespace quillet {
 
 namespace {
-bool AllDigits(std::string_view text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 std::string Quoted(std::string_view cell) {
     return "\"" + Printable(cell) + "\"";
 }
 } // namespace
 
-ParameterCells::ParameterCells(const ParameterRecord& record, int slot, const CodeDecoder& decoder)
-    : m_slot(slot), m_decoder(decoder) {
+ParameterCells::ParameterCells(const ParameterRecord& record, int slot, const CodeDecoder& decoder,
+                               Form form)
+    : m_slot(slot), m_form(form), m_decoder(decoder), m_placement(record) {
     const std::vector<ParameterValue> values = OfferedValues(record, ValueList::Stored);
-    m_valueTexts = ValueNames(record);
+    const std::vector<std::string> names = ValueNames(record);
     const int count = static_cast<int>(values.size());
-    const bool hasSubranges = record.subrangeCount != UNSET && record.subrangeCount > 0;
+    m_hasSubranges = record.subrangeCount != UNSET && record.subrangeCount > 0;
 
     int yes = -1;
     int no = -1;
@@ -40,8 +36,11 @@ ParameterCells::ParameterCells(const ParameterRecord& record, int slot, const Co
         else if (values[static_cast<std::size_t>(v)].kind == ParameterValue::Kind::No)
             no = v;
     }
+    m_hasYesNo = yes >= 0;
+    if (form == Form::Codes)
+        return;
     for (int v = 0; v < count; ++v)
-        m_texts.emplace(m_valueTexts[static_cast<std::size_t>(v)], v);
+        m_texts.emplace(names[static_cast<std::size_t>(v)], v);
     auto word = [this](const char* text, int v) {
         if (v >= 0)
             m_words.emplace(text, v);
@@ -49,63 +48,72 @@ ParameterCells::ParameterCells(const ParameterRecord& record, int slot, const Co
     for (const auto& [text, v] : {std::pair{"yes", yes}, {"true", yes}, {"no", no}, {"false", no}})
         word(text, v);
     // 1 and 0 would be numbers for a parameter that also has subranges.
-    if (!hasSubranges) {
+    if (!m_hasSubranges) {
         word("1", yes);
         word("0", no);
     }
-
-    if (hasSubranges) {
+    if (m_hasSubranges) {
+        const int decimals = BoundDecimals(record);
         const int subranges = std::min(record.subrangeCount, kValueSymbolCount);
-        for (int i = 0; i <= subranges; ++i)
-            m_bounds.push_back(SubrangeBound(record, i));
-        for (std::size_t i = 1; i < m_bounds.size(); ++i)
-            if (!(m_bounds[i - 1] <= m_bounds[i]))
-                m_ascending = false;
+        m_rangeText = "[" + BoundText(SubrangeBound(record, 0), decimals) + ", " +
+                      BoundText(SubrangeBound(record, subranges), decimals) + ")";
     }
 }
 
-ParameterCells::Reading ParameterCells::Read(std::string_view cell, Ambiguity ambiguity) const {
+ParameterCells::Reading ParameterCells::Read(std::string_view cell) const {
     Reading reading;
-    if (cell.empty())
+    if (IsMissingCell(cell)) {
+        reading.missing = true;
         return reading;
+    }
+    if (m_form == Form::Codes) {
+        reading.value = DecodeCode(cell);
+        if (reading.value < 0) {
+            reading.failed = true;
+            reading.problem =
+                m_codes.empty()
+                    ? Quoted(cell) + " is not a value code: this parameter offers none"
+                    : Quoted(cell) + " is not a value code of this parameter (" + CodeRange() + ")";
+        }
+        return reading;
+    }
     if (const auto text = m_texts.find(cell); text != m_texts.end()) {
         reading.value = text->second;
         return reading;
     }
-    double x = 0;
-    if (const int code = DecodeCode(cell); code >= 0) {
-        reading.isCode = true;
-        const bool alsoNumber = !m_bounds.empty() && AllDigits(cell) && ParsePlainNumber(cell, x);
-        if (!alsoNumber || ambiguity == Ambiguity::Codes) {
-            reading.value = code;
-            return reading;
-        }
-        if (ambiguity == Ambiguity::Undecided) {
-            reading.value = code;
-            if (PlaceNumber(x, reading.problem) < 0) {
-                reading.ifNumbers = true;
-                reading.problem = Quoted(cell) + " " + reading.problem +
-                                  " (read as a number: the column holds cells that are not codes)";
-            }
-            return reading;
-        }
-        // Read as the number, below.
-    } else if (cell.size() <= 5) {
+    if (cell.size() <= 5) {
         if (const auto word = m_words.find(AsciiLower(cell)); word != m_words.end()) {
             reading.value = word->second;
             return reading;
         }
     }
-    if (!m_bounds.empty() && ParsePlainNumber(cell, x)) {
-        reading.value = PlaceNumber(x, reading.problem);
+    ExactDecimal x;
+    if (m_hasSubranges && ParsePlainNumber(cell, x)) {
+        reading.value = m_placement.Place(x);
         reading.failed = reading.value < 0;
         if (reading.failed)
-            reading.problem = Quoted(cell) + " " + reading.problem;
+            reading.problem = Quoted(cell) + " lies outside the range " + m_rangeText;
         return reading;
     }
     reading.failed = true;
     reading.problem = NotAValue(cell);
     return reading;
+}
+
+std::string ParameterCells::ReadAs() const {
+    if (m_codes.empty())
+        return "nothing: the parameter offers no values";
+    if (m_form == Form::Codes)
+        return "codes " + CodeRange();
+    if (m_hasSubranges && m_hasYesNo)
+        return "numbers, range texts or Yes/No words";
+    return m_hasSubranges ? "numbers or range texts" : "Yes/No words";
+}
+
+std::string ParameterCells::CodeRange() const {
+    const std::string first(m_codes.front().data(), 3);
+    const std::string last(m_codes.back().data(), 3);
+    return first + " to " + last;
 }
 
 int ParameterCells::DecodeCode(std::string_view cell) const {
@@ -117,35 +125,29 @@ int ParameterCells::DecodeCode(std::string_view cell) const {
     return decoded.outcome == DecodedCode::Outcome::Value ? decoded.value : -1;
 }
 
-int ParameterCells::PlaceNumber(double x, std::string& problem) const {
-    const int subranges = static_cast<int>(m_bounds.size()) - 1;
-    int i = -1;
-    if (m_ascending) {
-        i = static_cast<int>(std::upper_bound(m_bounds.begin(), m_bounds.end(), x) -
-                             m_bounds.begin()) -
-            1;
-    } else {
-        for (int s = 0; s < subranges && i < 0; ++s)
-            if (m_bounds[static_cast<std::size_t>(s)] <= x &&
-                x < m_bounds[static_cast<std::size_t>(s) + 1])
-                i = s;
-    }
-    if (i >= 0 && i < subranges)
-        return i;
-    problem = "lies outside the range [" + BoundText(m_bounds.front()) + ", " +
-              BoundText(m_bounds.back()) + ")";
-    return -1;
-}
-
 std::string ParameterCells::NotAValue(std::string_view cell) const {
-    if (m_valueTexts.empty())
+    std::string problem;
+    if (m_codes.empty())
         return Quoted(cell) + " is not a value: this parameter offers none";
-    if (!m_bounds.empty())
-        return Quoted(cell) + " is neither a number nor a value of this parameter";
-    return Quoted(cell) + " is not a value of this parameter (YES or NO)";
+    if (m_hasSubranges)
+        problem = Quoted(cell) + " is neither a number nor a value of this parameter";
+    else
+        problem = Quoted(cell) + " is not a value of this parameter (YES or NO)";
+    if (DecodeCode(cell) >= 0)
+        problem += "; it is a value code, which only --codes reads";
+    return problem;
 }
 
-bool ParsePlainNumber(std::string_view text, double& x) {
+bool IsMissingCell(std::string_view cell) {
+    if (cell.empty() || cell == "?")
+        return true;
+    if (cell.size() > 4)
+        return false;
+    const std::string word = AsciiLower(cell);
+    return word == "na" || word == "n/a" || word == "nan" || word == "null";
+}
+
+bool ParsePlainNumber(std::string_view text, ExactDecimal& x) {
     if (!text.empty() && text[0] == '+') {
         text.remove_prefix(1);
         if (!text.empty() && text[0] == '-')
@@ -167,8 +169,16 @@ bool ParsePlainNumber(std::string_view text, double& x) {
         decimal[comma] = '.';
         text = decimal;
     }
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), x);
-    return error == std::errc() && end == text.data() + text.size() && std::isfinite(x);
+    // The same grammar as a double's, and within a double's magnitude.
+    double approximate = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), approximate);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(approximate))
+        return false;
+    const std::optional<ExactDecimal> exact = ExactDecimal::Parse(text);
+    if (!exact)
+        return false;
+    x = *exact;
+    return true;
 }
 
 } // namespace quillet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/ExactDecimal.h"
 #include "records/ParameterRecord.h"
 #include "records/ParameterValues.h"
 
@@ -11,45 +12,46 @@
 
 namespace quillet {
 
-// Reads the cells of one parameter's column: what quillet-export writes (the value
-// texts YES, NO and "[low, high)", or the stored codes such as 07b), YES and NO in any
-// case and also yes/no as true/false/1/0, and for a range parameter a plain number,
-// which goes into the subrange that holds it.
+// Reads the cells of one parameter's column. As values, a cell holds what
+// quillet-export writes (YES, NO, a subrange as "[low, high)"), for a Yes/No parameter
+// also yes/no/true/false/1/0 in any case, and for a range parameter a number, which
+// goes into the subrange that holds it. As codes, a cell holds a stored code of the
+// parameter (07b), as quillet-export --codes writes it, and nothing else. Either way a
+// cell may say that the parameter has no value (IsMissingCell).
 class ParameterCells {
 public:
-    // decoder reads the stored codes of the same description file.
-    ParameterCells(const ParameterRecord& record, int slot, const CodeDecoder& decoder);
+    enum class Form { Values, Codes };
 
-    // How a cell that is both a value code of this parameter and a plain number is
-    // read ("105" for the parameter in slot 10): as the code when its column holds
-    // nothing but codes, as the number otherwise. Undecided reads it as the code and
-    // tells what the number would give.
-    enum class Ambiguity { Undecided, Codes, Numbers };
+    // decoder reads the stored codes of the same description file.
+    ParameterCells(const ParameterRecord& record, int slot, const CodeDecoder& decoder, Form form);
 
     struct Reading {
-        int value = -1;         // the value given, or -1 for none
-        bool isCode = false;    // the cell is a value code of this parameter
-        bool failed = false;    // the cell names no value; problem says why
-        bool ifNumbers = false; // Undecided: read as a number the cell fails with problem
+        int value = -1;       // the value given, or -1 for none
+        bool missing = false; // the cell gives no value
+        bool failed = false;  // the cell names no value; problem says why
         std::string problem;
     };
 
-    // Reads a cell whose surrounding blanks are already gone. An empty cell gives none.
-    Reading Read(std::string_view cell, Ambiguity ambiguity) const;
+    // Reads a cell whose surrounding blanks are already gone.
+    Reading Read(std::string_view cell) const;
+
+    // What the cells of the column are read as: "numbers or range texts", "Yes/No
+    // words", "codes 070 to 073", ...
+    std::string ReadAs() const;
 
     int Slot() const { return m_slot; }
     // The stored code of value v: the slot's label, the value's symbol, a zero byte.
     const std::array<char, 4>& Code(int v) const { return m_codes[static_cast<std::size_t>(v)]; }
 
 private:
-    // The subrange that holds x, or -1; problem says why there is none.
-    int PlaceNumber(double x, std::string& problem) const;
     std::string NotAValue(std::string_view cell) const;
+    std::string CodeRange() const;
 
     // The value a cell of three characters names as a stored code, or -1.
     int DecodeCode(std::string_view cell) const;
 
     int m_slot;
+    Form m_form;
     const CodeDecoder& m_decoder;
     // Texts looked up by a view of the cell, without a copy.
     struct TextHash {
@@ -62,14 +64,19 @@ private:
     TextMap m_texts; // value names, exact
     TextMap m_words; // yes/no words, lower case
     std::vector<std::array<char, 4>> m_codes;
-    std::vector<double> m_bounds; // the subranges' bounds, one more than subranges
-    bool m_ascending = true;
-    std::vector<std::string> m_valueTexts;
+    bool m_hasSubranges = false;
+    bool m_hasYesNo = false;
+    SubrangePlacement m_placement;
+    std::string m_rangeText; // "[low, upper)" of the subranges offered
 };
+
+// A cell that gives no value: empty, "?", "NA", "N/A", "nan" or "null", in any case.
+bool IsMissingCell(std::string_view cell);
 
 // A plain number as a person or an instrument writes it: optional blanks were
 // removed, an optional sign, digits with "." or a single "," as the decimal point, an
-// optional exponent. False for anything else, and for numbers too large to hold.
-bool ParsePlainNumber(std::string_view text, double& x);
+// optional exponent. False for anything else, and for numbers beyond the magnitude of
+// a double.
+bool ParsePlainNumber(std::string_view text, ExactDecimal& x);
 
 } // namespace quillet
