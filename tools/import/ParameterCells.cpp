@@ -141,7 +141,8 @@ std::string ParameterCells::NotAValue(std::string_view cell) const {
 bool IsMissingCell(std::string_view cell) {
     if (cell.empty() || cell == "?")
         return true;
-    if (cell.size() > 4)
+    // Every word but "?" begins with n; most cells are over before a copy.
+    if (cell.size() > 4 || (cell[0] != 'n' && cell[0] != 'N'))
         return false;
     const std::string word = AsciiLower(cell);
     return word == "na" || word == "n/a" || word == "nan" || word == "null";
