@@ -474,7 +474,7 @@ double Number(const std::string& text) {
 
 // Random ranges with decimal boundaries, 1 to 50 subranges: the value list shows each
 // bound within half a unit of its last decimal; the export writes the same numbers and
-// the import reads its texts and codes back; every bound lies in its own subrange and
+// the import reads its texts, codes and midpoints back; every bound lies in its own subrange and
 // the double below it in the one before; a random number lies in the subrange the
 // exact bounds give, and within half a unit of the shown bounds of that subrange.
 TEST(ValuesAgree, ValueListExportAndImportOnRandomRanges) {
@@ -505,8 +505,10 @@ TEST(ValuesAgree, ValueListExportAndImportOnRandomRanges) {
 
         const std::vector<std::string> entries = ValueListEntries(record, ValueList::Picked);
         const ParameterTable table = TableWith({record});
-        const std::vector<std::string> names = ExportColumns(table, false).at(0).values;
-        const std::vector<std::string> codes = ExportColumns(table, true).at(0).values;
+        const std::vector<std::string> names = ExportColumns(table, CellForm::Names).at(0).values;
+        const std::vector<std::string> codes = ExportColumns(table, CellForm::Codes).at(0).values;
+        const std::vector<std::string> middles =
+            ExportColumns(table, CellForm::Midpoints).at(0).values;
         ASSERT_EQ(entries.size(), static_cast<std::size_t>(count));
         ASSERT_EQ(names.size(), entries.size());
         std::vector<std::string> shown;
@@ -535,6 +537,7 @@ TEST(ValuesAgree, ValueListExportAndImportOnRandomRanges) {
             EXPECT_EQ(names[v], "[" + shown[v] + ", " + shown[v + 1] + ")");
             EXPECT_EQ(values.Read(names[v]).value, i) << names[v];
             EXPECT_EQ(asCodes.Read(codes[v]).value, i) << codes[v];
+            EXPECT_EQ(values.Read(middles[v]).value, i) << middles[v];
         }
 
         // Numbers with two decimals more than the boundaries, in and around the range.
