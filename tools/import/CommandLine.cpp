@@ -1,6 +1,11 @@
 #include "CommandLine.h"
 
+#include "Define.h"
 #include "common/TableCells.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace quillet {
 
@@ -8,7 +13,36 @@ ImportCommandLine ParseImportCommandLine(const std::vector<std::string>& args) {
     ImportCommandLine line;
     std::vector<std::string> files;
     bool optionsEnded = false;
-    for (const std::string& arg : args) {
+    bool designAsked = false;
+    for (std::size_t a = 0; a < args.size(); ++a) {
+        const std::string& arg = args[a];
+        // The value of an option given as the next argument or as "--name=value".
+        auto valueOf = [&](const std::string& name, std::string& value) {
+            if (arg.rfind(name + "=", 0) == 0) {
+                value = arg.substr(name.size() + 1);
+                return true;
+            }
+            if (arg != name)
+                return false;
+            if (a + 1 >= args.size()) {
+                line.error = "option " + name + " needs a value";
+                return true;
+            }
+            value = args[++a];
+            return true;
+        };
+        // A whole number from low to high, for the option name.
+        auto numberOf = [&](const std::string& name, const std::string& value, int low, int high,
+                            int& number) {
+            char* end = nullptr;
+            const long parsed = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || parsed < low || parsed > high)
+                line.error = name + " takes a whole number from " + std::to_string(low) + " to " +
+                             std::to_string(high) + ", not '" + value + "'";
+            else
+                number = static_cast<int>(parsed);
+        };
+        std::string value;
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
             files.push_back(arg);
         } else if (arg == "--") {
@@ -18,10 +52,8 @@ ImportCommandLine ParseImportCommandLine(const std::vector<std::string>& args) {
             return line;
         } else if (arg == "--training" || arg == "--recognition") {
             const SetKind asked = arg == "--training" ? SetKind::Training : SetKind::Recognition;
-            if (line.options.kind && *line.options.kind != asked) {
+            if (line.options.kind && *line.options.kind != asked)
                 line.error = "--training and --recognition exclude each other";
-                return line;
-            }
             line.options.kind = asked;
         } else if (arg == "--codes") {
             line.options.codes = true;
@@ -29,10 +61,41 @@ ImportCommandLine ParseImportCommandLine(const std::vector<std::string>& args) {
             line.options.skipBad = true;
         } else if (arg == "-n" || arg == "--dry-run") {
             line.options.dryRun = true;
+        } else if (arg == "--define") {
+            line.define = true;
+        } else if (valueOf("--subranges", value)) {
+            designAsked = true;
+            if (line.error.empty())
+                numberOf("--subranges", value, 1, kMostSubranges, line.design.subranges);
+        } else if (valueOf("--class", value)) {
+            designAsked = true;
+            if (line.error.empty() && value.empty())
+                line.error = "--class needs the name of a column";
+            line.design.classColumn = value;
+        } else if (valueOf("--positive", value)) {
+            designAsked = true;
+            line.design.positive = value;
+        } else if (valueOf("--errors", value)) {
+            if (line.error.empty())
+                numberOf("--errors", value, 0, 1000000, line.options.errorsShown);
+        } else if (valueOf("--rejects", value)) {
+            if (line.error.empty() && value.empty())
+                line.error = "the rejects file has no name";
+            line.options.rejectsPath = value;
         } else {
             line.error = "unknown option " + arg;
-            return line;
         }
+        if (!line.error.empty())
+            return line;
+    }
+    if (designAsked && !line.define) {
+        line.error = "--subranges, --class and --positive go with --define";
+        return line;
+    }
+    if (line.define && (line.options.kind || line.options.codes)) {
+        line.error = "--define takes the set from the table: no --training, --recognition or "
+                     "--codes";
+        return line;
     }
     if (files.size() != 2) {
         line.error = files.size() < 2 ? "a description file and a table are needed"
@@ -46,6 +109,8 @@ ImportCommandLine ParseImportCommandLine(const std::vector<std::string>& args) {
 
 std::string ImportUsageText() {
     return R"(Usage: quillet-import [OPTION]... DSC_FILE CSV_FILE
+       quillet-import --define [--subranges N] [--class COLUMN] [--positive VALUE]
+                      [OPTION]... DSC_FILE CSV_FILE
 Adds one stored description per row of the table CSV_FILE to the training set or the
 recognition set of the description file DSC_FILE (the .trn and .exp files that Open
 uses with it). The header line names the columns: each column gives the parameter
@@ -77,21 +142,42 @@ nan or null (in any case), and a parameter without a column, give no value.
                   columns that name no parameter
   -n, --dry-run   check every row and report, but add nothing; tell for each
                   column how its cells are read and how many give no value
+  --errors N      tell the first N errors one by one (default 20; 0: all of them)
+  --rejects FILE  write the rows with errors to FILE as a table: the header and
+                  the rows as they are, with a last column "problem"
   -h, --help      show this help and exit
+
+With --define, DSC_FILE is a new description file made from the table, whose rows
+then go into its training set when the table has a class column and into its
+recognition set otherwise:
+  - a column of Yes/No words (yes/no, true/false, 1/0 in any case) is a Yes/No
+    parameter, a column of numbers a range parameter from a round number at or
+    below its smallest to one above its largest, cut into N equal subranges of a
+    round step (--subranges N, 1 to 50, default 10);
+  - the class column is the one --class COLUMN names, or the one column named
+    assessment, class, label or target; its two values are positive and negative
+    (--positive VALUE names the positive one; without it they must be words such as
+    positive/negative, yes/no, 1/0);
+  - more than 100 parameters, a column of neither numbers nor Yes/No words, or a
+    name longer than 255 bytes is refused, and nothing is created;
+  - with --dry-run, the parameters are told one per line and nothing is created.
+
+CSV_FILE "-" reads the table from the standard input. A first column without a name
+that counts the rows from 0 (the row index pandas writes) is left out, with a note.
 
 Every row is checked before anything is written: when any has an error, nothing is
 added. Errors name the row (the header is row 1, as a spreadsheet counts), the
-column and the cell; the first 20 are told, the rest counted. The table may begin
+column and the cell; the first 20 are told (--errors), the rest counted. The table may begin
 with a UTF-8 byte-order mark, end its lines with CR LF or LF, quote its cells, and
-separate them with semicolons instead of commas.
+separate them with semicolons or tabs instead of commas.
 
 Exit status: 0 when every row was added (or, with --dry-run, can be), 1 when errors
 were reported, 2 for wrong usage or a file that could not be read or written.
 )";
 }
 
-int RunImportCommandLine(const std::vector<std::string>& args, std::ostream& out,
-                         std::ostream& err) {
+int RunImportCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                         std::istream& in) {
     const ImportCommandLine line = ParseImportCommandLine(args);
     if (line.help) {
         out << ImportUsageText();
@@ -101,7 +187,52 @@ int RunImportCommandLine(const std::vector<std::string>& args, std::ostream& out
         err << CommandLineError(kImportProgram, line.error);
         return kImportFailed;
     }
-    const int status = ImportTable(line.dscPath, line.csvPath, line.options, out, err);
+    // The standard input is read once into a file of this run's own, so that the table
+    // can be read twice as a file is.
+    std::string csvPath = line.csvPath;
+    ImportOptions options = line.options;
+    std::string temporary;
+    if (csvPath == "-") {
+        const char* folder = std::getenv("TMPDIR");
+        std::string pattern = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
+                              "/quillet-import-XXXXXX";
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0) {
+            err << kImportProgram << ": the standard input cannot be kept in a temporary file\n";
+            return kImportFailed;
+        }
+        temporary = pattern;
+        bool written = true;
+        char buffer[65536];
+        while (written && in.read(buffer, sizeof buffer).gcount() > 0) {
+            const char* at = buffer;
+            auto left = static_cast<std::size_t>(in.gcount());
+            while (left > 0) {
+                const ssize_t n = ::write(fd, at, left);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0) {
+                    written = false;
+                    break;
+                }
+                at += n;
+                left -= static_cast<std::size_t>(n);
+            }
+        }
+        written = ::close(fd) == 0 && written && !in.bad();
+        if (!written) {
+            ::unlink(temporary.c_str());
+            err << kImportProgram << ": the standard input could not be kept in a temporary file\n";
+            return kImportFailed;
+        }
+        csvPath = temporary;
+        options.tableName = "standard input";
+    }
+    const int status = line.define
+                           ? DefineFromTable(line.dscPath, csvPath, line.design, options, out, err)
+                           : ImportTable(line.dscPath, csvPath, options, out, err);
+    if (!temporary.empty())
+        ::unlink(temporary.c_str());
     out.flush();
     return status;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Import.h"
+#include "TableDesign.h"
 
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@ struct ImportCommandLine {
     bool help = false;
     std::string error; // not empty when the command line is wrong
     ImportOptions options;
+    bool define = false; // make the description file from the table first
+    DesignOptions design;
     std::string dscPath;
     std::string csvPath;
 };
@@ -22,8 +26,9 @@ ImportCommandLine ParseImportCommandLine(const std::vector<std::string>& args);
 
 std::string ImportUsageText();
 
-// Runs the program: summarises on out, reports on err, and returns the exit status.
-int RunImportCommandLine(const std::vector<std::string>& args, std::ostream& out,
-                         std::ostream& err);
+// Runs the program: summarises on out, reports on err, and returns the exit status. A
+// table named "-" is read from in.
+int RunImportCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                         std::istream& in = std::cin);
 
 } // namespace quillet

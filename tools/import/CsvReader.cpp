@@ -89,6 +89,7 @@ bool CsvReader::Fill() {
 char CsvReader::DetectSeparator() {
     std::size_t commas = 0;
     std::size_t semicolons = 0;
+    std::size_t tabs = 0;
     bool quoted = false;
     for (std::size_t at = m_begin; at < m_end; ++at) {
         const char c = m_buffer[at];
@@ -100,9 +101,13 @@ char CsvReader::DetectSeparator() {
             ++commas;
         else if (c == ';')
             ++semicolons;
+        else if (c == '\t')
+            ++tabs;
         else if (c == '\n' || c == '\r')
             break;
     }
+    if (tabs > commas && tabs > semicolons)
+        return '\t';
     return semicolons > commas ? ';' : ',';
 }
 

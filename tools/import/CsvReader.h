@@ -12,8 +12,9 @@ namespace quillet {
 
 // Reads a comma-separated table row by row, as spreadsheets write it: an optional
 // UTF-8 byte-order mark, lines ended by CR LF, LF or CR, fields in double quotes that
-// hold separators, doubled quotes and line breaks, and a semicolon as the separator
-// when the header line holds more semicolons than commas. The file is read in large
+// hold separators, doubled quotes and line breaks, and a semicolon or a tab as the
+// separator when the header line holds more of it than commas (and than of the
+// other). The file is read in large
 // blocks; one row at a time is kept, so memory does not grow with the file.
 class CsvReader {
 public:

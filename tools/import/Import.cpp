@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace quillet {
@@ -41,12 +42,15 @@ struct Problem {
     std::string text;
 };
 
-// The first errors in the order found, and how many there were in all.
+// The first errors in the order found (all of them for a limit of 0), and how many
+// there were in all.
 struct ProblemList {
+    explicit ProblemList(int limit) : limit(limit) {}
+    int limit;
     std::vector<Problem> first;
     std::int64_t count = 0;
     void Add(std::int64_t row, int column, std::string text) {
-        if (first.size() < static_cast<std::size_t>(kErrorsShown))
+        if (limit == 0 || first.size() < static_cast<std::size_t>(limit))
             first.push_back({row, column, std::move(text)});
         ++count;
     }
@@ -56,9 +60,10 @@ struct ProblemList {
 class RowReader {
 public:
     RowReader(const HeaderMatch& match, const ParameterTable& parameters, bool training,
-              ParameterCells::Form form)
+              ParameterCells::Form form, const std::optional<ImportOptions::ClassWords>& classWords)
         : m_training(training), m_assessmentColumn(match.assessmentColumn),
-          m_width(match.columns.size()), m_decoder(parameters) {
+          m_indexColumn(match.indexColumn), m_width(match.columns.size()), m_decoder(parameters),
+          m_classWords(classWords) {
         ResetExperimentRecord(m_blank);
         for (std::size_t c = 0; c < match.columns.size(); ++c)
             if (match.columns[c].kind == ColumnTarget::Kind::Parameter) {
@@ -72,13 +77,22 @@ public:
 
     std::size_t Width() const { return m_width; }
 
-    // Reads a row into record. Each problem goes to report(column, text); true when
-    // there was none.
+    // Reads a row, the ordinal-th after the header (from 0), into record. Each problem
+    // goes to report(column, text); true when there was none.
     template <class Report>
-    bool Read(const std::vector<std::string_view>& fields, ExperimentRecord& record,
-              Report&& report) const {
+    bool Read(const std::vector<std::string_view>& fields, std::int64_t ordinal,
+              ExperimentRecord& record, Report&& report) const {
         std::memcpy(&record, &m_blank, sizeof record);
         bool good = true;
+        if (m_indexColumn >= 0) {
+            const std::string_view cell = Trim(fields[static_cast<std::size_t>(m_indexColumn)]);
+            if (cell != std::to_string(ordinal)) {
+                report(m_indexColumn, "\"" + Printable(cell) + "\" is not the row index " +
+                                          std::to_string(ordinal) +
+                                          " that a first column without a name holds");
+                good = false;
+            }
+        }
         for (std::size_t p = 0; p < m_cells.size(); ++p) {
             const int column = m_columns[p];
             const ParameterCells& cells = m_cells[p];
@@ -97,7 +111,24 @@ public:
             const std::string_view cell =
                 Trim(fields[static_cast<std::size_t>(m_assessmentColumn)]);
             int assessment = UNSET;
-            if (!ParseAssessmentWord(cell, assessment)) {
+            if (m_classWords) {
+                if (!cell.empty() && cell == m_classWords->positive)
+                    assessment = kPositive;
+                else if (!cell.empty() && cell == m_classWords->negative)
+                    assessment = kNegative;
+                else if (!IsMissingCell(cell)) {
+                    report(m_assessmentColumn,
+                           "\"" + Printable(cell) + "\" is neither \"" +
+                               Printable(m_classWords->positive) + "\" (positive) nor \"" +
+                               Printable(m_classWords->negative) + "\" (negative)");
+                    good = false;
+                }
+                if (good && assessment == UNSET && m_training) {
+                    report(m_assessmentColumn, "the cell gives no class: a training "
+                                               "description needs positive or negative");
+                    good = false;
+                }
+            } else if (!ParseAssessmentWord(cell, assessment)) {
                 report(m_assessmentColumn,
                        "\"" + Printable(cell) + "\" is not an assessment (positive or negative)");
                 good = false;
@@ -136,6 +167,9 @@ public:
                     << cells.ReadAs();
             } else if (static_cast<int>(c) == m_assessmentColumn) {
                 out << "the assessment";
+            } else if (static_cast<int>(c) == m_indexColumn) {
+                out << "the row index, not read\n";
+                continue;
             } else {
                 out << "not read\n";
                 continue;
@@ -148,8 +182,10 @@ public:
 private:
     bool m_training;
     int m_assessmentColumn;
+    int m_indexColumn;
     std::size_t m_width;
     CodeDecoder m_decoder;
+    std::optional<ImportOptions::ClassWords> m_classWords;
     ExperimentRecord m_blank;
     std::vector<int> m_columns; // the table column of each parameter read
     std::vector<ParameterCells> m_cells;
@@ -159,7 +195,8 @@ private:
 
 } // namespace
 
-HeaderMatch MatchHeader(const std::vector<std::string>& header, const ParameterTable& parameters) {
+HeaderMatch MatchHeader(const std::vector<std::string>& header, const ParameterTable& parameters,
+                        const std::string& classColumn) {
     HeaderMatch match;
     match.columns.resize(header.size());
     std::vector<int> used;
@@ -194,7 +231,12 @@ HeaderMatch MatchHeader(const std::vector<std::string>& header, const ParameterT
             continue;
         const int number = static_cast<int>(c) + 1;
         const std::string folded = Folded(header[c]);
-        if (folded == kAssessmentColumn) {
+        if (c == 0 && folded.empty() && header.size() > 1) {
+            match.indexColumn = 0;
+            match.columns[c] = {ColumnTarget::Kind::Index, -1};
+            continue;
+        }
+        if (classColumn.empty() ? folded == kAssessmentColumn : folded == Folded(classColumn)) {
             if (match.assessmentColumn < 0) {
                 match.assessmentColumn = static_cast<int>(c);
                 match.columns[c] = {ColumnTarget::Kind::Assessment, -1};
@@ -220,8 +262,9 @@ HeaderMatch MatchHeader(const std::vector<std::string>& header, const ParameterT
 int ImportTable(const std::string& dscArgument, const std::string& csvPath,
                 const ImportOptions& options, std::ostream& out, std::ostream& err) {
     const DescriptionSet set = DeriveSetPaths(dscArgument);
-    auto report = [&err](const std::string& path) -> std::ostream& {
-        return err << kImportProgram << ": " << path << ": ";
+    auto report = [&](const std::string& path) -> std::ostream& {
+        const bool table = path == csvPath && !options.tableName.empty();
+        return err << kImportProgram << ": " << (table ? options.tableName : path) << ": ";
     };
 
     std::error_code error;
@@ -249,14 +292,19 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
         return kImportFailed;
     }
 
-    HeaderMatch match = MatchHeader(csv.Header(), parameters);
+    HeaderMatch match =
+        MatchHeader(csv.Header(), parameters, options.classWords ? options.classWords->column : "");
+    if (match.indexColumn >= 0)
+        report(csvPath) << "note: column 1 has no name: it is taken for the row index pandas "
+                           "writes (0, 1, 2, ...) and left out\n";
     const bool hasAssessment = match.assessmentColumn >= 0;
     const SetKind kind =
         options.kind ? *options.kind : (hasAssessment ? SetKind::Training : SetKind::Recognition);
     const bool training = kind == SetKind::Training;
     const std::string& setPath = training ? set.trnPath : set.expPath;
     if (training && !hasAssessment) {
-        report(csvPath) << "has no column \"" << kAssessmentColumn
+        report(csvPath) << "has no column \""
+                        << (options.classWords ? options.classWords->column : kAssessmentColumn)
                         << "\": a training set needs one (positive or negative)\n";
         err << kImportProgram << ": nothing was imported into " << setPath << "\n";
         return kImportRejected;
@@ -272,29 +320,74 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
     }
 
     // First pass: every row is checked before anything is written.
-    ProblemList problems;
+    ProblemList problems(options.errorsShown);
     for (const HeaderMatch::Unmatched& column : match.unmatched)
         problems.Add(1, column.column - 1, column.why);
     RowReader rows(match, parameters, training,
-                   options.codes ? ParameterCells::Form::Codes : ParameterCells::Form::Values);
+                   options.codes ? ParameterCells::Form::Codes : ParameterCells::Form::Values,
+                   options.classWords);
+    // The rows with errors, as a table with a last column that tells what is wrong.
+    std::ofstream rejects;
+    if (!options.rejectsPath.empty()) {
+        for (const std::string& read : {csvPath, set.dscPath, set.expPath, set.trnPath})
+            if (SameFile(options.rejectsPath, read)) {
+                report(options.rejectsPath) << "is one of the files read; it is not overwritten\n";
+                return kImportFailed;
+            }
+        rejects.open(options.rejectsPath, std::ios::binary | std::ios::trunc);
+        std::string line;
+        for (const std::string& name : csv.Header())
+            line += CsvField(name) + ",";
+        rejects << line << "problem\r\n";
+        if (!rejects) {
+            report(options.rejectsPath) << "cannot be written\n";
+            return kImportFailed;
+        }
+    }
+    const std::vector<std::string>& header = csv.Header();
     ExperimentRecord record;
     std::int64_t rowCount = 0;
+    std::string rowProblems;
+    auto addProblem = [&](std::int64_t row, int column, std::string text) {
+        if (rejects.is_open()) {
+            rowProblems += rowProblems.empty() ? "" : "; ";
+            if (column >= 0)
+                rowProblems += "column " + std::to_string(column + 1) + " \"" +
+                               header[static_cast<std::size_t>(column)] + "\": ";
+            rowProblems += text;
+        }
+        problems.Add(row, column, std::move(text));
+    };
     while (csv.Next()) {
         ++rowCount;
         const std::int64_t row = csv.Row();
         const auto& fields = csv.Fields();
+        rowProblems.clear();
         if (csv.Unclosed()) {
-            problems.Add(row, -1, "a quoted cell is not closed before the end of the file");
+            addProblem(row, -1, "a quoted cell is not closed before the end of the file");
         } else if (fields.size() != rows.Width()) {
-            problems.Add(row, -1,
-                         Plural(static_cast<std::int64_t>(fields.size()), "cell", "cells") +
-                             " where the header has " + std::to_string(rows.Width()));
+            addProblem(row, -1,
+                       Plural(static_cast<std::int64_t>(fields.size()), "cell", "cells") +
+                           " where the header has " + std::to_string(rows.Width()));
         } else {
-            rows.Read(fields, record, [&](int column, std::string text) {
-                problems.Add(row, column, std::move(text));
+            rows.Read(fields, rowCount - 1, record, [&](int column, std::string text) {
+                addProblem(row, column, std::move(text));
             });
             if (options.dryRun)
                 rows.CountMissing(fields);
+        }
+        if (!rowProblems.empty()) {
+            std::string line;
+            for (const std::string_view field : fields)
+                line += CsvField(std::string(field)) + ",";
+            rejects << line << CsvField(rowProblems) << "\r\n";
+        }
+    }
+    if (rejects.is_open()) {
+        rejects.close();
+        if (!rejects) {
+            report(options.rejectsPath) << "could not be written whole\n";
+            return kImportFailed;
         }
     }
     if (csv.Failed()) {
@@ -302,7 +395,6 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
         return kImportFailed;
     }
 
-    const std::vector<std::string>& header = csv.Header();
     for (const Problem& problem : problems.first) {
         report(csvPath);
         if (problem.row > 1)
@@ -315,9 +407,10 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
             err << "; ignored";
         err << "\n";
     }
-    if (problems.count > kErrorsShown)
+    const auto told = static_cast<std::int64_t>(problems.first.size());
+    if (problems.count > told)
         err << kImportProgram << ": and "
-            << Plural(problems.count - kErrorsShown, "more error", "more errors") << "\n";
+            << Plural(problems.count - told, "more error", "more errors") << "\n";
     if (problems.count > 0 && !options.skipBad && !options.dryRun) {
         err << kImportProgram << ": " << Plural(problems.count, "error", "errors")
             << "; nothing was imported into " << setPath << "\n";
@@ -359,7 +452,7 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
     while (csv.Next()) {
         const auto& fields = csv.Fields();
         const bool whole = !csv.Unclosed() && fields.size() == rows.Width() &&
-                           rows.Read(fields, block[filled], [](int, std::string) {});
+                           rows.Read(fields, good + bad, block[filled], [](int, std::string) {});
         if (!whole) {
             ++bad;
             if (!options.skipBad && !options.dryRun)
