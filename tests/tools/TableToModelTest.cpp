@@ -47,9 +47,9 @@ protected:
             Type(Quote(QUILLET_IMPORT_EXECUTABLE) +
                  " --define --subranges 5 --positive good parts.dsc measurements.csv");
         ASSERT_EQ(defined, 0) << told;
-        EXPECT_EQ(told, "quillet-import: measurements.csv: note: column 1 has no name: it is "
+        EXPECT_EQ(told, "3 parameters defined in parts.dsc\n"
+                        "quillet-import: measurements.csv: note: column 1 has no name: it is "
                         "taken for the row index pandas writes (0, 1, 2, ...) and left out\n"
-                        "3 parameters defined in parts.dsc\n"
                         "4 descriptions imported into parts.trn\n");
         const auto [imported, more] = Type(Quote(QUILLET_IMPORT_EXECUTABLE) + " parts.dsc new.csv");
         ASSERT_EQ(imported, 0) << more;

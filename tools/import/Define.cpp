@@ -112,6 +112,7 @@ int DefineFromTable(const std::string& dscArgument, const std::string& csvPath,
     }
     out << parameters.size() << (parameters.size() == 1 ? " parameter" : " parameters")
         << " defined in " << set.dscPath << "\n";
+    out.flush(); // before the import's notes
 
     options.kind = training ? SetKind::Training : SetKind::Recognition;
     if (training)
