@@ -48,12 +48,12 @@ ExactDecimal Decimal(const char* text) {
 
 TEST(DesignRange, RoundBoundsAroundTheNumbers) {
     struct Case {
-        const char* min;
-        const char* max;
+        std::string min;
+        std::string max;
         int count;
-        const char* low;
-        const char* step;
-        const char* upper;
+        std::string low;
+        std::string step;
+        std::string upper;
     };
     const Case cases[] = {
         {"0.0506", "0.163", 10, "0.05", "0.012", "0.17"},
@@ -69,11 +69,13 @@ TEST(DesignRange, RoundBoundsAroundTheNumbers) {
         // Numbers a double tells apart no more: a range just above them still holds both.
         {"1e20", "100000000000000000001", 10, "100000000000000000000", "1000000000000000000",
          "110000000000000000000"},
+        {"-1e308", "1e308", 2, "-1" + std::string(308, '0'), "11" + std::string(307, '0'),
+         "12" + std::string(307, '0')},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.min) + " to " + c.max);
+        SCOPED_TRACE(c.min + " to " + c.max);
         const std::optional<DesignedRange> range =
-            DesignRange(Decimal(c.min), Decimal(c.max), c.count);
+            DesignRange(Decimal(c.min.c_str()), Decimal(c.max.c_str()), c.count);
         ASSERT_TRUE(range);
         EXPECT_EQ(range->low.Text(), c.low);
         EXPECT_EQ(range->step.Text(), c.step);

@@ -83,7 +83,8 @@ std::optional<DesignedRange> DesignRange(const ExactDecimal& min, const ExactDec
         return std::nullopt;
     // The place of the step's first digit: that of the width of one subrange, or for a
     // column of one number, one place below that number's first digit.
-    const double width = (high - low) / count;
+    // Each divided first, so that numbers near the largest double do not overflow.
+    const double width = high / count - low / count;
     const double magnitude = width > 0 ? width : std::fabs(low);
     int power = magnitude > 0 ? static_cast<int>(std::floor(std::log10(magnitude))) : 0;
     if (width <= 0 && magnitude > 0)
@@ -98,7 +99,7 @@ std::optional<DesignedRange> DesignRange(const ExactDecimal& min, const ExactDec
         start = Scaled(--lowDigitsInt, power);
 
     const double stepDigits =
-        std::max(1.0, std::ceil((high - ToDouble(start)) / count / (unit / 10) - 1e-9));
+        std::max(1.0, std::ceil((high / count - ToDouble(start) / count) / (unit / 10) - 1e-9));
     if (stepDigits > 1e15)
         return std::nullopt;
     auto stepDigitsInt = static_cast<long long>(stepDigits);
