@@ -167,9 +167,9 @@ that counts the rows from 0 (the row index pandas writes) is left out, with a no
 
 Every row is checked before anything is written: when any has an error, nothing is
 added. Errors name the row (the header is row 1, as a spreadsheet counts), the
-column and the cell; the first 20 are told (--errors), the rest counted. The table may begin
-with a UTF-8 byte-order mark, end its lines with CR LF or LF, quote its cells, and
-separate them with semicolons or tabs instead of commas.
+column and the cell; the first 20 are told (--errors), the rest counted. The table
+may begin with a UTF-8 byte-order mark, end its lines with CR LF or LF, quote its
+cells, and separate them with semicolons or tabs instead of commas.
 
 Exit status: 0 when every row was added (or, with --dry-run, can be), 1 when errors
 were reported, 2 for wrong usage or a file that could not be read or written.
