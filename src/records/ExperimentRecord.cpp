@@ -418,6 +418,11 @@ DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::s
     }
     if (copiedAny)
         record = last;
+    // The set file holds every record it keeps: the scratch file is left on disk but
+    // keeps no copy of the set. One that cannot be cut keeps the copy, losing nothing.
+    if (scratch.Flush()) {
+        [[maybe_unused]] const bool emptied = ::ftruncate(scratch.Descriptor(), 0) == 0;
+    }
     return result;
 }
 

@@ -169,7 +169,9 @@ TEST_P(DeleteTable, KeepsTheOrderOfTheOthers) {
     EXPECT_TRUE(result.Done());
     EXPECT_TRUE(result.messages.empty());
     EXPECT_EQ(ReadBytes(trn), BytesOf(c.left));
-    EXPECT_EQ(ReadBytes(scratch), BytesOf(c.left)); // the copy is left on disk
+    // The scratch file is left on disk, emptied.
+    EXPECT_TRUE(std::filesystem::exists(scratch));
+    EXPECT_EQ(std::filesystem::file_size(scratch), 0U);
     EXPECT_TRUE(SameRecord(buffer, Tagged(c.lastTag < 0 ? 99 : c.lastTag)));
 }
 

@@ -116,7 +116,7 @@ TEST(ReplaceFileContent, DeletingFromAHardLinkedSetChangesEveryName) {
     ASSERT_TRUE(result.Done());
     EXPECT_EQ(FileBytes(path), RecordsBytes({a, c}));
     EXPECT_EQ(FileBytes(other), RecordsBytes({a, c}));
-    EXPECT_EQ(FileBytes(dir.PathOf(kScratchFileName)), RecordsBytes({a, c}));
+    EXPECT_EQ(FileBytes(dir.PathOf(kScratchFileName)), "");
 }
 
 // A disk that fails to sync: the replacement is a failure, the old content is whole
