@@ -37,7 +37,7 @@ void BM_Refresh(benchmark::State& state) {
 
     // The same work on both sides: the listing the form shows is the floor's text.
     const std::string expected = FloorListing(dir / "run1.exp");
-    if (platform.Control(form, ids::kListing).text != expected)
+    if (ShownText(platform.Control(form, ids::kListing)) != expected)
         state.SkipWithError("the refresh lists something else than the floor");
 
     double bestRefresh = std::numeric_limits<double>::infinity();

@@ -107,7 +107,7 @@ Figures Headless(const fs::path& dir) {
     auto start = Clock::now();
     platform.Click(ids::kRecognition);
     figures.refresh = Since(start);
-    const std::string& text = platform.Control(form, ids::kListing).text;
+    const std::string text = ShownText(platform.Control(form, ids::kListing));
     figures.lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
 
     platform.Focus(ids::kListing);

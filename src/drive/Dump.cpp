@@ -35,7 +35,7 @@ const HeadlessControl* Find(const HeadlessWindow& window, int id) {
 
 std::string TextOf(const HeadlessWindow& window, int id) {
     const HeadlessControl* control = Find(window, id);
-    return control ? control->text : std::string();
+    return control ? ShownText(*control) : std::string();
 }
 
 } // namespace

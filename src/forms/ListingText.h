@@ -1,33 +1,43 @@
 #pragma once
 
+#include "records/ListingLines.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace quillet {
 
-// The form's listing text with a count of its changes. A transfer to the controls
-// that finds the text unchanged since the last one leaves the listing alone, so a
-// listing of a million lines is not handed over again, nor compared, by every command
-// that transfers the other texts.
+// The form's listing: the lines the listing control shows, with a count of the times
+// they were given anew. A transfer to the controls that finds the count unchanged since
+// the last one leaves the listing alone. The stored descriptions are never held as a
+// text: the lines of an experiment file are read by the control when it shows them.
 class ListingText {
 public:
-    ListingText& operator=(std::string text) {
-        m_text = std::move(text);
-        ++m_revision;
+    // A text given whole, such as the one blank shown after a set was opened.
+    ListingText& operator=(const std::string& text) {
+        Show(std::make_shared<TextLines>(text));
         return *this;
     }
-    // The text to change in place; counts as a change.
-    std::string& Edit() {
-        ++m_revision;
-        return m_text;
+    void clear() { *this = std::string(); }
+    // The stored descriptions of the experiment file at path, looked at now.
+    ExperimentLines& ShowFile(const std::string& path) {
+        auto file = std::make_shared<ExperimentLines>(path);
+        ExperimentLines& lines = *file;
+        Show(std::move(file));
+        return lines;
     }
-    void clear() { Edit().clear(); }
 
-    operator const std::string&() const { return m_text; }
+    const std::shared_ptr<ListingLines>& Lines() const { return m_lines; }
     std::uint64_t Revision() const { return m_revision; }
 
 private:
-    std::string m_text;
+    void Show(std::shared_ptr<ListingLines> lines) {
+        m_lines = std::move(lines);
+        ++m_revision;
+    }
+
+    std::shared_ptr<ListingLines> m_lines = std::make_shared<TextLines>();
     std::uint64_t m_revision = 0;
 };
 

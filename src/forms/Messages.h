@@ -52,7 +52,6 @@ inline constexpr const char* kAllSlotsUsed =
     "All 100 parameters are in use. Delete a parameter before you add another one.";
 
 // What long work says while it runs.
-inline constexpr const char* kListingWork = "Reading the stored descriptions...";
 inline constexpr const char* kDeletingWork = "Deleting the description...";
 inline constexpr const char* kEmptyingWork = "Deleting all descriptions...";
 

@@ -241,18 +241,10 @@ void VormexDlg::OnSummaryItem(int list, int item) {
     }
 
     // Then Select Line opens it with the caret at the start of its listing line.
-    const std::string& text = listingText;
-    std::size_t at = 0;
-    for (std::int64_t line = 1; line < chosen.line; ++line) {
-        at = text.find("\r\n", at);
-        if (at == std::string::npos)
-            return; // the set has fewer lines now
-        at += 2;
-    }
-    if (at >= text.size())
+    // The set may have fewer lines now: the last line of the listing is the empty one.
+    if (chosen.line >= listingText.Lines()->Count())
         return;
-    const int pos = static_cast<int>(at);
-    GetPlatform().EditSetSelection(*this, ids::kListing, pos, pos);
+    GetPlatform().ListingSetCaretLine(*this, ids::kListing, static_cast<int>(chosen.line - 1));
     GetPlatform().SetFocus(*this, ids::kListing);
     m_state.listingFocused = 1;
     OnSelectLine();

@@ -44,8 +44,7 @@ void VormexDlg::OnSelectLine() {
 
     // The line under the caret as the user left it, before the listing is put back.
     Platform& platform = GetPlatform();
-    const int caret = platform.EditSelectionStart(*this, ids::kListing);
-    const int line = platform.EditLineFromChar(*this, ids::kListing, caret);
+    const int line = platform.ListingCaretLine(*this, ids::kListing);
     const int count = CountExperimentRecords(stream);
     // The caret on the empty line after the last record opens the last record.
     const int opened = line == count ? count - 1 : line;

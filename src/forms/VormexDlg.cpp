@@ -20,30 +20,6 @@ constexpr const char* kHelpSection = "InstallSettings";
 constexpr const char* kHelpEntry = "InstallPath";
 constexpr const char* kHelpFileName = "/QUILLETHELPFILE.HLP";
 
-// Room for the number, the codes of a typical record and the line's fixed parts.
-constexpr std::size_t kTypicalLineLength = 64;
-constexpr int kReservedLines = 1 << 20;
-// How often the refresh tells the platform how far it got.
-constexpr int kRecordsPerReport = 4096;
-
-// One line of the listing: the record's number, its codes each followed by a comma,
-// its assessment word, and a line break.
-void AppendListingLine(std::string& text, int number, const ExperimentRecord& record) {
-    text += std::to_string(number);
-    text += ")   ";
-    for (const ExperimentCell& cell : record.cells) {
-        if (IsEmptyCode(cell))
-            continue;
-        text += CodeText(cell);
-        text += ',';
-    }
-    if (record.cells[0].assessment == kPositive)
-        text += "  POSITIVE";
-    else if (record.cells[0].assessment == kNegative)
-        text += "  NEGATIVE";
-    text += "\r\n";
-}
-
 } // namespace
 
 VormexDlg::VormexDlg(Platform& platform, AppState& state)
@@ -136,7 +112,7 @@ void VormexDlg::TransferToControls() {
             ListSelect(ids::kDescriptionList, pos);
     }
     if (listingText.Revision() != m_transferredListing) {
-        SetText(ids::kListing, listingText);
+        GetPlatform().SetListingLines(*this, ids::kListing, listingText.Lines());
         m_transferredListing = listingText.Revision();
     }
     SetText(ids::kDescriptionNumber, descriptionNumberText);
@@ -200,7 +176,7 @@ void VormexDlg::Refresh(bool listRecords) {
 
     if (!BuildListing(m_state.recordBuffer, listRecords))
         return;
-    // Nothing repaints inside a handler, so one transfer shows what one per line would.
+    // The listing shows the file's lines as they are now.
     TransferToControls();
 }
 
@@ -213,32 +189,12 @@ bool VormexDlg::BuildListing(ExperimentRecord& record, bool listRecords) {
     if (!OpenOrCreateExperimentFile(stream, m_state.currentPath))
         return false;
     const int count = CountExperimentRecords(stream);
-    if (!listRecords) {
-        // What the caller keeps of the listing: the last record.
-        ReadExperimentRecord(stream, count - 1, record);
-        stream.Close();
-        return true;
-    }
-    // Reserve for the usual case only: a sparse file can claim far more records than
-    // it is worth holding room for at once.
-    std::string& text = listingText.Edit();
-    text.reserve(static_cast<std::size_t>(std::min(count, kReservedLines)) * kTypicalLineLength);
-    {
-        // Listing may stop halfway: the file is only read.
-        LongWork work(GetPlatform(), *this, messages::kListingWork, true);
-        for (int k = 0; k < count; ++k) {
-            if (k % kRecordsPerReport == 0 && !work.Progress(k, count)) {
-                // The records listed so far stay; record still gets the last one.
-                ReadExperimentRecord(stream, count - 1, record);
-                break;
-            }
-            if (!ReadExperimentRecord(stream, k, record))
-                break;
-            AppendListingLine(text, k + 1, record);
-            m_listedRecords = k + 1;
-        }
-    }
+    // What the caller keeps of the listing: the last record.
+    ReadExperimentRecord(stream, count - 1, record);
     stream.Close();
+    // The listing reads the lines it shows when it shows them: nothing more to read.
+    if (listRecords)
+        m_listedRecords = listingText.ShowFile(m_state.currentPath).Records();
     return true;
 }
 
@@ -276,21 +232,13 @@ void VormexDlg::CloseOpenedDescription() {
 }
 
 void VormexDlg::OnGoToLine() {
-    // Lines of the listing as the listing counts them: each "\r\n" ends one.
-    std::vector<std::size_t> starts{0};
-    const std::string& text = listingText;
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos;
-         at = text.find("\r\n", at + 2))
-        starts.push_back(at + 2);
-    const int lines = static_cast<int>(starts.size());
-    const int caret = GetPlatform().EditSelectionStart(*this, ids::kListing);
-    const int current = GetPlatform().EditLineFromChar(*this, ids::kListing, caret);
+    const int lines = listingText.Lines()->Count();
+    const int current = GetPlatform().ListingCaretLine(*this, ids::kListing);
 
     GoToLineDlg dialog(GetPlatform(), lines, current + 1);
     if (dialog.DoModal() != kIdOk)
         return;
-    const auto pos = static_cast<int>(starts[static_cast<std::size_t>(dialog.line - 1)]);
-    GetPlatform().EditSetSelection(*this, ids::kListing, pos, pos);
+    GetPlatform().ListingSetCaretLine(*this, ids::kListing, dialog.line - 1);
     GetPlatform().SetFocus(*this, ids::kListing);
     // The caret stands on the line the user chose, as after a click into it.
     m_state.listingFocused = 1;

@@ -177,9 +177,9 @@ private:
     bool HoldsUnstoredDescription();
     // Before the form closes: true when nothing would be lost or the user agrees.
     bool MayClose();
-    // Builds the listing of the current experiment file into listingText, reading each
+    // Shows the lines of the current experiment file in listingText and reads its last
     // record into record; false when there is no current file or it cannot be read.
-    // Without listRecords only the last record is read and the listing stays empty.
+    // Without listRecords the listing stays empty.
     bool BuildListing(ExperimentRecord& record, bool listRecords = true);
 
     // Makes the report of the open set and keeps what the summary window shows.

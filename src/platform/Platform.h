@@ -1,7 +1,10 @@
 #pragma once
 
+#include "records/ListingLines.h"
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -198,6 +201,21 @@ public:
     virtual void EditMarkLine(Dialog& dialog, int id, int line) = 0;
     // Moves the input focus to the control.
     virtual void SetFocus(Dialog& dialog, int id) = 0;
+
+    // The listing: a long read-only text shown from its lines. The control asks for the
+    // lines it shows when it shows them, never for the whole text, and keeps following
+    // where they come from (ListingLines::Check): the headless platform looks before
+    // each user action, the Qt platform when the file changes. SetText on the control
+    // shows the text's lines the same way. Lines count as in ListingLines.
+    // Shows lines from now on (again, when they are the ones shown): the caret goes to
+    // the start and nothing is selected. The program calls it after changing the lines
+    // itself; it reaches the screen as a text set by SetText does.
+    virtual void SetListingLines(Dialog& dialog, int id, std::shared_ptr<ListingLines> lines) = 0;
+    // The line of the caret.
+    virtual int ListingCaretLine(Dialog& dialog, int id) = 0;
+    // Puts the caret at the start of line (the last line for one past it) and scrolls
+    // it into view.
+    virtual void ListingSetCaretLine(Dialog& dialog, int id, int line) = 0;
 
     // Long work. A command brackets file work that may take long with BeginWork and
     // EndWork and reports how far it got. The platform shows the user that the program

@@ -119,7 +119,7 @@ protected:
     void SelectLine(int line) { test::SelectListingLine(platform, form, line); }
 
     std::vector<std::string> Entries(int id) const { return platform.Control(form, id).entries; }
-    std::string Listing() const { return platform.Control(form, ids::kListing).text; }
+    std::string Listing() const { return ShownText(platform.Control(form, ids::kListing)); }
     std::string Number() const { return platform.Control(form, ids::kDescriptionNumber).text; }
 
     // The texts of the message boxes shown since the last call.

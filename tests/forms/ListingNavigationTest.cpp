@@ -7,6 +7,8 @@
 #include "forms/GoToLineDlg.h"
 #include "forms/Messages.h"
 
+#include <fstream>
+
 namespace quillet::testing {
 namespace {
 
@@ -46,7 +48,7 @@ TEST_F(ListingNavigation, GoToLinePutsTheCaretOnTheLineForSelectLine) {
     state.listingFocused = 0;
     GoToLine("4");
 
-    EXPECT_EQ(ListingControl().caret, LineStart(3));
+    EXPECT_EQ(ListingControl().place, (LinePlace{3, 0}));
     EXPECT_EQ(ListingControl().shownLine, 3);
     EXPECT_EQ(platform.Window(form).focus, ids::kListing);
     EXPECT_EQ(state.listingFocused, 1);
@@ -64,7 +66,8 @@ TEST_F(ListingNavigation, GoToLinePutsTheCaretOnTheLineForSelectLine) {
 
     // The empty line after the records is line 6.
     GoToLine("6");
-    EXPECT_EQ(ListingControl().caret, static_cast<int>(Listing().size()));
+    EXPECT_EQ(ListingControl().place, (LinePlace{5, 0}));
+    EXPECT_EQ(LineStart(5), static_cast<int>(Listing().size()));
     EXPECT_TRUE(NewMessages().empty());
 }
 
@@ -86,7 +89,7 @@ TEST_F(ListingNavigation, GoToLineTakesOnlyALineTheListingHas) {
         const bool number = std::string(typed) == "0" || std::string(typed) == "7";
         EXPECT_EQ(NewMessages(), Strings{number ? messages::NoSuchLine(6)
                                                 : std::string(messages::kLineNumberNeeded)});
-        EXPECT_EQ(ListingControl().caret, LineStart(2));
+        EXPECT_EQ(ListingControl().place, (LinePlace{2, 0}));
     }
 }
 
@@ -136,16 +139,13 @@ TEST_F(ListingNavigation, DoubleClickOpensTheLineWhereSelectLineIsOffered) {
 
 TEST_F(ListingNavigation, SelectLineRefusesTheRecordWhoseIndexMeansNoLine) {
     OpenSetIn(ids::kRecognition);
-    // A million records, and the listing's caret on the last of them, whose index is
-    // the number that stands for "no line open".
+    // A million records, grown by another program under the listing, and the caret on
+    // the last of them, whose index is the number that stands for "no line open".
     constexpr int kMillion = 1000000;
     fs::resize_file(exp, static_cast<std::uintmax_t>(kMillion) * sizeof(ExperimentRecord));
-    std::string listing;
-    for (int k = 1; k < kMillion; ++k)
-        listing += "\r\n";
-    platform.SetText(form, ids::kListing, listing + "1000000)   \r\n");
     platform.Focus(ids::kListing);
-    platform.Caret(ids::kListing, static_cast<int>(listing.size()));
+    EXPECT_EQ(ListingControl().lines->Count(), kMillion + 1);
+    platform.CaretAt(ids::kListing, {kMillion - 1, 0});
 
     platform.Click(ids::kSelectLine);
     EXPECT_EQ(NewMessages(), Strings{messages::CannotOpenLine(kMillion)});
@@ -153,34 +153,95 @@ TEST_F(ListingNavigation, SelectLineRefusesTheRecordWhoseIndexMeansNoLine) {
     EXPECT_EQ(Number(), "");
 
     // The line before it opens.
-    platform.Caret(ids::kListing, static_cast<int>(listing.size()) - 2);
+    platform.CaretAt(ids::kListing, {kMillion - 2, 0});
     platform.Click(ids::kSelectLine);
     EXPECT_EQ(state.selectedLine, kMillion - 2);
     EXPECT_EQ(Number(), "999999");
 }
 
-TEST_F(ListingNavigation, RefreshReportsItsProgressAndStopsWhenAsked) {
+TEST_F(ListingNavigation, RefreshCountsTheRecordsAndReadsOnlyTheLinesAskedFor) {
     constexpr int kRecords = 10000;
     std::vector<ExperimentRecord> records(kRecords, MakeRecord({"000"}));
     records.back() = MakeRecord({"012"});
     WriteRecords(exp, records);
     OpenSet();
-    platform.StopWorkAfter(1);
     platform.Click(ids::kRecognition);
 
-    const WorkRecord& work = platform.Work().back();
-    EXPECT_EQ(work.text, messages::kListingWork);
-    EXPECT_TRUE(work.canStop && work.stopped && work.ended);
-    EXPECT_EQ(work.total, kRecords);
-    // Stopped at the second report: the records before it are listed, the state still
-    // holds the last record of the file, and the listed lines open their records.
-    EXPECT_EQ(form.ListedRecords(), 4096);
-    const std::string listing = Listing();
-    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 4096);
+    // No long work, no line read: the listing knows its lines by the file's size.
+    EXPECT_TRUE(platform.Work().empty());
+    const auto lines = std::dynamic_pointer_cast<ExperimentLines>(ListingControl().lines);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->Count(), kRecords + 1);
+    EXPECT_EQ(lines->BlocksRead(), 0);
+    EXPECT_EQ(form.ListedRecords(), kRecords);
+    // The state still holds the last record of the file, as after reading them all.
     EXPECT_EQ(CodeText(state.recordBuffer.cells[1]), "012");
-    SelectLine(4095);
+
+    EXPECT_EQ(lines->Line(kRecords - 1), "10000)   012,");
+    EXPECT_EQ(lines->Line(4095), "4096)   000,");
+    platform.Focus(ids::kListing);
+    platform.CaretAt(ids::kListing, {4095, 3});
+    platform.Click(ids::kSelectLine);
     EXPECT_EQ(Number(), "4096");
     EXPECT_EQ(Entries(ids::kDescriptionList), Strings{"000"});
+    EXPECT_LE(lines->BlocksRead(), 3);
+}
+
+TEST_F(ListingNavigation, TheListingShowsTheFileAsAnotherProgramLeftIt) {
+    OpenFiveLines();
+    platform.Focus(ids::kListing);
+    platform.CaretAt(ids::kListing, {4, 0});
+    const std::string five = Listing();
+    auto append = [this](const ExperimentRecord& record) {
+        std::ofstream file(exp, std::ios::app | std::ios::binary);
+        file.write(reinterpret_cast<const char*>(&record), sizeof record);
+    };
+
+    // Appended: the next thing the user does sees the new line.
+    append(MakeRecord({"013"}));
+    platform.Focus(ids::kNameList);
+    EXPECT_EQ(Listing(), five + "6)   013,\r\n");
+
+    // A line written over in place, however soon after it was shown.
+    {
+        std::fstream file(exp, std::ios::in | std::ios::out | std::ios::binary);
+        const ExperimentRecord record = MakeRecord({"099"});
+        file.seekp(static_cast<std::streamoff>(sizeof record));
+        file.write(reinterpret_cast<const char*>(&record), sizeof record);
+    }
+    platform.Focus(ids::kListing);
+    EXPECT_EQ(ListingControl().lines->Line(1), "2)   099,");
+
+    // Cut back below the caret: the caret goes to the last line there is, and Select
+    // Line opens the last record, as on the empty line after it.
+    fs::resize_file(exp, 2 * sizeof(ExperimentRecord));
+    platform.Click(ids::kSelectLine);
+    EXPECT_EQ(Listing(), "1)   000,\r\n2)   099,\r\n");
+    EXPECT_EQ(ListingControl().place.line, 2);
+    EXPECT_EQ(Number(), "2");
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{"099"});
+
+    // Another set put in its place under the same name.
+    const fs::path other = exp.string() + ".new";
+    WriteRecords(other, {MakeRecord({"010"}), MakeRecord({"011"}), MakeRecord({"012"})});
+    fs::rename(other, exp);
+    platform.Focus(ids::kNameList);
+    EXPECT_EQ(Listing(), "1)   010,\r\n2)   011,\r\n3)   012,\r\n");
+    EXPECT_TRUE(NewMessages().empty());
+}
+
+TEST_F(ListingNavigation, CompleteOnALargeSetReadsOnlyTheLinesShown) {
+    constexpr int kRecords = 20000;
+    WriteRecords(exp, std::vector<ExperimentRecord>(kRecords, MakeRecord({"000"})));
+    OpenSetIn(ids::kRecognition);
+    Pick(0, 1);
+    platform.Click(ids::kComplete);
+    const auto lines = std::dynamic_pointer_cast<ExperimentLines>(ListingControl().lines);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->Count(), kRecords + 2);
+    EXPECT_EQ(ListingControl().shownLine, kRecords);
+    EXPECT_EQ(lines->Line(kRecords), "20001)   001,");
+    EXPECT_EQ(lines->BlocksRead(), 1);
 }
 
 TEST_F(ListingNavigation, DeletionReportsBothCopiesAndCannotStop) {

@@ -152,7 +152,8 @@ TEST_F(StoredDescriptions, EmptiedLineIsDeletedByComplete) {
     ASSERT_EQ(after.size(), 2u);
     EXPECT_TRUE(SameBytes(after[0], records[0]));
     EXPECT_TRUE(SameBytes(after[1], records[2]));
-    EXPECT_EQ(ReadRecords(dir / kScratchFileName).size(), 2u);
+    // The scratch file it went through keeps no copy.
+    EXPECT_EQ(fs::file_size(dir / kScratchFileName), 0u);
     EXPECT_EQ(state.selectedLine, UNSET);
     EXPECT_EQ(Listing(), "1)   000,\r\n2)   001,\r\n");
     EXPECT_EQ(NewMessages(), Strings{});
@@ -216,7 +217,8 @@ TEST_F(StoredDescriptions, RemovingTheLastStoredCodeDeletesTheLineThroughTheSets
     ASSERT_EQ(after.size(), 2u);
     EXPECT_TRUE(SameBytes(after[0], records[0]));
     EXPECT_TRUE(SameBytes(after[1], records[2]));
-    EXPECT_EQ(ReadRecords(state.tmpPath).size(), 2u);
+    // It is left there, emptied.
+    EXPECT_EQ(fs::file_size(state.tmpPath), 0u);
     EXPECT_EQ(fs::path(state.tmpPath).parent_path(), dir);
     EXPECT_FALSE(fs::exists(elsewhere / kScratchFileName));
     EXPECT_EQ(state.selectedLine, UNSET);

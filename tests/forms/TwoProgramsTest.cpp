@@ -39,7 +39,7 @@ struct Session {
 
     Strings Entries() const { return platform.Control(form, ids::kDescriptionList).entries; }
     int ListingLines() const {
-        const std::string& text = platform.Control(form, ids::kListing).text;
+        const std::string text = ShownText(platform.Control(form, ids::kListing));
         int lines = 0;
         for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2)
             ++lines;

@@ -1,7 +1,9 @@
-// The listing view: the caret under the keys and the mouse, selecting and copying, and
-// in the real window a listing of 100,000 stored descriptions where a line is opened
-// by a click, by the keyboard, by Go to Line and by a double click, the stored line is
-// shown after Complete, and long work shows its progress.
+// The listing view: the caret under the keys and the mouse, selecting and copying; a
+// listing of a million records read from the file as it is shown, scrolled, selected,
+// copied and following the file; and in the real window a listing of 100,000 stored
+// descriptions where a line is opened by a click, by the keyboard, by Go to Line and by
+// a double click, the stored line is shown after Complete, and a deletion shows its
+// progress.
 
 // First: the record helpers name a variable as Qt names a macro.
 #include "support/RecordFiles.h"
@@ -19,6 +21,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <fstream>
 
 namespace quillet {
 
@@ -72,7 +76,7 @@ QStringList Expected(int k) {
 
 // Where the line starts in the listing's text.
 int LineStart(const ListingView* listing, int line) {
-    const std::string& text = listing->SourceText();
+    const std::string text = listing->SourceText();
     std::size_t pos = 0;
     for (int l = 0; l < line; ++l)
         pos = text.find("\r\n", pos) + 2;
@@ -80,14 +84,50 @@ int LineStart(const ListingView* listing, int line) {
 }
 
 int CaretLine(ListingView* listing) {
-    return listing->LineFromChar(listing->Caret());
+    return listing->CaretPlace().line;
+}
+
+// Where line starts on the screen, moved by offset.
+QPoint LinePoint(const ListingView* listing, int line, QPoint offset = {}) {
+    return listing->PointAt({line, 0}) + offset;
+}
+
+void ClickLine(ListingView* listing, int line) {
+    QTest::mouseClick(listing->viewport(), Qt::LeftButton, {}, LinePoint(listing, line, {20, 0}));
 }
 
 // Whether the whole line is in the view.
 bool InView(const ListingView* listing, int line) {
     const int height = listing->fontMetrics().lineSpacing();
-    const int top = listing->PointOf(LineStart(listing, line)).y() - height / 2;
+    const int top = LinePoint(listing, line).y() - height / 2;
     return top >= 0 && top + height <= listing->viewport()->height();
+}
+
+// A set of a million records that takes no room: zero bytes but for the records
+// around the start, the middle and the end, whose codes CodesOf gives.
+void WriteSparseMillion(const std::string& path) {
+    test::WriteFileBytes(path, "");
+    std::filesystem::resize_file(path, std::uintmax_t{1000000} * sizeof(ExperimentRecord));
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    for (int from : {0, 499950, 999900}) {
+        file.seekp(static_cast<std::streamoff>(from) * kRecordSize);
+        for (int k = from; k < from + 100; ++k) {
+            ExperimentRecord record = test::MakeRecord({});
+            const std::vector<std::string> codes = CodesOf(k);
+            for (int p = 0; p < 3; ++p) {
+                std::memset(record.cells[p].code, 0, sizeof record.cells[p].code);
+                std::memcpy(record.cells[p].code, codes[static_cast<std::size_t>(p)].data(), 3);
+            }
+            file.write(reinterpret_cast<const char*>(&record), sizeof record);
+        }
+    }
+}
+
+// The listing line of record k of the large sets, numbered number (k + 1 for 0).
+QString LineOf(int k, int number = 0) {
+    const std::vector<std::string> codes = CodesOf(k);
+    return QString::fromStdString(std::to_string(number > 0 ? number : k + 1) + ")   " + codes[0] +
+                                  "," + codes[1] + "," + codes[2] + ",");
 }
 
 // The window is active again once a window over it has gone, as on a desktop.
@@ -264,7 +304,7 @@ private slots:
             QScrollBar* bar = listing->verticalScrollBar();
             bar->setValue(bar->maximum() * 3 / 5);
             const int clicked = listing->FirstVisibleLine() + 2;
-            gui::ClickAt(listing, LineStart(listing, clicked), QPoint(20, 0));
+            ClickLine(listing, clicked);
             QCOMPARE(CaretLine(listing), clicked);
             Click(Find(main, "ctl1010"));
             QCOMPARE(number->text(), QString::number(clicked + 1));
@@ -305,7 +345,7 @@ private slots:
             // shows that line and no line is marked any more.
             const int twice = listing->FirstVisibleLine() + 1;
             QTest::mouseDClick(listing->viewport(), Qt::LeftButton, {},
-                               listing->PointOf(LineStart(listing, twice)) + QPoint(20, 0));
+                               LinePoint(listing, twice, {20, 0}));
             QCOMPARE(number->text(), QString::number(twice + 1));
             QCOMPARE(listing->MarkedLine(), twice);
             Click(Find(main, "ctl1017"));
@@ -326,39 +366,85 @@ private slots:
         WriteLargeSet(m_folder.path(), kRecords);
     }
 
-    void longWorkShowsProgress() {
-        gui::RunProgram(120s, [&](QtPlatform& platform, QWidget* main) {
-            Reactivate(main);
-            platform.SetWorkDelays(0, 0);
-            platform.SetNextFileName(m_folder.filePath("big.dsc"));
-            Find<QAction>(main, "cmd57601")->trigger();
-            auto* listing = Find<ListingView>(main, "ctl1033");
+    void millionLinesScrollSelectCopyAndFollowTheFile() {
+        const std::string path = m_folder.filePath("million.exp").toStdString();
+        WriteSparseMillion(path);
+        ListingView listing(nullptr);
+        listing.resize(400, 200);
+        listing.SetCopyDelays(0, 0);
+        listing.SetLines(std::make_shared<ExperimentLines>(path));
+        listing.Apply();
+        listing.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&listing));
+        listing.setFocus();
+        QCOMPARE(listing.LineCount(), 1000001);
+        QCOMPARE(listing.LineText(3), LineOf(3));
 
-            // The refresh may stop: its window has Cancel, and the cursor is busy.
-            bool busy = false;
-            OnNextModal("progressDialog", [&](QWidget* window) {
-                auto* progress = qobject_cast<QProgressDialog*>(window);
-                QCOMPARE(progress->labelText(),
-                         QStringLiteral("Reading the stored descriptions..."));
-                busy = QApplication::overrideCursor() &&
-                       QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-                auto* cancel = progress->findChild<QPushButton*>();
-                QVERIFY(cancel && cancel->isVisible());
-                // Cancel once the bar has moved: some lines are listed by then.
-                auto* bar = progress->findChild<QProgressBar*>();
-                QVERIFY(bar);
-                QObject::connect(bar, &QProgressBar::valueChanged, cancel, [cancel](int value) {
-                    if (value > 0 && cancel->isVisible())
-                        Click(cancel);
-                });
-            });
-            Click(Find(main, "ctl1015"));
-            Reactivate(main);
-            QVERIFY(busy);
-            QVERIFY(!QApplication::overrideCursor());
-            QVERIFY(listing->LineCount() > 1 && listing->LineCount() < kRecords + 1);
-            // The lines listed open their records all the same.
-            gui::ClickAt(listing, LineStart(listing, 1), QPoint(20, 0));
+        // To the end and back up a page; the middle by the scroll bar and a click.
+        QTest::keyClick(&listing, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(CaretLine(&listing), 1000000);
+        QVERIFY(InView(&listing, 1000000));
+        QTest::keyClick(&listing, Qt::Key_Up);
+        QCOMPARE(listing.LineText(CaretLine(&listing)), LineOf(999999));
+        QTest::keyClick(&listing, Qt::Key_PageUp);
+        QCOMPARE(CaretLine(&listing), 999999 - (listing.VisibleLines() - 1));
+        QScrollBar* bar = listing.verticalScrollBar();
+        bar->setValue(500000 * listing.fontMetrics().lineSpacing());
+        QCOMPARE(listing.FirstVisibleLine(), 500000);
+        ClickLine(&listing, 500002);
+        QCOMPARE(CaretLine(&listing), 500002);
+        QCOMPARE(listing.LineText(500002), LineOf(500002));
+
+        // Three lines selected with the keys and copied.
+        QTest::keyClick(&listing, Qt::Key_Home);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(&listing, Qt::Key_Down, Qt::ShiftModifier);
+        const QString three = LineOf(500002) + "\n" + LineOf(500003) + "\n" + LineOf(500004) + "\n";
+        QCOMPARE(listing.SelectedText(), three);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(&listing, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), three);
+
+        // Copying all of it shows how far it got and may be stopped: nothing is copied.
+        bool offered = false;
+        OnNextModal("progressDialog", [&](QWidget* window) {
+            auto* progress = qobject_cast<QProgressDialog*>(window);
+            QCOMPARE(progress->labelText(), QStringLiteral("Copying the selected lines..."));
+            auto* cancel = progress->findChild<QPushButton*>();
+            offered = cancel && cancel->isVisible();
+            if (offered)
+                Click(cancel);
+        });
+        QTest::keyClick(&listing, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&listing, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(offered);
+        QCOMPARE(QApplication::clipboard()->text(), three);
+
+        // Another program appends, and then puts a set of its own in the file's place:
+        // the listing shows each within a second.
+        {
+            std::ofstream file(path, std::ios::app | std::ios::binary);
+            const ExperimentRecord record = test::MakeRecord({"007"});
+            file.write(reinterpret_cast<const char*>(&record), sizeof record);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return listing.LineCount() == 1000002; }, 1000));
+        QCOMPARE(listing.LineText(1000000), QStringLiteral("1000001)   007,"));
+        const std::string other = path + ".new";
+        test::WriteFileBytes(other, test::RecordsBytes({test::MakeRecord({"001"})}));
+        std::filesystem::rename(other, path);
+        QVERIFY(QTest::qWaitFor([&] { return listing.LineCount() == 2; }, 1000));
+        QCOMPARE(listing.LineText(0), QStringLiteral("1)   001,"));
+        // The caret went to the last line there is.
+        QCOMPARE(CaretLine(&listing), 1);
+        std::filesystem::remove(path);
+    }
+
+    void deletionShowsProgressAndCannotStop() {
+        gui::RunProgram(120s, [&](QtPlatform& platform, QWidget* main) {
+            OpenLargeSet(platform, main);
+            platform.SetWorkDelays(0, 0);
+            auto* listing = Find<ListingView>(main, "ctl1033");
+            ClickLine(listing, 1);
             Click(Find(main, "ctl1010"));
             QCOMPARE(Rows(Find<QListWidget>(main, "ctl1011")), Expected(1));
 
@@ -373,13 +459,12 @@ private slots:
                 progress->close();
             });
             gui::AnswerMessage(QMessageBox::Ok);
-            // The refresh after it may run to its end.
-            OnNextModal("progressDialog", [](QWidget*) {});
             Click(Find(main, "ctl1014"));
             QVERIFY(!offersCancel);
             QCOMPARE(QFileInfo(m_folder.filePath("big.exp")).size(),
                      qint64(kRecords - 1) * qint64(sizeof(ExperimentRecord)));
             QCOMPARE(listing->LineCount(), kRecords);
+            QCOMPARE(listing->LineText(1), LineOf(2, 2));
         });
         WriteLargeSet(m_folder.path(), kRecords);
     }

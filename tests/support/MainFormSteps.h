@@ -6,6 +6,7 @@
 #include "forms/VormexDlg.h"
 #include "platform/headless/HeadlessPlatform.h"
 
+#include <algorithm>
 #include <string>
 
 namespace quillet::test {
@@ -21,16 +22,10 @@ inline void PickValue(HeadlessPlatform& platform, int pos, int v) {
 // Puts the caret at the start of listing line line of form (at the end of the listing
 // when it has fewer lines) and clicks Select Line.
 inline void SelectListingLine(HeadlessPlatform& platform, const Dialog& form, int line) {
-    const std::string& text = platform.Control(form, ids::kListing).text;
-    std::size_t pos = 0;
-    for (int l = 0; l < line && pos != std::string::npos; ++l) {
-        pos = text.find("\r\n", pos);
-        if (pos != std::string::npos)
-            pos += 2;
-    }
-    const int caret = static_cast<int>(pos == std::string::npos ? text.size() : pos);
+    const HeadlessControl& listing = platform.Control(form, ids::kListing);
+    const int last = listing.lines ? listing.lines->Count() - 1 : 0;
     platform.Focus(ids::kListing);
-    platform.Caret(ids::kListing, caret);
+    platform.CaretAt(ids::kListing, {std::min(line, last), 0});
     platform.Click(ids::kSelectLine);
 }
 

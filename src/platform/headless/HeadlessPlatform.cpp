@@ -3,6 +3,7 @@
 #include "platform/ListOrder.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <system_error>
 
@@ -395,6 +396,7 @@ void HeadlessPlatform::QueueFileCancel(Need need) {
 // --- User actions ---
 
 void HeadlessPlatform::Click(int id) {
+    FollowFiles();
     HeadlessControl& control = UserControl(id, "click");
     if (!IsButton(control.kind))
         Fail("click: control " + IdText(id) + " is no button");
@@ -409,6 +411,7 @@ void HeadlessPlatform::Click(int id) {
 }
 
 void HeadlessPlatform::Select(int id, int index) {
+    FollowFiles();
     HeadlessControl& control = UserControl(id, "select");
     if (control.kind != ControlKind::ListBox)
         Fail("select: control " + IdText(id) + " is no list box");
@@ -422,6 +425,7 @@ void HeadlessPlatform::Select(int id, int index) {
 }
 
 void HeadlessPlatform::Focus(int id) {
+    FollowFiles();
     HeadlessControl& control = UserControl(id, "focus");
     if (!TakesFocus(control.kind))
         Fail("focus: control " + IdText(id) + " cannot take the input focus");
@@ -430,21 +434,46 @@ void HeadlessPlatform::Focus(int id) {
     window.dialog->Dispatch(id, Notification::FocusReceived);
 }
 
-void HeadlessPlatform::Caret(int id, int pos) {
-    HeadlessControl& control = UserEdit(id, "caret");
+void HeadlessPlatform::PutCaret(HeadlessControl& control, int pos, const char* action) {
+    if (control.lines) {
+        // Positions of a listing count from the lengths of its lines, only when asked.
+        const std::int64_t size =
+            CharacterOf(*control.lines, {control.lines->Count() - 1, INT_MAX});
+        if (pos < 0 || pos > size)
+            Fail(std::string(action) + ": edit field " + IdText(control.id) + " holds " +
+                 std::to_string(size) + " characters, no position " + std::to_string(pos));
+        control.place = PlaceOfCharacter(*control.lines, pos);
+        return;
+    }
     if (pos < 0 || pos > static_cast<int>(control.text.size()))
-        Fail("caret: edit field " + IdText(id) + " holds " + std::to_string(control.text.size()) +
-             " characters, no position " + std::to_string(pos));
-    control.caret = pos;
-}
-
-void HeadlessPlatform::DoubleClick(int id, int pos) {
-    HeadlessControl& control = UserEdit(id, "doubleclick");
-    if (pos < 0 || pos > static_cast<int>(control.text.size()))
-        Fail("doubleclick: edit field " + IdText(id) + " holds " +
+        Fail(std::string(action) + ": edit field " + IdText(control.id) + " holds " +
              std::to_string(control.text.size()) + " characters, no position " +
              std::to_string(pos));
     control.caret = pos;
+}
+
+void HeadlessPlatform::Caret(int id, int pos) {
+    FollowFiles();
+    PutCaret(UserEdit(id, "caret"), pos, "caret");
+}
+
+void HeadlessPlatform::CaretAt(int id, LinePlace place) {
+    FollowFiles();
+    HeadlessControl& control = UserEdit(id, "caret");
+    if (!control.lines)
+        Fail("caret: edit field " + IdText(id) + " shows no lines");
+    if (place.line < 0 || place.line >= control.lines->Count())
+        Fail("caret: edit field " + IdText(id) + " shows " +
+             std::to_string(control.lines->Count()) + " lines, no line " +
+             std::to_string(place.line));
+    control.place = {
+        place.line,
+        std::clamp(place.column, 0, static_cast<int>(control.lines->Line(place.line).size()))};
+}
+
+void HeadlessPlatform::DoubleClick(int id, int pos) {
+    FollowFiles();
+    PutCaret(UserEdit(id, "doubleclick"), pos, "doubleclick");
     // The first click of the two gives the field the focus.
     HeadlessWindow& window = Topmost();
     if (window.focus != id) {
@@ -456,6 +485,7 @@ void HeadlessPlatform::DoubleClick(int id, int pos) {
 }
 
 void HeadlessPlatform::Type(int id, const std::string& text) {
+    FollowFiles();
     HeadlessControl& control = UserEdit(id, "type");
     if (control.style & kReadOnly)
         Fail("type: edit field " + IdText(id) + " is read-only");
@@ -474,6 +504,7 @@ void HeadlessPlatform::Type(int id, const std::string& text) {
 }
 
 void HeadlessPlatform::Erase(int id, int count) {
+    FollowFiles();
     HeadlessControl& control = UserEdit(id, "erase");
     if (control.style & kReadOnly)
         Fail("erase: edit field " + IdText(id) + " is read-only");
@@ -492,6 +523,7 @@ void HeadlessPlatform::Erase(int id, int count) {
 }
 
 void HeadlessPlatform::Command(int id) {
+    FollowFiles();
     HeadlessWindow& window = Topmost();
     if (window.ended)
         Fail("command: dialog " + IdText(window.layout->id) + " has closed");
@@ -506,6 +538,7 @@ void HeadlessPlatform::Command(int id) {
 }
 
 void HeadlessPlatform::SysCommand(unsigned id) {
+    FollowFiles();
     HeadlessWindow& window = Topmost();
     if (window.ended)
         Fail("syscommand: dialog " + IdText(window.layout->id) + " has closed");
@@ -513,6 +546,7 @@ void HeadlessPlatform::SysCommand(unsigned id) {
 }
 
 void HeadlessPlatform::Ok() {
+    FollowFiles();
     HeadlessWindow& window = Topmost();
     if (window.dialog == m_mainWindow || window.ended)
         Fail("ok: no dialog is open");
@@ -520,6 +554,7 @@ void HeadlessPlatform::Ok() {
 }
 
 void HeadlessPlatform::Cancel() {
+    FollowFiles();
     HeadlessWindow& window = Topmost();
     if (window.dialog == m_mainWindow || window.ended)
         Fail("cancel: no dialog is open");
@@ -603,6 +638,11 @@ void HeadlessPlatform::SetText(Dialog& dialog, int id, const std::string& text) 
     HeadlessControl& control = ControlOf(WindowOf(dialog), id, "set text");
     if (control.kind == ControlKind::ListBox)
         Fail("set text: control " + IdText(id) + " is a list box");
+    if (control.lines) {
+        control.lines = std::make_shared<TextLines>(text);
+        control.place = {};
+        return;
+    }
     control.text = text;
     control.caret = 0;
 }
@@ -611,15 +651,20 @@ std::string HeadlessPlatform::Text(Dialog& dialog, int id) {
     const HeadlessControl& control = ControlOf(WindowOf(dialog), id, "text");
     if (control.kind == ControlKind::ListBox)
         Fail("text: control " + IdText(id) + " is a list box");
-    return control.text;
+    return ShownText(control);
 }
 
 int HeadlessPlatform::EditSelectionStart(Dialog& dialog, int id) {
-    return EditOf(dialog, id).caret;
+    HeadlessControl& edit = EditOf(dialog, id);
+    if (edit.lines)
+        return static_cast<int>(CharacterOf(*edit.lines, edit.place));
+    return edit.caret;
 }
 
 int HeadlessPlatform::EditLineFromChar(Dialog& dialog, int id, int pos) {
     const HeadlessControl& edit = EditOf(dialog, id);
+    if (edit.lines)
+        return pos < 0 ? edit.place.line : PlaceOfCharacter(*edit.lines, pos).line;
     // -1 asks for the line of the caret.
     std::size_t end =
         pos < 0 ? static_cast<std::size_t>(edit.caret) : static_cast<std::size_t>(pos);
@@ -825,6 +870,11 @@ void HeadlessPlatform::ApplicationHelp(Dialog& owner) {
 
 void HeadlessPlatform::EditSetSelection(Dialog& dialog, int id, int anchor, int caret) {
     HeadlessControl& edit = EditOf(dialog, id);
+    if (edit.lines) {
+        edit.place = PlaceOfCharacter(*edit.lines, std::min(anchor, caret));
+        edit.shownLine = PlaceOfCharacter(*edit.lines, caret).line;
+        return;
+    }
     // Only the start of a selection is kept: it is what the program reads back.
     const int size = static_cast<int>(edit.text.size());
     edit.caret = std::clamp(std::min(anchor, caret), 0, size);
@@ -837,6 +887,39 @@ void HeadlessPlatform::EditScrollToLine(Dialog& dialog, int id, int line) {
 
 void HeadlessPlatform::EditMarkLine(Dialog& dialog, int id, int line) {
     EditOf(dialog, id).markedLine = line < 0 ? -1 : line;
+}
+
+void HeadlessPlatform::SetListingLines(Dialog& dialog, int id,
+                                       std::shared_ptr<ListingLines> lines) {
+    HeadlessControl& edit = EditOf(dialog, id);
+    edit.lines = lines ? std::move(lines) : std::make_shared<TextLines>();
+    edit.text.clear();
+    edit.caret = 0;
+    edit.place = {};
+}
+
+int HeadlessPlatform::ListingCaretLine(Dialog& dialog, int id) {
+    HeadlessControl& edit = EditOf(dialog, id);
+    return edit.lines ? edit.place.line : EditLineFromChar(dialog, id, -1);
+}
+
+void HeadlessPlatform::ListingSetCaretLine(Dialog& dialog, int id, int line) {
+    HeadlessControl& edit = EditOf(dialog, id);
+    if (!edit.lines)
+        SetListingLines(dialog, id, std::make_shared<TextLines>(edit.text));
+    edit.place = {std::clamp(line, 0, edit.lines->Count() - 1), 0};
+    edit.shownLine = edit.place.line;
+}
+
+void HeadlessPlatform::FollowFiles() {
+    for (const auto& window : m_windows)
+        for (HeadlessControl& control : window->controls)
+            if (control.lines && control.lines->Check())
+                control.place.line = std::min(control.place.line, control.lines->Count() - 1);
+}
+
+std::string ShownText(const HeadlessControl& control) {
+    return control.lines ? JoinedText(*control.lines) : control.text;
 }
 
 void HeadlessPlatform::SetFocus(Dialog& dialog, int id) {
@@ -903,6 +986,7 @@ bool HeadlessPlatform::IsSummaryOpen(Dialog& owner) {
 }
 
 void HeadlessPlatform::ActivateSummaryItem(int list, int item) {
+    FollowFiles();
     if (m_summary.owner == nullptr)
         Fail("activate: the set summary is not open");
     const std::vector<SummaryList>& lists = m_summary.content.lists;

@@ -45,7 +45,14 @@ struct HeadlessControl {
     int textLimit = 0;                // edit fields: most characters a user enters; 0 for none
     int shownLine = -1;  // edit boxes: the line the program last scrolled into view; -1 none
     int markedLine = -1; // edit boxes: the line the program marks as opened; -1 none
+    // The listing: the lines it shows, and the caret among them. text and caret stay
+    // unused while it has lines.
+    std::shared_ptr<ListingLines> lines;
+    LinePlace place;
 };
+
+// The text an edit field shows: its text, or the lines of a listing joined.
+std::string ShownText(const HeadlessControl& control);
 
 struct SystemMenuItem {
     int command;
@@ -216,6 +223,10 @@ public:
     void EditMarkLine(Dialog& dialog, int id, int line) override;
     void SetFocus(Dialog& dialog, int id) override;
 
+    void SetListingLines(Dialog& dialog, int id, std::shared_ptr<ListingLines> lines) override;
+    int ListingCaretLine(Dialog& dialog, int id) override;
+    void ListingSetCaretLine(Dialog& dialog, int id, int line) override;
+
     void BeginWork(Dialog& owner, const std::string& text, bool canStop) override;
     bool WorkProgress(std::int64_t done, std::int64_t total) override;
     void EndWork() override;
@@ -271,6 +282,7 @@ public:
     void Select(int id, int index);             // a list entry chosen by the user
     void Focus(int id);                         // the input focus moves to the control
     void Caret(int id, int pos);                // moves the caret only
+    void CaretAt(int id, LinePlace place);      // moves the caret of a listing only
     void DoubleClick(int id, int pos);          // double-clicks edit box id at pos
     void Type(int id, const std::string& text); // one change per character
     void Erase(int id, int count);              // removes the last characters, one at a time
@@ -368,6 +380,11 @@ private:
     // A control of the topmost window that the user can reach.
     HeadlessControl& UserControl(int id, const char* action);
     HeadlessControl& UserEdit(int id, const char* action);
+    // Before a user action: every listing looks again at the file it shows.
+    void FollowFiles();
+    // Moves the caret of edit control to character pos, failing for a position it
+    // does not have.
+    void PutCaret(HeadlessControl& control, int pos, const char* action);
 
     std::vector<std::unique_ptr<HeadlessWindow>> m_windows; // bottom to top
     Dialog* m_mainWindow = nullptr;

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -16,7 +18,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
+#include <cstdlib>
 
 namespace quillet {
 
@@ -29,121 +31,111 @@ std::size_t SequenceLength(const unsigned char* p, std::size_t avail) {
     return Utf8Length({reinterpret_cast<const char*>(p), avail});
 }
 
+// Lines between reports of a long copy.
+constexpr int kLinesPerReport = 4096;
+
 } // namespace
 
-ListingView::ListingView(QWidget* parent) : QAbstractScrollArea(parent) {
+ListingView::ListingView(QWidget* parent)
+    : QAbstractScrollArea(parent), m_lines(std::make_shared<TextLines>()) {
     setAttribute(Qt::WA_InputMethodEnabled, false);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
-    Reindex();
+    m_watcher = new QFileSystemWatcher(this);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { FollowSource(); });
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { FollowSource(); });
+    UpdateScrollBars();
 }
 
 ListingView::~ListingView() = default;
 
-// --- The program's text ---
+// --- The program's lines ---
+
+void ListingView::SetLines(std::shared_ptr<ListingLines> lines) {
+    m_pending = lines ? std::move(lines) : std::make_shared<TextLines>();
+    m_resetCaret = true;
+}
 
 void ListingView::SetSourceText(const std::string& text) {
-    if (text == SourceText())
-        return;
-    m_resetCaret = true;
-    if (text == m_text) {
-        // Back to the text on the screen: nothing to index again.
-        m_pending.reset();
-        return;
-    }
-    if (m_pending)
-        *m_pending = text;
-    else
-        m_pending.emplace(text);
+    SetLines(std::make_shared<TextLines>(text));
+}
+
+std::string ListingView::SourceText() const {
+    return JoinedText(m_pending ? *m_pending : *m_lines);
 }
 
 void ListingView::Apply() {
     if (m_pending) {
-        m_text.swap(*m_pending);
+        m_lines = std::move(m_pending);
         m_pending.reset();
-        Reindex();
+        m_contentWidth = 0;
+        Watch();
     }
     if (m_resetCaret) {
         m_resetCaret = false;
-        m_caret = m_anchor = 0;
+        m_caret = m_anchor = {};
         m_goalX.reset();
+        UpdateScrollBars();
         verticalScrollBar()->setValue(0);
         horizontalScrollBar()->setValue(0);
+        MeasureLinesInView();
         RestartBlink();
     }
     viewport()->update();
 }
 
-void ListingView::Reindex() {
-    m_lineStarts.clear();
-    m_lineStarts.push_back(0);
-    const char* text = m_text.data();
-    const std::size_t size = m_text.size();
-    std::size_t pos = 0;
-    while (pos < size) {
-        const auto* lf = static_cast<const char*>(std::memchr(text + pos, '\n', size - pos));
-        const std::size_t lfAt = lf ? static_cast<std::size_t>(lf - text) : size;
-        // A carriage return before the line feed ends a line of its own, unless it is
-        // the first half of "\r\n".
-        for (std::size_t from = pos; from < lfAt;) {
-            const auto* cr = static_cast<const char*>(std::memchr(text + from, '\r', lfAt - from));
-            if (!cr)
-                break;
-            const auto crAt = static_cast<std::size_t>(cr - text);
-            if (lf && crAt + 1 == lfAt)
-                break;
-            m_lineStarts.push_back(crAt + 1);
-            from = crAt + 1;
-        }
-        if (!lf)
-            break;
-        m_lineStarts.push_back(lfAt + 1);
-        pos = lfAt + 1;
-    }
+void ListingView::Watch() {
+    const QStringList watched = m_watcher->files() + m_watcher->directories();
+    if (!watched.isEmpty())
+        m_watcher->removePaths(watched);
+    const std::string path = m_lines->Path();
+    if (path.empty())
+        return;
+    // The folder tells when another file takes the name.
+    const QString file = QString::fromStdString(path);
+    const QString folder = QFileInfo(file).absolutePath();
+    if (QFileInfo::exists(folder))
+        m_watcher->addPath(folder);
+    if (QFileInfo::exists(file))
+        m_watcher->addPath(file);
+}
 
-    m_widestLine = 0;
-    std::size_t widest = 0;
-    for (int line = 0; line < LineCount(); ++line) {
-        const std::size_t length = LineEnd(line) - LineStart(line);
-        if (length > widest) {
-            widest = length;
-            m_widestLine = line;
-        }
-    }
-    m_contentWidth = fontMetrics().horizontalAdvance(DecodeLine(m_widestLine));
-    m_caret = std::min(m_caret, size);
-    m_anchor = std::min(m_anchor, size);
+void ListingView::FollowSource() {
+    // A file put in place of the one watched is watched from now on.
+    const QString file = QString::fromStdString(m_lines->Path());
+    if (!file.isEmpty() && !m_watcher->files().contains(file) && QFileInfo::exists(file))
+        m_watcher->addPath(file);
+    if (!m_lines->Check())
+        return;
+    m_caret = Valid(m_caret);
+    m_anchor = Valid(m_anchor);
     UpdateScrollBars();
+    MeasureLinesInView();
+    viewport()->update();
 }
 
 int ListingView::SelectionStart() {
     Apply();
-    return static_cast<int>(std::min(m_caret, m_anchor));
+    return static_cast<int>(CharacterOf(*m_lines, std::min(m_caret, m_anchor)));
 }
 
 int ListingView::LineFromChar(int pos) {
     Apply();
     if (pos < 0)
-        return LineOf(m_caret);
-    return LineOf(std::min(static_cast<std::size_t>(pos), m_text.size()));
+        return m_caret.line;
+    return PlaceOfCharacter(*m_lines, pos).line;
 }
 
 void ListingView::SetSelection(int anchor, int caret) {
     Apply();
-    // A position inside a line break or a character goes to where that one starts.
-    auto valid = [this](int pos) {
-        std::size_t at = std::min(static_cast<std::size_t>(std::max(pos, 0)), m_text.size());
-        const int line = LineOf(at);
-        at = std::min(at, LineEnd(line));
-        std::vector<int> offsets;
-        DecodeLine(line, &offsets);
-        const auto within = static_cast<int>(at - LineStart(line));
-        const auto it = std::upper_bound(offsets.begin(), offsets.end(), within);
-        return LineStart(line) + static_cast<std::size_t>(it == offsets.begin() ? 0 : *(it - 1));
-    };
-    m_anchor = valid(anchor);
-    MoveCaret(valid(caret), true);
+    m_anchor = Valid(PlaceOfCharacter(*m_lines, anchor));
+    MoveCaret(Valid(PlaceOfCharacter(*m_lines, caret)), true);
+}
+
+void ListingView::SetCaretPlace(LinePlace place) {
+    Apply();
+    MoveCaret(Valid(place), false);
 }
 
 void ListingView::ScrollToLine(int line) {
@@ -172,40 +164,47 @@ void ListingView::MarkLine(int line) {
     viewport()->update();
 }
 
-// --- Lines and positions ---
+// --- Lines and places ---
 
-std::size_t ListingView::LineEnd(int line) const {
-    if (line + 1 >= LineCount())
-        return m_text.size();
-    std::size_t end = LineStart(line + 1) - 1;
-    // "\r\n" is one break of two characters.
-    if (m_text[end] == '\n' && end > LineStart(line) && m_text[end - 1] == '\r')
-        --end;
-    return end;
+int ListingView::LineCount() const {
+    return std::max(1, m_lines->Count());
 }
 
-int ListingView::LineOf(std::size_t pos) const {
-    const auto it = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), pos);
-    return static_cast<int>(it - m_lineStarts.begin()) - 1;
+std::string ListingView::LineBytes(int line) const {
+    return m_lines->Line(line);
+}
+
+LinePlace ListingView::End() const {
+    const int last = LineCount() - 1;
+    return {last, LineLength(last)};
+}
+
+int ListingView::Caret() const {
+    return static_cast<int>(CharacterOf(*m_lines, m_caret));
+}
+
+int ListingView::Anchor() const {
+    return static_cast<int>(CharacterOf(*m_lines, m_anchor));
 }
 
 QString ListingView::DecodeLine(int line, std::vector<int>* offsets) const {
-    const std::size_t start = LineStart(line);
-    const std::size_t end = LineEnd(line);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(m_text.data());
+    const std::string bytes = LineBytes(line);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t end = bytes.size();
     QString text;
-    text.reserve(static_cast<qsizetype>(end - start));
+    text.reserve(static_cast<qsizetype>(end));
     if (offsets)
         offsets->clear();
-    for (std::size_t at = start; at < end;) {
-        const std::size_t length = SequenceLength(bytes + at, end - at);
-        const auto from = static_cast<int>(at - start);
+    for (std::size_t at = 0; at < end;) {
+        const std::size_t length = SequenceLength(data + at, end - at);
+        const auto from = static_cast<int>(at);
         const qsizetype before = text.size();
-        if (length == 0) {
+        // A control character of a damaged record is drawn, not obeyed.
+        if (length == 0 || data[at] < 0x20) {
             text += QChar(QChar::ReplacementCharacter);
-            at += 1;
+            at += length == 0 ? 1 : length;
         } else {
-            text += QString::fromUtf8(reinterpret_cast<const char*>(bytes + at),
+            text += QString::fromUtf8(reinterpret_cast<const char*>(data + at),
                                       static_cast<qsizetype>(length));
             at += length;
         }
@@ -213,7 +212,7 @@ QString ListingView::DecodeLine(int line, std::vector<int>* offsets) const {
             offsets->insert(offsets->end(), static_cast<std::size_t>(text.size() - before), from);
     }
     if (offsets)
-        offsets->push_back(static_cast<int>(end - start));
+        offsets->push_back(static_cast<int>(end));
     return text;
 }
 
@@ -233,18 +232,17 @@ void ListingView::LayOut(QTextLayout& layout, const QString& text) const {
     layout.endLayout();
 }
 
-qreal ListingView::XOf(std::size_t pos) const {
-    const int line = LineOf(pos);
+qreal ListingView::XOf(LinePlace place) const {
     std::vector<int> offsets;
-    const QString text = DecodeLine(line, &offsets);
+    const QString text = DecodeLine(place.line, &offsets);
     QTextLayout layout;
     LayOut(layout, text);
-    const auto within = static_cast<int>(pos - LineStart(line));
-    const auto index = std::lower_bound(offsets.begin(), offsets.end(), within) - offsets.begin();
+    const auto index =
+        std::lower_bound(offsets.begin(), offsets.end(), place.column) - offsets.begin();
     return layout.lineCount() ? layout.lineAt(0).cursorToX(static_cast<int>(index)) : 0;
 }
 
-std::size_t ListingView::PositionAt(int line, qreal x) const {
+LinePlace ListingView::PlaceAt(int line, qreal x) const {
     std::vector<int> offsets;
     const QString text = DecodeLine(line, &offsets);
     QTextLayout layout;
@@ -253,58 +251,73 @@ std::size_t ListingView::PositionAt(int line, qreal x) const {
     if (layout.lineCount())
         index = layout.lineAt(0).xToCursor(x, QTextLine::CursorBetweenCharacters);
     index = std::clamp(index, 0, static_cast<int>(offsets.size()) - 1);
-    return LineStart(line) + static_cast<std::size_t>(offsets[static_cast<std::size_t>(index)]);
+    return {line, offsets[static_cast<std::size_t>(index)]};
 }
 
-std::size_t ListingView::PositionAt(const QPoint& point) const {
+LinePlace ListingView::PlaceAt(const QPoint& point) const {
     const int h = LineHeight();
     const int y = std::max(point.y(), 0);
     qint64 line = ScrollsByPixel() ? (static_cast<qint64>(verticalScrollBar()->value()) + y) / h
                                    : verticalScrollBar()->value() + y / h;
     line = std::clamp<qint64>(line, 0, LineCount() - 1);
     const qreal x = point.x() + horizontalScrollBar()->value() - Margin();
-    return PositionAt(static_cast<int>(line), x);
+    return PlaceAt(static_cast<int>(line), x);
 }
 
-std::size_t ListingView::NextPosition(std::size_t pos) const {
-    const int line = LineOf(pos);
-    if (pos >= LineEnd(line))
-        return line + 1 < LineCount() ? LineStart(line + 1) : pos;
-    const std::size_t length = SequenceLength(
-        reinterpret_cast<const unsigned char*>(m_text.data()) + pos, LineEnd(line) - pos);
-    return pos + std::max<std::size_t>(length, 1);
-}
-
-std::size_t ListingView::PreviousPosition(std::size_t pos) const {
-    const int line = LineOf(pos);
-    if (pos <= LineStart(line))
-        return line > 0 ? LineEnd(line - 1) : pos;
+LinePlace ListingView::Valid(LinePlace place) const {
+    place.line = std::clamp(place.line, 0, LineCount() - 1);
     std::vector<int> offsets;
-    DecodeLine(line, &offsets);
-    const auto within = static_cast<int>(pos - LineStart(line));
-    const auto it = std::lower_bound(offsets.begin(), offsets.end(), within);
-    const int previous = it == offsets.begin() ? 0 : *(it - 1);
-    return LineStart(line) + static_cast<std::size_t>(previous);
+    DecodeLine(place.line, &offsets);
+    const int column = std::clamp(place.column, 0, offsets.back());
+    const auto it = std::upper_bound(offsets.begin(), offsets.end(), column);
+    place.column = it == offsets.begin() ? 0 : *(it - 1);
+    return place;
 }
 
-std::size_t ListingView::WordPosition(std::size_t pos, bool forward) const {
-    auto blank = [this](std::size_t at) {
-        const char c = m_text[at];
-        return c == ' ' || c == ',' || c == ')' || c == '\t' || c == '\r' || c == '\n';
+LinePlace ListingView::NextPlace(LinePlace place) const {
+    const std::string bytes = LineBytes(place.line);
+    const auto length = static_cast<int>(bytes.size());
+    if (place.column >= length)
+        return place.line + 1 < LineCount() ? LinePlace{place.line + 1, 0} : place;
+    const std::size_t step =
+        SequenceLength(reinterpret_cast<const unsigned char*>(bytes.data()) + place.column,
+                       bytes.size() - static_cast<std::size_t>(place.column));
+    return {place.line, place.column + static_cast<int>(std::max<std::size_t>(step, 1))};
+}
+
+LinePlace ListingView::PreviousPlace(LinePlace place) const {
+    if (place.column <= 0)
+        return place.line > 0 ? LinePlace{place.line - 1, LineLength(place.line - 1)} : place;
+    std::vector<int> offsets;
+    DecodeLine(place.line, &offsets);
+    const auto it = std::lower_bound(offsets.begin(), offsets.end(), place.column);
+    return {place.line, it == offsets.begin() ? 0 : *(it - 1)};
+}
+
+LinePlace ListingView::WordPlace(LinePlace place, bool forward) const {
+    // The end of a line is its break, a blank between words.
+    auto blank = [this](LinePlace at) {
+        const std::string bytes = LineBytes(at.line);
+        if (at.column >= static_cast<int>(bytes.size()))
+            return true;
+        const char c = bytes[static_cast<std::size_t>(at.column)];
+        return c == ' ' || c == ',' || c == ')' || c == '\t';
     };
+    const LinePlace end = End();
+    const LinePlace start{};
     if (forward) {
         // Past the rest of this word, then past the blanks after it.
-        while (pos < m_text.size() && !blank(pos))
-            pos = NextPosition(pos);
-        while (pos < m_text.size() && blank(pos))
-            pos = NextPosition(pos);
-        return pos;
+        while (place < end && !blank(place))
+            place = NextPlace(place);
+        while (place < end && blank(place))
+            place = NextPlace(place);
+        return place;
     }
-    while (pos > 0 && blank(PreviousPosition(pos)))
-        pos = PreviousPosition(pos);
-    while (pos > 0 && !blank(PreviousPosition(pos)))
-        pos = PreviousPosition(pos);
-    return pos;
+    while (start < place && blank(PreviousPlace(place)))
+        place = PreviousPlace(place);
+    while (start < place && !blank(PreviousPlace(place)))
+        place = PreviousPlace(place);
+    return place;
 }
 
 int ListingView::LineHeight() const {
@@ -329,13 +342,16 @@ int ListingView::VisibleLines() const {
 }
 
 QPoint ListingView::PointOf(int pos) const {
-    const std::size_t at = std::min(static_cast<std::size_t>(std::max(pos, 0)), m_text.size());
-    const int line = LineOf(at);
+    return PointAt(PlaceOfCharacter(*m_lines, std::max(pos, 0)));
+}
+
+QPoint ListingView::PointAt(LinePlace place) const {
+    place = Valid(place);
     const int h = LineHeight();
     const qint64 top = ScrollsByPixel()
-                           ? static_cast<qint64>(line) * h - verticalScrollBar()->value()
-                           : static_cast<qint64>(line - verticalScrollBar()->value()) * h;
-    const int x = qRound(XOf(at)) + Margin() - horizontalScrollBar()->value();
+                           ? static_cast<qint64>(place.line) * h - verticalScrollBar()->value()
+                           : static_cast<qint64>(place.line - verticalScrollBar()->value()) * h;
+    const int x = qRound(XOf(place)) + Margin() - horizontalScrollBar()->value();
     return QPoint(x, static_cast<int>(top) + h / 2);
 }
 
@@ -344,20 +360,40 @@ QString ListingView::LineText(int line) const {
 }
 
 QString ListingView::SelectedText() const {
-    const std::size_t from = std::min(m_caret, m_anchor);
-    const std::size_t to = std::max(m_caret, m_anchor);
+    return *const_cast<ListingView*>(this)->CopyText(false);
+}
+
+std::optional<QString> ListingView::CopyText(bool showWork) {
+    const LinePlace from = std::min(m_caret, m_anchor);
+    const LinePlace to = std::max(m_caret, m_anchor);
+    const int lines = to.line - from.line + 1;
+    // A long selection is read line by line from the file: the user sees how far it
+    // got and may stop it, which copies nothing.
+    const bool reports = showWork && lines > kLinesPerReport;
+    if (reports)
+        m_copyWork.Begin(window(), tr(kCopyingWork), true);
     std::string bytes;
-    bytes.reserve(to - from);
-    for (std::size_t i = from; i < to; ++i) {
-        const char c = m_text[i];
-        if (c == '\r') {
-            bytes += '\n';
-            if (i + 1 < to && m_text[i + 1] == '\n')
-                ++i;
-        } else {
-            bytes += c;
+    bool stopped = false;
+    for (int line = from.line; line <= to.line; ++line) {
+        if (reports && (line - from.line) % kLinesPerReport == 0 &&
+            !m_copyWork.Progress(line - from.line, lines)) {
+            stopped = true;
+            break;
         }
+        const std::string text = LineBytes(line);
+        const auto begin = static_cast<std::size_t>(line == from.line ? from.column : 0);
+        const std::size_t end = line == to.line
+                                    ? std::min(static_cast<std::size_t>(to.column), text.size())
+                                    : text.size();
+        if (begin < end)
+            bytes.append(text, begin, end - begin);
+        if (line < to.line)
+            bytes += '\n';
     }
+    if (reports)
+        m_copyWork.End();
+    if (stopped)
+        return std::nullopt;
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
@@ -385,8 +421,21 @@ void ListingView::UpdateScrollBars() {
     horizontal->setPageStep(std::max(1, width));
 }
 
-void ListingView::MoveCaret(std::size_t pos, bool extend, bool keepGoalX) {
-    m_caret = std::min(pos, m_text.size());
+void ListingView::MeasureLinesInView() {
+    // Only the lines in view are measured: the scrolled width grows as wider lines
+    // come into view.
+    int widest = m_contentWidth;
+    const int last = std::min(LineCount(), FirstVisibleLine() + VisibleLines() + 1);
+    for (int line = FirstVisibleLine(); line < last; ++line)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(DecodeLine(line)));
+    if (widest != m_contentWidth) {
+        m_contentWidth = widest;
+        UpdateScrollBars();
+    }
+}
+
+void ListingView::MoveCaret(LinePlace place, bool extend, bool keepGoalX) {
+    m_caret = Valid(place);
     if (!extend)
         m_anchor = m_caret;
     if (!keepGoalX)
@@ -397,7 +446,8 @@ void ListingView::MoveCaret(std::size_t pos, bool extend, bool keepGoalX) {
 }
 
 void ListingView::EnsureCaretVisible() {
-    ScrollToLine(LineOf(m_caret));
+    ScrollToLine(m_caret.line);
+    MeasureLinesInView();
     QScrollBar* bar = horizontalScrollBar();
     const int x = qRound(XOf(m_caret)) + Margin();
     const int width = viewport()->width();
@@ -406,7 +456,7 @@ void ListingView::EnsureCaretVisible() {
         value = std::max(0, x - width / 4);
     else if (x + Margin() > value + width)
         value = x + Margin() - width + width / 4;
-    // A line wider than the widest by bytes still lets the caret be seen.
+    // A line wider than those measured still lets the caret be seen.
     if (value > bar->maximum())
         bar->setMaximum(value);
     bar->setValue(value);
@@ -421,14 +471,16 @@ void ListingView::RestartBlink() {
         m_blink.stop();
 }
 
-void ListingView::CopySelection() const {
-    if (m_caret != m_anchor)
-        QApplication::clipboard()->setText(SelectedText());
+void ListingView::CopySelection() {
+    if (m_caret == m_anchor)
+        return;
+    if (const std::optional<QString> text = CopyText(true))
+        QApplication::clipboard()->setText(*text);
 }
 
 void ListingView::SelectAll() {
-    m_anchor = 0;
-    m_caret = m_text.size();
+    m_anchor = {};
+    m_caret = End();
     m_goalX.reset();
     viewport()->update();
 }
@@ -441,12 +493,11 @@ void ListingView::paintEvent(QPaintEvent* /*event*/) {
     const int h = LineHeight();
     const int width = viewport()->width();
     const qreal left = Margin() - horizontalScrollBar()->value();
-    const std::size_t selectFrom = std::min(m_caret, m_anchor);
-    const std::size_t selectTo = std::max(m_caret, m_anchor);
+    const LinePlace selectFrom = std::min(m_caret, m_anchor);
+    const LinePlace selectTo = std::max(m_caret, m_anchor);
     QColor mark = colours.color(QPalette::Highlight);
     mark.setAlpha(60);
     const bool drawCaret = hasFocus() && m_caretShown;
-    const int caretLine = LineOf(m_caret);
 
     int y = -FirstLinePixelOffset();
     for (int line = FirstVisibleLine(); line < LineCount() && y < viewport()->height();
@@ -457,17 +508,15 @@ void ListingView::paintEvent(QPaintEvent* /*event*/) {
         const QString text = DecodeLine(line, &offsets);
         QTextLayout layout;
         LayOut(layout, text);
-        auto indexOf = [&](std::size_t pos) {
-            const auto within = static_cast<int>(pos - LineStart(line));
-            return static_cast<int>(std::lower_bound(offsets.begin(), offsets.end(), within) -
+        auto indexOf = [&](int column) {
+            return static_cast<int>(std::lower_bound(offsets.begin(), offsets.end(), column) -
                                     offsets.begin());
         };
         QList<QTextLayout::FormatRange> selections;
-        const std::size_t start = LineStart(line);
-        const std::size_t end = LineEnd(line);
-        if (selectFrom < selectTo && selectFrom <= end && selectTo >= start) {
-            const int from = indexOf(std::max(selectFrom, start));
-            const int to = indexOf(std::min(selectTo, end));
+        if (selectFrom < selectTo && selectFrom.line <= line && line <= selectTo.line) {
+            const int from = line == selectFrom.line ? indexOf(selectFrom.column) : 0;
+            const int to =
+                line == selectTo.line ? indexOf(selectTo.column) : static_cast<int>(text.size());
             QTextLayout::FormatRange range;
             range.start = from;
             range.length = to - from;
@@ -476,7 +525,7 @@ void ListingView::paintEvent(QPaintEvent* /*event*/) {
             if (range.length > 0)
                 selections << range;
             // A selected line break shows as a cell after the line's text.
-            if (selectTo > end && line + 1 < LineCount()) {
+            if (line < selectTo.line) {
                 const qreal x = layout.lineCount() ? layout.lineAt(0).naturalTextWidth() : 0;
                 painter.fillRect(QRectF(left + x, y, fontMetrics().averageCharWidth(), h),
                                  colours.brush(QPalette::Highlight));
@@ -484,17 +533,20 @@ void ListingView::paintEvent(QPaintEvent* /*event*/) {
         }
         painter.setPen(colours.color(QPalette::Text));
         layout.draw(&painter, QPointF(left, y), selections);
-        if (drawCaret && line == caretLine)
-            layout.drawCursor(&painter, QPointF(left, y), indexOf(m_caret), 1);
+        if (drawCaret && line == m_caret.line)
+            layout.drawCursor(&painter, QPointF(left, y), indexOf(m_caret.column), 1);
     }
 }
 
 void ListingView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollBars();
+    MeasureLinesInView();
 }
 
-void ListingView::scrollContentsBy(int /*dx*/, int /*dy*/) {
+void ListingView::scrollContentsBy(int /*dx*/, int dy) {
+    if (dy != 0)
+        MeasureLinesInView();
     viewport()->update();
 }
 
@@ -514,19 +566,19 @@ void ListingView::keyPressEvent(QKeyEvent* event) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    const int line = LineOf(m_caret);
+    const int line = m_caret.line;
     auto toLine = [&](int target) {
         target = std::clamp(target, 0, LineCount() - 1);
         if (!m_goalX)
             m_goalX = XOf(m_caret);
-        MoveCaret(PositionAt(target, *m_goalX), extend, true);
+        MoveCaret(PlaceAt(target, *m_goalX), extend, true);
     };
     switch (event->key()) {
     case Qt::Key_Left:
-        MoveCaret(control ? WordPosition(m_caret, false) : PreviousPosition(m_caret), extend);
+        MoveCaret(control ? WordPlace(m_caret, false) : PreviousPlace(m_caret), extend);
         break;
     case Qt::Key_Right:
-        MoveCaret(control ? WordPosition(m_caret, true) : NextPosition(m_caret), extend);
+        MoveCaret(control ? WordPlace(m_caret, true) : NextPlace(m_caret), extend);
         break;
     case Qt::Key_Up:
         if (control)
@@ -551,10 +603,10 @@ void ListingView::keyPressEvent(QKeyEvent* event) {
         break;
     }
     case Qt::Key_Home:
-        MoveCaret(control ? 0 : LineStart(line), extend);
+        MoveCaret(control ? LinePlace{} : LinePlace{line, 0}, extend);
         break;
     case Qt::Key_End:
-        MoveCaret(control ? m_text.size() : LineEnd(line), extend);
+        MoveCaret(control ? End() : LinePlace{line, LineLength(line)}, extend);
         break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
@@ -569,15 +621,14 @@ void ListingView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     Apply();
-    MoveCaret(PositionAt(event->position().toPoint()),
-              (event->modifiers() & Qt::ShiftModifier) != 0);
+    MoveCaret(PlaceAt(event->position().toPoint()), (event->modifiers() & Qt::ShiftModifier) != 0);
     m_selecting = true;
 }
 
 void ListingView::mouseMoveEvent(QMouseEvent* event) {
     if (!m_selecting || !(event->buttons() & Qt::LeftButton))
         return;
-    MoveCaret(PositionAt(event->position().toPoint()), true);
+    MoveCaret(PlaceAt(event->position().toPoint()), true);
 }
 
 void ListingView::mouseReleaseEvent(QMouseEvent* event) {
@@ -585,7 +636,9 @@ void ListingView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     m_selecting = false;
     QClipboard* clipboard = QApplication::clipboard();
-    if (m_caret != m_anchor && clipboard->supportsSelection())
+    // The selection for the middle button: only a short one, which costs nothing.
+    if (m_caret != m_anchor && clipboard->supportsSelection() &&
+        std::abs(m_caret.line - m_anchor.line) <= kLinesPerReport)
         clipboard->setText(SelectedText(), QClipboard::Selection);
 }
 
@@ -594,7 +647,7 @@ void ListingView::mouseDoubleClickEvent(QMouseEvent* event) {
         QAbstractScrollArea::mouseDoubleClickEvent(event);
         return;
     }
-    MoveCaret(PositionAt(event->position().toPoint()), false);
+    MoveCaret(PlaceAt(event->position().toPoint()), false);
     emit LineDoubleClicked();
 }
 
@@ -633,8 +686,9 @@ void ListingView::timerEvent(QTimerEvent* event) {
 void ListingView::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        m_contentWidth = fontMetrics().horizontalAdvance(DecodeLine(m_widestLine));
+        m_contentWidth = 0;
         UpdateScrollBars();
+        MeasureLinesInView();
     }
 }
 

@@ -163,8 +163,7 @@ void QtPlatform::SetText(Dialog& dialog, int id, const std::string& text) {
     if (!control)
         return;
     if (auto* listing = qobject_cast<ListingView*>(control.widget)) {
-        // The listing keeps the text as it is; within a handler it is shown once the
-        // handler returns.
+        // Within a handler the text is shown once the handler returns.
         listing->SetSourceText(text);
         if (!window->InHandler())
             listing->Apply();
@@ -509,6 +508,29 @@ void QtPlatform::EditScrollToLine(Dialog& dialog, int id, int line) {
 void QtPlatform::EditMarkLine(Dialog& dialog, int id, int line) {
     if (ProgramTarget<ListingView> listing{WindowOf(dialog), id})
         listing->MarkLine(line);
+}
+
+void QtPlatform::SetListingLines(Dialog& dialog, int id, std::shared_ptr<ListingLines> lines) {
+    DialogWindow* window = WindowOf(dialog);
+    if (ProgramTarget<ListingView> listing{window, id}) {
+        // Within a handler the lines are shown once the handler returns.
+        listing->SetLines(std::move(lines));
+        if (!window->InHandler())
+            listing->Apply();
+    }
+}
+
+int QtPlatform::ListingCaretLine(Dialog& dialog, int id) {
+    ProgramTarget<ListingView> listing{WindowOf(dialog), id};
+    if (!listing)
+        return 0;
+    listing->Apply();
+    return listing->CaretPlace().line;
+}
+
+void QtPlatform::ListingSetCaretLine(Dialog& dialog, int id, int line) {
+    if (ProgramTarget<ListingView> listing{WindowOf(dialog), id})
+        listing->SetCaretPlace({line, 0});
 }
 
 void QtPlatform::SetFocus(Dialog& dialog, int id) {

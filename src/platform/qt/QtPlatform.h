@@ -78,6 +78,9 @@ public:
     void EditScrollToLine(Dialog& dialog, int id, int line) override;
     void EditMarkLine(Dialog& dialog, int id, int line) override;
     void SetFocus(Dialog& dialog, int id) override;
+    void SetListingLines(Dialog& dialog, int id, std::shared_ptr<ListingLines> lines) override;
+    int ListingCaretLine(Dialog& dialog, int id) override;
+    void ListingSetCaretLine(Dialog& dialog, int id, int line) override;
 
     void BeginWork(Dialog& owner, const std::string& text, bool canStop) override;
     bool WorkProgress(std::int64_t done, std::int64_t total) override;
