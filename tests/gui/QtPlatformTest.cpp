@@ -326,6 +326,18 @@ private slots:
                      1);
             QCOMPARE(probe.Take(), QString("1033 focus"));
 
+            // Lines handed over by the program: the caret goes by line, and a line past
+            // the last puts it on the last.
+            m_platform.SetListingLines(probe, 1033, std::make_shared<TextLines>(text));
+            QCOMPARE(listing->LineCount(), 4);
+            QCOMPARE(m_platform.ListingCaretLine(probe, 1033), 0);
+            m_platform.ListingSetCaretLine(probe, 1033, 2);
+            QCOMPARE(m_platform.ListingCaretLine(probe, 1033), 2);
+            QCOMPARE(m_platform.EditSelectionStart(probe, 1033), 2 * lineLength);
+            m_platform.ListingSetCaretLine(probe, 1033, 9);
+            QCOMPARE(m_platform.ListingCaretLine(probe, 1033), 3);
+            QCOMPARE(probe.Take(), QString());
+
             // The program setting the text puts the caret back at the start.
             m_platform.SetText(probe, 1033, " ");
             QCOMPARE(m_platform.EditSelectionStart(probe, 1033), 0);

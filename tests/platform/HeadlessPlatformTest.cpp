@@ -1,4 +1,6 @@
 #include "platform/headless/HeadlessPlatform.h"
+#include "support/RecordFiles.h"
+#include "support/TempFolder.h"
 
 #include "drive/Transcript.h"
 
@@ -215,6 +217,36 @@ TEST_F(HeadlessPlatformTest, MultiLineListing) {
     platform.Focus(1033);
     EXPECT_EQ(form.log, (std::vector<std::string>{"init", "focus 1033", "focus 1033"}));
     EXPECT_THROW(platform.Focus(1020), ScriptError) << "a group box takes no focus";
+}
+
+TEST_F(HeadlessPlatformTest, ListingLinesByLineAndFollowingTheirFile) {
+    test::TempFolder folder;
+    const std::string path = folder.PathOf("run1.exp");
+    test::WriteFileBytes(path, test::RecordsBytes({test::MakeRecord({"000"}),
+                                                   test::MakeRecord({"011"}, kPositive)}));
+    platform.Open(form);
+    platform.SetListingLines(form, 1033, std::make_shared<ExperimentLines>(path));
+    EXPECT_EQ(ShownText(platform.Control(1033)), "1)   000,\r\n2)   011,  POSITIVE\r\n");
+    platform.ListingSetCaretLine(form, 1033, 1);
+    EXPECT_EQ(platform.ListingCaretLine(form, 1033), 1);
+    EXPECT_EQ(platform.Control(1033).shownLine, 1);
+    // Character positions are counted from the lines when asked for.
+    EXPECT_EQ(platform.EditSelectionStart(form, 1033), 11);
+    platform.Caret(1033, 13);
+    EXPECT_EQ(platform.ListingCaretLine(form, 1033), 1);
+    EXPECT_EQ(platform.Control(1033).place.column, 2);
+    EXPECT_THROW(platform.CaretAt(1033, {3, 0}), ScriptError);
+
+    // Cut back by another program: the next user action sees it; the caret stays in
+    // the lines there are.
+    std::filesystem::resize_file(path, sizeof(ExperimentRecord));
+    platform.Focus(1033);
+    EXPECT_EQ(ShownText(platform.Control(1033)), "1)   000,\r\n");
+    EXPECT_EQ(platform.ListingCaretLine(form, 1033), 1);
+    // A text set by the program is shown as lines too.
+    form.SetText(1033, " ");
+    EXPECT_EQ(platform.Control(1033).lines->Count(), 1);
+    EXPECT_EQ(platform.Text(form, 1033), " ");
 }
 
 TEST_F(HeadlessPlatformTest, CheckBoxesAndRadioButtons) {
