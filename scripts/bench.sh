@@ -66,21 +66,31 @@ else:
 listing = runs("ListingBench")
 if listing:
     l = by_records(listing)
-    checks.append(("window responsive after Recognition, 1,000,000 records / the headless refresh",
-                   l[1000000]["refresh_ratio"], 1.5))
-    checks.append(("window responsive after Recognition, 100,000 records / the headless refresh",
-                   l[100000]["refresh_ratio"], 1.5))
-    checks.append(("peak memory of the window, 1,000,000 records listed / the headless driver's",
-                   l[1000000]["memory_ratio"], 1.5))
-    checks.append(("Complete in the window, 1,000,000 records / the headless Complete",
-                   l[1000000]["complete_ratio"], 1.5))
-    # The one absolute bound: the time a user waits for a line to open.
-    checks.append(("Select Line near the end of 1,000,000 records in the window, ms / 50 ms",
-                   l[1000000]["select_line_ms"] / 50.0, 1.0))
-    print("per refresh in the window at 100,000 records: %.0f ms (headless %.0f ms)"
-          % (l[100000]["window_refresh_ms"], l[100000]["headless_refresh_ms"]))
+    small = l.get(1000)
+    def scaled(what, size, counter, bound, label):
+        if small is None or size not in l:
+            checks.append(("%s (%s records left out: see its output)" % (what, label), "skip", bound))
+            return
+        checks.append((what, l[size][counter] / small[counter], bound))
+    for size, label in ((1000000, "1,000,000"), (10000000, "10,000,000")):
+        scaled("Recognition in the window, %s records / 1,000" % label, size,
+               "recognition_ms", 2.0, label)
+    scaled("Complete of a new description, 1,000,000 records / 1,000", 1000000,
+           "complete_ms", 2.0, "1,000,000")
+    for counter, name in (("select_line_ms", "Select Line"), ("go_to_line_ms", "Go to Line"),
+                          ("ctrl_end_ms", "Ctrl+End"), ("page_down_ms", "Page Down")):
+        scaled("%s at 10,000,000 records / 1,000" % name, 10000000, counter, 2.0, "10,000,000")
+        if 10000000 in l:
+            checks.append(("%s at 10,000,000 records, ms / 50 ms" % name,
+                           l[10000000][counter] / 50.0, 1.0))
+    scaled("Complete with the Set Summary open, 1,000,000 records / 1,000", 1000000,
+           "summary_complete_ms", 3.0, "1,000,000")
+    scaled("peak memory of the window at 10,000,000 records / 1,000", 10000000, "peak_MB",
+           1.25, "10,000,000")
+    scaled("headless Open and Recognition, 1,000,000 records / 1,000", 1000000,
+           "headless_refresh_ms", 2.0, "1,000,000")
 elif startup:
-    checks.append(("the listing in the window (needs the Qt platform)", None, 1.5))
+    checks.append(("the listing in the window (needs the Qt platform)", None, 2.0))
 check = runs("CheckBench")
 if check:
     checks.append(("quillet-check of 1,000,000 + 1,000,000 records / cat of both files (processor time)",
@@ -105,6 +115,10 @@ print()
 print("%-80s %7s %7s  %s" % ("ratio", "value", "bound", "holds"))
 failed = False
 for what, ratio, bound in checks:
+    if ratio == "skip":
+        # A set the disk has no room for is left out, with a message, not failed.
+        print("%-80s %7s %7.2f  %s" % (what, "-", bound, "left out"))
+        continue
     if ratio is None:
         print("%-80s %7s %7.2f  %s" % (what, "-", bound, "not measured"))
         failed = True

@@ -1,11 +1,15 @@
-// The main window with a large recognition set listed, against the headless platform
-// on the same set in the same run: how long the window takes to be responsive again
-// after Recognition, after Select Line near the end and after Complete, and the
-// peak memory of the program. Each platform runs in a child process of its own, so
-// that each peak is its own and neither run warms the other's memory.
+// The main window over recognition sets of 1,000, 1,000,000 and 10,000,000 records,
+// against the same window over 1,000 records in the same run: a command costs what the
+// screen shows, not what the file holds. Each size runs in a child process of its own,
+// so that each peak is its own and no run warms another's memory. The largest set
+// (12 GB) is left out, with a message, when the disk has no room for it.
 //
-// Counters: refresh_ratio, select_line_ms, complete_ratio and memory_ratio (window
-// against headless), with the absolute figures beside them.
+// Each figure runs from the user's click (or key) until the window has repainted and
+// takes input again: Recognition switched on; Complete of a new description; Select
+// Line on the last record but one; the caret put on the middle line as Go to Line puts
+// it; Ctrl+End; Page Down; Complete with the Set Summary open. Then the peak resident
+// size after Recognition, five Completes, Select Line and Undo; and, headless, Open and
+// Recognition as quillet-drive runs them.
 
 #include "../BenchSet.h"
 #include "app/AppState.h"
@@ -17,6 +21,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -25,6 +31,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 
@@ -36,11 +43,16 @@ using Clock = std::chrono::steady_clock;
 
 // What one child measures, in seconds and bytes.
 struct Figures {
-    double refresh = -1;    // Recognition switched on: every record listed and shown
-    double selectLine = -1; // Select Line on the last record but one
-    double complete = -1;   // Complete of the opened record: stored back, listed again
-    double peak = -1;       // peak resident size of the process
-    int lines = 0;          // lines the listing shows after the refresh
+    double recognition = -1; // Recognition switched on: the listing shown, responsive
+    double complete = -1;    // Complete of a new description
+    double selectLine = -1;  // Select Line on the last record but one
+    double goToLine = -1;    // the caret put on the middle line
+    double toEnd = -1;       // Ctrl+End
+    double pageDown = -1;    // Page Down
+    double summary = -1;     // Complete with the Set Summary open
+    double peak = -1;        // peak resident size after five Completes, Select Line, Undo
+    double headless = -1;    // headless Open and Recognition
+    int lines = 0;           // lines the listing shows after Recognition
 };
 
 double Since(Clock::time_point start) {
@@ -62,12 +74,24 @@ long StatusBytes(const std::string& field) {
     return -1;
 }
 
-// The start of the line of the last record but one: far down the listing, and a line
-// that Select Line opens however many records there are (the last of a million has
-// the index that stands for no line).
-int NextToLastLine(const std::string& text) {
-    const std::size_t last = text.rfind("\r\n", text.size() - 3);
-    return static_cast<int>(text.rfind("\r\n", last - 1) + 2);
+// run1.dsc with 20 range parameters of ten subranges, whose values the records' codes
+// name, and run1.exp with count records.
+void WriteScaleSet(const fs::path& dir, int count) {
+    WriteSet(dir, count);
+    File file;
+    file.Open((dir / "run1.dsc").string(), OpenMode::ReadWrite);
+    for (int k = 0; k < kCodesPerRecord; ++k) {
+        ParameterRecord record = FreeSlot(k);
+        const std::string name = "P" + std::to_string(k);
+        std::memset(record.name, ' ', kMaxNameLength);
+        std::memcpy(record.name, name.c_str(), name.size() + 1);
+        record.subrangeCount = 10;
+        record.lowBoundary = 0;
+        record.upperBoundary = 10;
+        file.Seek(static_cast<std::int64_t>(k) * static_cast<std::int64_t>(sizeof record));
+        file.Write(&record, sizeof record);
+    }
+    file.Close();
 }
 
 // Runs measure in a child process and returns what it sent back.
@@ -92,42 +116,25 @@ Figures InChild(const std::function<Figures()>& measure) {
     return figures;
 }
 
-// The headless driver: the same form and commands without a window.
-Figures Headless(const fs::path& dir) {
+// quillet-drive's road: Open, then Recognition, headless.
+double HeadlessRefresh(const fs::path& dir) {
     HeadlessPlatform platform;
     AppState state;
     VormexDlg form(platform, state);
     InitialiseAppState(state);
     platform.SetMainWindow(form);
     platform.Open(form);
+    const auto start = Clock::now();
     platform.QueueFileChoice((dir / "run1.dsc").string());
     platform.Command(ids::kOpenDescription);
-
-    Figures figures;
-    auto start = Clock::now();
     platform.Click(ids::kRecognition);
-    figures.refresh = Since(start);
-    const std::string text = ShownText(platform.Control(form, ids::kListing));
-    figures.lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
-
-    platform.Focus(ids::kListing);
-    platform.Caret(ids::kListing, NextToLastLine(text));
-    start = Clock::now();
-    platform.Click(ids::kSelectLine);
-    figures.selectLine = Since(start);
-    if (state.selectedLine != figures.lines - 3)
-        figures.selectLine = -1;
-
-    start = Clock::now();
-    platform.Click(ids::kComplete);
-    figures.complete = Since(start);
-    figures.peak = static_cast<double>(StatusBytes("VmHWM"));
+    const double seconds = Since(start);
+    const bool listed = platform.Control(form, ids::kListing).lines->Count() > 1;
     platform.Close(form);
-    return figures;
+    return listed ? seconds : -1;
 }
 
-// The real window, offscreen. Each figure runs from the user's click until the window
-// has repainted and takes input again.
+// The real window, offscreen.
 Figures Window(const fs::path& dir) {
     int argc = 1;
     char name[] = "ListingBench";
@@ -146,82 +153,124 @@ Figures Window(const fs::path& dir) {
         auto button = [&](int id) {
             return window->findChild<QAbstractButton*>(QStringLiteral("ctl%1").arg(id));
         };
+        auto list = [&](int id) {
+            return window->findChild<QListWidget*>(QStringLiteral("ctl%1").arg(id));
+        };
         auto responsive = [&] {
             QCoreApplication::processEvents();
             window->repaint();
             QCoreApplication::processEvents();
         };
+        auto timed = [&](const std::function<void()>& act) {
+            const auto start = Clock::now();
+            act();
+            responsive();
+            return Since(start);
+        };
+        auto key = [&](Qt::Key which, Qt::KeyboardModifiers modifiers) {
+            QKeyEvent press(QEvent::KeyPress, which, modifiers);
+            QApplication::sendEvent(listing, &press);
+        };
+        // A new description: the first value of the first parameter, then Complete.
+        auto complete = [&] {
+            list(ids::kNameList)->setCurrentRow(0);
+            responsive();
+            list(ids::kValueList)->setCurrentRow(1);
+            responsive();
+            button(ids::kValueSelected)->click();
+            responsive();
+            return timed([&] { button(ids::kComplete)->click(); });
+        };
         platform.SetNextFileName(QString::fromStdString((dir / "run1.dsc").string()));
         window->Deliver(ids::kOpenDescription, Notification::Command);
         responsive();
 
-        auto start = Clock::now();
-        button(ids::kRecognition)->click();
-        responsive();
-        figures.refresh = Since(start);
+        figures.recognition = timed([&] { button(ids::kRecognition)->click(); });
         figures.lines = listing->LineCount();
+        figures.complete = complete();
+        for (int i = 0; i < 4; ++i)
+            complete();
 
         // As a click into the line: the caret there, the listing focused.
-        const int caret = NextToLastLine(listing->SourceText());
-        listing->SetSelection(caret, caret);
+        listing->SetCaretPlace({listing->LineCount() - 3, 0});
         state.listingFocused = 1;
-        start = Clock::now();
-        button(ids::kSelectLine)->click();
-        responsive();
-        figures.selectLine = Since(start);
-        if (state.selectedLine != figures.lines - 3)
+        const int expected = listing->LineCount() - 3;
+        figures.selectLine = timed([&] { button(ids::kSelectLine)->click(); });
+        if (state.selectedLine != expected)
             figures.selectLine = -1;
-
-        start = Clock::now();
-        button(ids::kComplete)->click();
+        window->Deliver(ids::kUndo, Notification::Command);
         responsive();
-        figures.complete = Since(start);
         figures.peak = static_cast<double>(StatusBytes("VmHWM"));
+
+        listing->setFocus();
+        figures.goToLine = timed([&] { listing->SetCaretPlace({listing->LineCount() / 2, 0}); });
+        figures.toEnd = timed([&] { key(Qt::Key_End, Qt::ControlModifier); });
+        key(Qt::Key_Home, Qt::ControlModifier);
+        responsive();
+        figures.pageDown = timed([&] { key(Qt::Key_PageDown, Qt::NoModifier); });
+
+        window->Deliver(ids::kSetSummary, Notification::Command);
+        responsive();
+        figures.summary = complete();
         form.EndDialog(kIdOk);
     });
     platform.RunModal(form);
     return figures;
 }
 
-void BM_ListingInWindow(benchmark::State& state) {
+void BM_ListingAtScale(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const fs::path dir = BenchFolder("listing");
-    WriteSet(dir, count);
-    Figures headless;
-    Figures window;
+    std::error_code error;
+    const auto room = fs::space(dir, error).available;
+    const auto needed = static_cast<std::uintmax_t>(count) * sizeof(ExperimentRecord);
+    if (error || room < needed + (std::uintmax_t{1} << 30)) {
+        fs::remove_all(dir);
+        const std::string what = "left out: " + std::to_string(count) + " records need " +
+                                 std::to_string(needed >> 20) + " MB, the disk has " +
+                                 std::to_string(room >> 20) + " MB free";
+        std::fprintf(stderr, "%s\n", what.c_str());
+        state.SkipWithError(what.c_str());
+        return;
+    }
+    WriteScaleSet(dir, count);
+    Figures figures;
     for (auto _ : state) {
-        headless = InChild([&] { return Headless(dir); });
-        window = InChild([&] { return Window(dir); });
+        figures = InChild([&] { return Window(dir); });
+        const Figures headless = InChild([&] {
+            Figures f;
+            f.headless = HeadlessRefresh(dir);
+            return f;
+        });
+        figures.headless = headless.headless;
     }
     fs::remove_all(dir);
-    if (headless.refresh < 0 || window.refresh < 0 || headless.selectLine < 0 ||
-        window.selectLine < 0) {
+    if (figures.recognition < 0 || figures.selectLine < 0 || figures.headless < 0 ||
+        figures.summary < 0) {
         state.SkipWithError("a child could not measure");
         return;
     }
-    if (headless.lines != count + 1 || window.lines != count + 1) {
+    if (figures.lines != count + 1) {
         const std::string what =
-            "a listing does not show every record: " + std::to_string(headless.lines) + " and " +
-            std::to_string(window.lines) + " lines";
+            "the listing does not show every record: " + std::to_string(figures.lines) + " lines";
         state.SkipWithError(what.c_str());
         return;
     }
     state.counters["records"] = count;
-    state.counters["headless_refresh_ms"] = 1000 * headless.refresh;
-    state.counters["window_refresh_ms"] = 1000 * window.refresh;
-    state.counters["refresh_ratio"] = window.refresh / headless.refresh;
-    state.counters["headless_select_line_ms"] = 1000 * headless.selectLine;
-    state.counters["select_line_ms"] = 1000 * window.selectLine;
-    state.counters["headless_complete_ms"] = 1000 * headless.complete;
-    state.counters["window_complete_ms"] = 1000 * window.complete;
-    state.counters["complete_ratio"] = window.complete / headless.complete;
-    state.counters["headless_peak_MB"] = headless.peak / 1e6;
-    state.counters["window_peak_MB"] = window.peak / 1e6;
-    state.counters["memory_ratio"] = window.peak / headless.peak;
+    state.counters["recognition_ms"] = 1000 * figures.recognition;
+    state.counters["complete_ms"] = 1000 * figures.complete;
+    state.counters["select_line_ms"] = 1000 * figures.selectLine;
+    state.counters["go_to_line_ms"] = 1000 * figures.goToLine;
+    state.counters["ctrl_end_ms"] = 1000 * figures.toEnd;
+    state.counters["page_down_ms"] = 1000 * figures.pageDown;
+    state.counters["summary_complete_ms"] = 1000 * figures.summary;
+    state.counters["peak_MB"] = figures.peak / 1e6;
+    state.counters["headless_refresh_ms"] = 1000 * figures.headless;
 }
-BENCHMARK(BM_ListingInWindow)
-    ->Arg(100000)
+BENCHMARK(BM_ListingAtScale)
+    ->Arg(1000)
     ->Arg(1000000)
+    ->Arg(10000000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
