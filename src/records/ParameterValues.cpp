@@ -3,6 +3,7 @@
 #include "ValueCoding.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -159,11 +160,48 @@ SubrangePlacement::SubrangePlacement(const ParameterRecord& record) {
     if (width <= ExactDecimal())
         return;
     m_count = static_cast<std::uint32_t>(record.subrangeCount);
+    m_offered = offered;
     ExactDecimal edge = *low * m_count;
     for (int i = 0; i <= offered; ++i) {
         m_edges.push_back(edge);
         edge = edge + width;
     }
+
+    // The position of x, (x - low) * N / (upper - low), reckoned in doubles from the
+    // doubles of x, low and upper, errs by less than 10 * 2^-53 * (|p| + N) * (1 +
+    // (|low| + |upper|) / (upper - low)): each of the three is within half a unit in its
+    // last place of its decimal, and each of the three operations adds as much. The
+    // slack taken is 2^-44 times that, so some five hundred times the error.
+    const double lowDouble = record.lowBoundary;
+    const double upperDouble = record.upperBoundary;
+    const double span = upperDouble - lowDouble;
+    constexpr double kLarge = 1e250;
+    if (std::fabs(lowDouble) <= kLarge && std::fabs(upperDouble) <= kLarge && span >= 1 / kLarge) {
+        m_fast = true;
+        m_low = lowDouble;
+        m_perUnit = static_cast<double>(m_count) / span;
+        m_slack =
+            std::ldexp(1.0, -44) * (1 + (std::fabs(lowDouble) + std::fabs(upperDouble)) / span);
+    }
+}
+
+int SubrangePlacement::Estimate(double nearest) const {
+    if (m_edges.empty())
+        return -1;
+    if (!m_fast)
+        return kUndecided;
+    const double p = (nearest - m_low) * m_perUnit;
+    if (!std::isfinite(p))
+        return kUndecided;
+    // The error bound, and a term for a number below the smallest normal double, whose
+    // double is off by an absolute amount.
+    const double error = m_slack * (std::fabs(p) + m_count + 1) + m_perUnit * 1e-300;
+    if (p + error < 0 || p - error >= m_offered)
+        return -1;
+    const double whole = std::floor(p);
+    if (p - error >= whole && p + error < whole + 1 && whole >= 0 && whole < m_offered)
+        return static_cast<int>(whole);
+    return kUndecided;
 }
 
 int SubrangePlacement::Place(const ExactDecimal& x) const {

@@ -76,8 +76,21 @@ public:
     // The subrange that holds x, or -1 when none does.
     int Place(const ExactDecimal& x) const;
 
+    // The same answer from the double nearest to x, where doubles cannot be wrong about
+    // it: kUndecided for a number too near a bound, whose place only Place can tell.
+    static constexpr int kUndecided = -2;
+    int Estimate(double nearest) const;
+
 private:
     std::uint32_t m_count = 0; // N
+    int m_offered = 0;
+    // For Estimate: low, N / (upper - low), and how far doubles may be off, relative
+    // to the size of the estimate; m_fast is false where doubles would overflow or
+    // lose their relative precision.
+    bool m_fast = false;
+    double m_low = 0;
+    double m_perUnit = 0;
+    double m_slack = 0;
     // N * low + i * (upper - low) for i from 0 to the number of subranges offered:
     // x lies in subrange i when N * x lies from the i-th up to the next.
     std::vector<ExactDecimal> m_edges;

@@ -452,13 +452,25 @@ TEST(ParameterCells, RangeTextsWithMoreDecimals) {
     });
 }
 
-// A stored count above 50 offers 50 subranges of its own width; a range that runs
-// downward, or whose boundaries are undefined, holds no number.
+// Numbers whose doubles are too coarse to place them; a stored count above 50 offers
+// 50 subranges of its own width; a range that runs downward, or whose boundaries are
+// undefined, holds no number.
 TEST(ParameterCells, RangesThatHoldFewOrNoNumbers) {
     const ParameterRecord many = Range(3, "Many", 100, 0, 100);
+    // Doubles are an eighth apart at these numbers: only the exact reckoning tells. (Its
+    // bounds lie beyond the eleven digits of the number text.)
+    const ParameterRecord huge = Range(4, "Huge", 4, 1e15, 1e15 + 1);
     const ParameterRecord downward = Range(6, "Down", 2, 5, -5);
     const ParameterRecord undefined = Range(8, "Undefined", 2, std::nan(""), 1);
     CheckCells({
+        {huge, "1000000000000000.25", 1, ""},
+        {huge, "1000000000000000.2499999", 0, ""},
+        {huge, "1000000000000000.3", 1, ""},
+        {huge, "1000000000000000.9999999", 3, ""},
+        {huge, "1e15", 0, ""},
+        {huge, "999999999999999.9999", -1,
+         "\"999999999999999.9999\" lies outside the range "
+         "[1000000000000000.00, 1000000000000000.00)"},
         {many, "0", 0, ""},
         {many, "49.99", 49, ""},
         {many, "50", -1, "\"50\" lies outside the range [0.00, 50.00)"},
@@ -538,6 +550,15 @@ TEST(ValuesAgree, ValueListExportAndImportOnRandomRanges) {
             EXPECT_EQ(values.Read(names[v]).value, i) << names[v];
             EXPECT_EQ(asCodes.Read(codes[v]).value, i) << codes[v];
             EXPECT_EQ(values.Read(middles[v]).value, i) << middles[v];
+        }
+
+        // Numbers a hair's breadth (from 10^-10 of a unit down) from each bound, where
+        // doubles alone cannot tell the side.
+        for (int i = 0; i <= count; ++i) {
+            const std::int64_t r = uniform(-1000, 1000);
+            const std::string text = CeilingText(edge(i) * 10000000000 + r, den * 10000000000, 30);
+            const int expected = r >= 0 ? (i < count ? i : -1) : i - 1;
+            EXPECT_EQ(values.Read(text).value, expected) << text;
         }
 
         // Numbers with two decimals more than the boundaries, in and around the range.

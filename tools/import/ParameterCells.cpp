@@ -87,9 +87,14 @@ ParameterCells::Reading ParameterCells::Read(std::string_view cell) const {
             return reading;
         }
     }
-    ExactDecimal x;
-    if (m_hasSubranges && ParsePlainNumber(cell, x)) {
-        reading.value = m_placement.Place(x);
+    double nearest = 0;
+    if (m_hasSubranges && ParsePlainNumber(cell, nearest)) {
+        // The double tells most numbers' places; those near a bound are reckoned exactly.
+        reading.value = m_placement.Estimate(nearest);
+        if (reading.value == SubrangePlacement::kUndecided) {
+            const std::optional<ExactDecimal> x = ExactPlainNumber(cell);
+            reading.value = x ? m_placement.Place(*x) : -1;
+        }
         reading.failed = reading.value < 0;
         if (reading.failed)
             reading.problem = Quoted(cell) + " lies outside the range " + m_rangeText;
@@ -148,38 +153,49 @@ bool IsMissingCell(std::string_view cell) {
     return word == "na" || word == "n/a" || word == "nan" || word == "null";
 }
 
-bool ParsePlainNumber(std::string_view text, ExactDecimal& x) {
+namespace {
+// The text of a plain number without its plus sign and with a decimal point; empty
+// for a text that is none.
+std::optional<std::string_view> Unsigned(std::string_view text, std::string& buffer) {
     if (!text.empty() && text[0] == '+') {
         text.remove_prefix(1);
         if (!text.empty() && text[0] == '-')
-            return false;
+            return std::nullopt;
     }
     // Only digits, a sign, a decimal point or comma and an exponent: never "inf", "nan"
     // or a hexadecimal number.
     for (char c : text)
         if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == ',' || c == 'e' ||
               c == 'E'))
-            return false;
-    std::string decimal;
+            return std::nullopt;
     const std::size_t comma = text.find(',');
     if (comma != std::string_view::npos) {
         if (text.find(',', comma + 1) != std::string_view::npos ||
             text.find('.') != std::string_view::npos)
-            return false;
-        decimal = std::string(text);
-        decimal[comma] = '.';
-        text = decimal;
+            return std::nullopt;
+        buffer = std::string(text);
+        buffer[comma] = '.';
+        return std::string_view(buffer);
     }
-    // The same grammar as a double's, and within a double's magnitude.
-    double approximate = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), approximate);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(approximate))
+    return text;
+}
+} // namespace
+
+bool ParsePlainNumber(std::string_view text, double& nearest) {
+    std::string buffer;
+    const std::optional<std::string_view> number = Unsigned(text, buffer);
+    if (!number)
         return false;
-    const std::optional<ExactDecimal> exact = ExactDecimal::Parse(text);
-    if (!exact)
-        return false;
-    x = *exact;
-    return true;
+    // The grammar of a double, and within a double's magnitude.
+    const auto [end, error] =
+        std::from_chars(number->data(), number->data() + number->size(), nearest);
+    return error == std::errc() && end == number->data() + number->size() && std::isfinite(nearest);
+}
+
+std::optional<ExactDecimal> ExactPlainNumber(std::string_view text) {
+    std::string buffer;
+    const std::optional<std::string_view> number = Unsigned(text, buffer);
+    return number ? ExactDecimal::Parse(*number) : std::nullopt;
 }
 
 } // namespace quillet

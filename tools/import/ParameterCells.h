@@ -5,6 +5,7 @@
 #include "records/ParameterValues.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -76,7 +77,10 @@ bool IsMissingCell(std::string_view cell);
 // A plain number as a person or an instrument writes it: optional blanks were
 // removed, an optional sign, digits with "." or a single "," as the decimal point, an
 // optional exponent. False for anything else, and for numbers beyond the magnitude of
-// a double.
-bool ParsePlainNumber(std::string_view text, ExactDecimal& x);
+// a double; nearest is the double nearest to it.
+bool ParsePlainNumber(std::string_view text, double& nearest);
+
+// The exact value of a text that ParsePlainNumber takes.
+std::optional<ExactDecimal> ExactPlainNumber(std::string_view text);
 
 } // namespace quillet
