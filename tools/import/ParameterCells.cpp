@@ -198,4 +198,15 @@ std::optional<ExactDecimal> ExactPlainNumber(std::string_view text) {
     return number ? ExactDecimal::Parse(*number) : std::nullopt;
 }
 
+bool ParsePlainNumber(std::string_view text, ExactDecimal& x) {
+    double nearest = 0;
+    if (!ParsePlainNumber(text, nearest))
+        return false;
+    const std::optional<ExactDecimal> exact = ExactPlainNumber(text);
+    if (!exact)
+        return false;
+    x = *exact;
+    return true;
+}
+
 } // namespace quillet

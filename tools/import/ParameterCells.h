@@ -83,4 +83,7 @@ bool ParsePlainNumber(std::string_view text, double& nearest);
 // The exact value of a text that ParsePlainNumber takes.
 std::optional<ExactDecimal> ExactPlainNumber(std::string_view text);
 
+// The same number, exactly.
+bool ParsePlainNumber(std::string_view text, ExactDecimal& x);
+
 } // namespace quillet
