@@ -80,6 +80,12 @@ inline std::string InUse(const std::string& path) {
 inline constexpr const char* kOpenedLineGone =
     "The description you opened was changed or deleted by another program. Nothing was "
     "deleted.";
+// A parameter the form listed was changed or deleted in the description file by
+// another program (or another window) since the form read it.
+inline std::string ParameterChanged(const std::string& name) {
+    return "The parameter " + name +
+           " was changed by another program. The list now shows the description file as it is.";
+}
 // A file that could not be written: in use, or refusing the bytes.
 inline std::string NotWritten(IoStatus status, const std::string& path) {
     return status == IoStatus::Busy ? InUse(path) : CannotWrite(path);

@@ -30,6 +30,20 @@ int SelectedSlot(const AppState& state) {
     return slot;
 }
 
+// The name of the parameter in slot as the list shows it or, for a slot the list shows
+// free, as the description file holds it now.
+std::string ChangedParameterName(const AppState& state, int slot) {
+    if (slot < 0 || slot >= kParameterSlots)
+        return {};
+    const ParameterRecord& listed = state.parameters[static_cast<std::size_t>(slot)];
+    if (!IsFreeSlot(listed))
+        return NameText(listed);
+    ParameterTable now;
+    if (!LoadParameterTable(state.dscPath, now))
+        return {};
+    return NameText(now[static_cast<std::size_t>(slot)]);
+}
+
 } // namespace
 
 void VormexDlg::OnParameterPicked() {
@@ -79,13 +93,20 @@ void VormexDlg::OnDeleteParameter() {
     if (Message(question, Buttons::OkCancel) != Answer::Ok)
         return;
 
-    // The table keeps the parameter until its slot is free on disk too.
+    // The table keeps the parameter until its slot is free on disk too. Another program
+    // may have changed the slot since the list was read: then nothing is freed.
     ParameterRecord freed = parameter;
     ClearParameterSlot(freed);
     PendingChange change = m_state.history.BeforeWrite(
         m_state.dscPath, slot * static_cast<std::int64_t>(sizeof freed), sizeof freed);
-    const IoStatus status = WriteParameterSlot(m_state.dscPath, slot, freed);
+    const IoStatus status = WriteParameterSlot(m_state.dscPath, slot, freed, &parameter);
     steps::Record(GetPlatform(), m_state.history, steps::kDeleteParameter, {std::move(change)});
+    if (status == IoStatus::Changed) {
+        Message(messages::ParameterChanged(NameText(parameter)));
+        m_state.selectedParameter = UNSET;
+        CloseDescriptionAndRefresh();
+        return;
+    }
     if (status != IoStatus::Ok) {
         Message(messages::NotWritten(status, m_state.dscPath));
         return;
@@ -103,10 +124,16 @@ void VormexDlg::OnDeleteAllParameters() {
     if (Message(messages::kDeleteAllParameters, Buttons::OkCancel) != Answer::Ok)
         return;
     PendingChange change = m_state.history.BeforeRewrite(m_state.dscPath);
-    const IoStatus status = CreateEmptyDescriptionFile(m_state.dscPath, change.backup);
+    // Only the parameters the list shows are deleted: a file another program changed
+    // since is left as it is.
+    int changedSlot = -1;
+    const IoStatus status = CreateEmptyDescriptionFile(m_state.dscPath, change.backup,
+                                                       &m_state.parameters, &changedSlot);
     change.rewritten = status == IoStatus::Ok;
     steps::Record(GetPlatform(), m_state.history, steps::kDeleteAllParameters, {std::move(change)});
-    if (status != IoStatus::Ok)
+    if (status == IoStatus::Changed)
+        Message(messages::ParameterChanged(ChangedParameterName(m_state, changedSlot)));
+    else if (status != IoStatus::Ok)
         Message(messages::NotWritten(status, m_state.dscPath));
     // Show what the file holds now, whether or not it could be rewritten.
     CloseDescriptionAndRefresh();

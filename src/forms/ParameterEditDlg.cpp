@@ -88,8 +88,15 @@ void ParameterEditDlg::OnOK() {
             return;
         PendingChange change = m_state.history.BeforeWrite(
             m_state.dscPath, m_slot * static_cast<std::int64_t>(sizeof record), sizeof record);
-        const IoStatus status = WriteParameterSlot(m_state.dscPath, m_slot, record);
+        // Another program may have changed or deleted the parameter since the list was
+        // read: then the dialog writes nothing and ends, and the list is read again.
+        const IoStatus status = WriteParameterSlot(m_state.dscPath, m_slot, record, &m_stored);
         steps::Record(GetPlatform(), m_state.history, steps::kEditParameter, {std::move(change)});
+        if (status == IoStatus::Changed) {
+            Message(messages::ParameterChanged(NameText(m_stored)));
+            EndDialog(kIdCancel);
+            return;
+        }
         if (status != IoStatus::Ok) {
             Message(messages::NotWritten(status, m_state.dscPath));
             return;

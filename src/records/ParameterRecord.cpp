@@ -56,6 +56,17 @@ bool WriteSlotDurably(File& file, int k, const ParameterRecord& record) {
 
 const ParameterLabelTable ParameterLabels = MakeLabels();
 
+namespace {
+// Whether slot k of the open file holds the bytes of expected; a slot that the end of
+// the file cuts off reads as free, as LoadParameterTable reads it.
+bool SlotHolds(File& file, int k, const ParameterRecord& expected) {
+    ParameterRecord slot;
+    if (!file.Seek(SlotOffset(k)) || file.Read(&slot, sizeof slot) != sizeof slot)
+        slot = FreeSlot(k);
+    return std::memcmp(&slot, &expected, sizeof slot) == 0;
+}
+} // namespace
+
 std::string NameText(const ParameterRecord& record) {
     return std::string(record.name, strnlen(record.name, sizeof record.name));
 }
@@ -80,7 +91,8 @@ ParameterRecord FreeSlot(int k) {
     return record;
 }
 
-IoStatus CreateEmptyDescriptionFile(const std::string& dscPath, const std::string& keepOldAs) {
+IoStatus CreateEmptyDescriptionFile(const std::string& dscPath, const std::string& keepOldAs,
+                                    const ParameterTable* expected, int* changedSlot) {
     std::array<ParameterRecord, kParameterSlots> slots;
     for (int k = 0; k < kParameterSlots; ++k)
         slots[static_cast<std::size_t>(k)] = FreeSlot(k);
@@ -91,6 +103,13 @@ IoStatus CreateEmptyDescriptionFile(const std::string& dscPath, const std::strin
     File file;
     if (!file.Open(dscPath, OpenMode::ReadWrite))
         return IoStatus::OpenFailed;
+    for (int k = 0; expected != nullptr && k < kParameterSlots; ++k) {
+        if (!SlotHolds(file, k, (*expected)[static_cast<std::size_t>(k)])) {
+            if (changedSlot != nullptr)
+                *changedSlot = k;
+            return IoStatus::Changed;
+        }
+    }
     if (file.Size() > 0) {
         // Parameters stored before stay whole until the new file is complete.
         file.Close();
@@ -167,7 +186,8 @@ StoreResult StoreNewParameter(const std::string& dscPath, const ParameterRecord&
     return {StoreResult::Outcome::NoFreeSlot, -1};
 }
 
-IoStatus WriteParameterSlot(const std::string& dscPath, int k, const ParameterRecord& record) {
+IoStatus WriteParameterSlot(const std::string& dscPath, int k, const ParameterRecord& record,
+                            const ParameterRecord* expected) {
     if (k < 0 || k >= kParameterSlots)
         return IoStatus::OpenFailed;
     FileLock lock;
@@ -176,6 +196,8 @@ IoStatus WriteParameterSlot(const std::string& dscPath, int k, const ParameterRe
     File file;
     if (!file.Open(dscPath, OpenMode::ReadWrite))
         return IoStatus::OpenFailed;
+    if (expected != nullptr && !SlotHolds(file, k, *expected))
+        return IoStatus::Changed;
     const bool written = WriteSlotDurably(file, k, record);
     const bool closed = file.Close();
     return written && closed ? IoStatus::Ok : IoStatus::WriteFailed;

@@ -57,8 +57,13 @@ ParameterRecord FreeSlot(int k);
 
 // Writes a description file of 100 free slots at path, replacing what was there. With
 // keepOldAs, a file that was there stays on disk under that name (see
-// ReplaceFileContent).
-IoStatus CreateEmptyDescriptionFile(const std::string& dscPath, const std::string& keepOldAs = {});
+// ReplaceFileContent). With expected (the slots as the caller read them), the file is
+// rewritten only while every slot still holds those bytes; otherwise the result is
+// Changed, nothing is written, and changedSlot (when given) is the first slot that
+// differs.
+IoStatus CreateEmptyDescriptionFile(const std::string& dscPath, const std::string& keepOldAs = {},
+                                    const ParameterTable* expected = nullptr,
+                                    int* changedSlot = nullptr);
 
 // Reads the 100 slots of the file at path into parameters. Slots past the end of a
 // short file are free. When the file cannot be opened, parameters is left as it was.
@@ -81,7 +86,11 @@ StoreResult StoreNewParameter(const std::string& dscPath, const ParameterRecord&
 void ClearParameterSlot(ParameterRecord& record);
 
 // Writes record over slot k of an existing file (the file is neither created nor
-// truncated). OpenFailed means nothing was written.
-IoStatus WriteParameterSlot(const std::string& dscPath, int k, const ParameterRecord& record);
+// truncated). OpenFailed means nothing was written. With expected (the slot as the
+// caller read it), the slot is written only while it still holds those bytes:
+// another program may have changed the file since; otherwise the result is Changed
+// and nothing is written. A slot past the end of a short file reads as free.
+IoStatus WriteParameterSlot(const std::string& dscPath, int k, const ParameterRecord& record,
+                            const ParameterRecord* expected = nullptr);
 
 } // namespace quillet

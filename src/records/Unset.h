@@ -14,6 +14,7 @@ enum class IoStatus {
     WriteFailed, // the file opened, but the bytes could not all be stored
     ReadFailed,  // a file that had to be copied could not be read
     Busy,        // another program held the file's lock too long; nothing was done
+    Changed,     // the file no longer held what the caller read from it; nothing was done
 };
 
 } // namespace quillet

@@ -6,6 +6,8 @@
 #include "drive/Transcript.h"
 #include "forms/Messages.h"
 
+#include <functional>
+
 namespace quillet::testing {
 namespace {
 
@@ -335,6 +337,83 @@ TEST_F(ParameterCommands, NewSetChangesOnlyTheSlotsConcerned) {
     EXPECT_EQ(Entries(ids::kNameList), Strings{"01    Pressure"});
     EXPECT_EQ(NewMessages().back(), std::string(messages::kDeleteParameterBefore) + "Smoke" +
                                         messages::kDeleteParameterAfter);
+}
+
+// Two windows on one set: B deletes Size from slot 01, and Flow takes the slot. A still
+// lists Size; its Edit, Delete and Delete All write nothing from that stale copy, say
+// so, and show the file as it is.
+TEST_F(ParameterCommands, StaleParameterOfAnotherWindowIsNeverWrittenOver) {
+    const std::string original = FileBytes(dsc);
+    struct Case {
+        const char* command;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"Edit",
+         [&] {
+             platform.QueueType(1006, " rod");
+             platform.QueueOk();
+             platform.Command(ids::kEditCommand);
+         }},
+        {"Delete",
+         [&] {
+             platform.QueueAnswer(Answer::Ok);
+             platform.Click(ids::kDelete);
+         }},
+        {"Delete All",
+         [&] {
+             platform.QueueAnswer(Answer::Ok);
+             platform.Click(ids::kDeleteAll);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        test::WriteFileBytes(dsc, original);
+        OpenSetIn(ids::kParameterization);
+        platform.Select(ids::kNameList, 1);
+        ASSERT_EQ(NameText(state.parameters[1]), "Size");
+        NewMessages();
+        {
+            HeadlessPlatform otherPlatform;
+            AppState other;
+            InitialiseAppState(other);
+            VormexDlg otherForm{otherPlatform, other};
+            otherPlatform.SetMainWindow(otherForm);
+            otherPlatform.Open(otherForm);
+            otherPlatform.QueueFileChoice(dsc.string());
+            otherPlatform.Command(ids::kOpenDescription);
+            otherPlatform.Click(ids::kParameterization);
+            otherPlatform.Select(ids::kNameList, 1);
+            otherPlatform.QueueAnswer(Answer::Ok);
+            otherPlatform.Click(ids::kDelete);
+            otherPlatform.Close(otherForm);
+        }
+        ASSERT_EQ(StoreNewParameter(dsc.string(), YesNoParameter("Flow")).slot, 1);
+        const std::string changed = FileBytes(dsc);
+
+        c.run();
+
+        EXPECT_EQ(ChangedSlots(changed, FileBytes(dsc)), std::vector<int>{});
+        EXPECT_EQ(NewMessages().back(),
+                  "The parameter Size was changed by another program. The list now shows the "
+                  "description file as it is.");
+        EXPECT_EQ(NameText(state.parameters[1]), "Flow");
+        EXPECT_EQ(Entries(ids::kNameList),
+                  (Strings{kNames[0], "01    Flow", kNames[2], kNames[3]}));
+    }
+    // A slot the list shows free and another program filled stops Delete All too, by
+    // the name the file now gives it.
+    test::WriteFileBytes(dsc, original);
+    OpenSetIn(ids::kParameterization);
+    ASSERT_EQ(StoreNewParameter(dsc.string(), YesNoParameter("Wind")).slot, 3);
+    const std::string filled = FileBytes(dsc);
+    NewMessages();
+    platform.QueueAnswer(Answer::Ok);
+    platform.Click(ids::kDeleteAll);
+    EXPECT_EQ(ChangedSlots(filled, FileBytes(dsc)), std::vector<int>{});
+    EXPECT_EQ(NewMessages().back(),
+              "The parameter Wind was changed by another program. The list now shows the "
+              "description file as it is.");
 }
 
 } // namespace
