@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quillet {
@@ -59,7 +60,12 @@ const ParameterLabelTable ParameterLabels = MakeLabels();
 namespace {
 // Whether slot k of the open file holds the bytes of expected; a slot that the end of
 // the file cuts off reads as free, as LoadParameterTable reads it.
+// A device or an empty file is no copy that another program changes slot by slot:
+// it holds whatever the caller read.
 bool SlotHolds(File& file, int k, const ParameterRecord& expected) {
+    struct stat info;
+    if (::fstat(file.Descriptor(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
+        return true;
     ParameterRecord slot;
     if (!file.Seek(SlotOffset(k)) || file.Read(&slot, sizeof slot) != sizeof slot)
         slot = FreeSlot(k);

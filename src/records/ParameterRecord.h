@@ -60,7 +60,7 @@ ParameterRecord FreeSlot(int k);
 // ReplaceFileContent). With expected (the slots as the caller read them), the file is
 // rewritten only while every slot still holds those bytes; otherwise the result is
 // Changed, nothing is written, and changedSlot (when given) is the first slot that
-// differs.
+// differs. An empty file or a device is taken as it is: nothing it holds is lost.
 IoStatus CreateEmptyDescriptionFile(const std::string& dscPath, const std::string& keepOldAs = {},
                                     const ParameterTable* expected = nullptr,
                                     int* changedSlot = nullptr);
