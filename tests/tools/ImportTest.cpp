@@ -3,7 +3,9 @@
 
 #include "Shell.h"
 
+#include "app/AppState.h"
 #include "export/Export.h"
+#include "forms/VormexDlg.h"
 #include "import/CommandLine.h"
 #include "import/CsvReader.h"
 #include "import/Import.h"
@@ -13,6 +15,7 @@
 #include "records/ParameterRecord.h"
 #include "records/ParameterValues.h"
 #include "records/ValueCoding.h"
+#include "support/MainFormSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace quillet {
 namespace {
@@ -955,66 +960,79 @@ TEST(RoundTrip, ExportThenImportGivesTheSameBytes) {
 
 // --- Two programs on one set ---
 
-// A window (the headless form, driven by quillet-drive) completes descriptions into the
-// recognition set while a large import appends to it: every record of both is there,
-// whole, and the import's rows stand together in their order.
+// A window (the main form on the headless platform) completes descriptions into the
+// recognition set before, while and after a large import appends to it: every record
+// of both is there, whole, the import's rows stand together in their order, and the
+// window's later completions go after them. The window starts the import after its
+// first completions, completes more while the import runs, and waits for the import to
+// end before the rest, so the three stretches exist on a machine of any speed.
 TEST_F(ImportSet, WindowAppendsWhileTheImportRuns) {
     const int rows = 5000;
-    const int completions = 100;
-    // Stored descriptions make each refresh of the window take a while, so that its
-    // completions are spread over the import's run: with ten thousand, the window's
-    // hundred completions outlast the import's start by far even on a busy machine
-    // (with a thousand, a loaded machine let the window finish before the import wrote).
-    const int present = 10000;
+    const int first = 40;  // completed before the import starts
+    const int during = 20; // completed while it runs
+    const int last = 40;   // completed after it ended
+    const int present = 100;
     std::string table = "Pressure\n";
     for (int i = 0; i < rows; ++i)
         table += std::to_string(-5 + (i % 10)) + "\n";
     WriteFileBytes(csv, table);
-    std::string script = "choose " + dsc + "\ncommand 57601\nclick 1015\n";
-    for (int i = 0; i < completions; ++i)
-        script += "select 1001 0\nselect 1004 1\nclick 1016\nclick 1017\n";
-    const std::string scriptPath = folder.PathOf("window.qdrive");
-    WriteFileBytes(scriptPath, script);
     const std::string before =
         RecordsBytes(std::vector<ExperimentRecord>(present, MakeRecord({"000"})));
     WriteFileBytes(exp, before);
 
-    const std::string window =
-        Quote(QUILLET_DRIVE_EXECUTABLE) + " " + Quote(scriptPath) + " >/dev/null";
+    HeadlessPlatform platform;
+    AppState state;
+    InitialiseAppState(state);
+    VormexDlg form(platform, state);
+    platform.SetMainWindow(form);
+    platform.Open(form);
+    platform.QueueFileChoice(dsc);
+    platform.Command(ids::kOpenDescription);
+    platform.Click(ids::kRecognition);
+    auto complete = [&](int count) {
+        for (int n = 0; n < count; ++n) {
+            test::PickValue(platform, 0, 1);
+            platform.Click(ids::kComplete);
+        }
+    };
+
+    complete(first);
     const std::string import =
         Quote(QUILLET_IMPORT_EXECUTABLE) + " " + Quote(dsc) + " " + Quote(csv) + " >/dev/null";
-    // The import starts once the window has stored its first description.
-    const std::string waitForWindow = "n=0; while [ $(stat -c %s " + Quote(exp) + ") -le " +
-                                      std::to_string(before.size()) +
-                                      " ] && [ $n -lt 2000 ]; do sleep 0.01; n=$((n+1)); done; ";
-    const auto [status, output] =
-        Shell("(" + window + ") & w=$!; " + waitForWindow + import + "; i=$?; wait $w; echo $i $?");
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(output, "0 0\n");
+    FILE* running = ::popen(import.c_str(), "r");
+    ASSERT_NE(running, nullptr);
+    complete(during);
+    const int status = ::pclose(running);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kImportClean) << status;
+    complete(last);
+    for (const auto& box : platform.Messages())
+        ADD_FAILURE() << "the window said: " << box.text;
+    platform.Close(form);
 
     const std::string bytes = FileBytes(exp);
-    ASSERT_EQ(bytes.size() / sizeof(ExperimentRecord), present + rows + completions);
+    ASSERT_EQ(bytes.size() / sizeof(ExperimentRecord), present + rows + first + during + last);
     ASSERT_EQ(bytes.substr(0, before.size()), before);
     const std::string fromWindow = RecordsBytes({MakeRecord({"001"})});
-    int windowRecords = 0;
     int windowBefore = 0; // the window's records before the import's first
+    int windowAfter = 0;  // and after its last
     int next = 0;         // the next row of the import
     for (std::size_t at = before.size(); at < bytes.size(); at += sizeof(ExperimentRecord)) {
         const std::string record = bytes.substr(at, sizeof(ExperimentRecord));
         if (record == fromWindow) {
-            ++windowRecords;
             windowBefore += next == 0 ? 1 : 0;
+            windowAfter += next == rows ? 1 : 0;
             continue;
         }
+        ASSERT_EQ(windowAfter, 0) << "the window wrote inside the import's rows";
         const std::string code = ValueCode(1, (next % 10) * 4 / 10);
         ASSERT_EQ(record, RecordsBytes({MakeRecord({code.c_str()})})) << "row " << next;
         ++next;
     }
-    EXPECT_EQ(windowRecords, completions);
     EXPECT_EQ(next, rows);
-    // The two did run at the same time.
-    EXPECT_GT(windowBefore, 0);
-    EXPECT_LT(windowBefore, completions);
+    // The completions made while the import ran went before or after its rows.
+    EXPECT_GE(windowBefore, first);
+    EXPECT_GE(windowAfter, last);
+    EXPECT_EQ(windowBefore + windowAfter, first + during + last);
 }
 
 } // namespace
