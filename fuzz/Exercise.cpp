@@ -191,8 +191,9 @@ public:
 
         if (after == before)
             return;
-        if (after.size() == before.size() + size && after.compare(0, before.size(), before) == 0) {
-            if (!WellFormedCodes(RecordAt(after, before.size())))
+        // A record is appended after the last whole one: a cut-off record at the end goes.
+        if (after.size() == whole + size && after.compare(0, whole, before, 0, whole) == 0) {
+            if (!WellFormedCodes(RecordAt(after, whole)))
                 Find(std::string(what) + " appended a record with a code that is not its cell's");
             return;
         }

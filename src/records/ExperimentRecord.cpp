@@ -107,13 +107,23 @@ IoStatus OverwriteUnderLock(const std::string& path, int i, const ExperimentReco
 }
 
 // Appends records to the file at path, whose lock the caller holds, in one write.
-IoStatus AppendUnderLock(const std::string& path, std::span<const ExperimentRecord> records) {
+IoStatus AppendUnderLock(const std::string& path, std::span<const ExperimentRecord> records,
+                         SetRecovery* recovery) {
     ExperimentAppend append;
-    if (const IoStatus status = append.Open(path); status != IoStatus::Ok)
+    const IoStatus status = append.Open(path);
+    if (recovery != nullptr)
+        *recovery = append.Recovery();
+    if (status != IoStatus::Ok)
         return status;
     if (!append.Write(records))
         return IoStatus::WriteFailed; // taken back as append goes
     return append.Commit();
+}
+
+// Takes back what a stopped writer left half done, for a writer that holds the lock
+// of the file at path and does not append; false when the file must not be written.
+bool RecoveredForWriting(const std::string& path) {
+    return RecoverSetUnderLock(path, false).Ok();
 }
 } // namespace
 
@@ -184,14 +194,23 @@ IoStatus OverwriteExperimentRecord(const std::string& path, int i, const Experim
     FileLock lock;
     if (const IoStatus status = LockStatus(lock.Acquire(path, true)); status != IoStatus::Ok)
         return status;
+    if (!RecoveredForWriting(path))
+        return IoStatus::WriteFailed;
     return OverwriteUnderLock(path, i, record);
 }
 
 IoStatus StoreOpenedRecord(const std::string& path, int& i, const ExperimentRecord* opened,
-                           const ExperimentRecord& record) {
+                           const ExperimentRecord& record, SetRecovery* recovery) {
     FileLock lock;
     if (const IoStatus status = LockStatus(lock.Acquire(path, true)); status != IoStatus::Ok)
         return status;
+    // A stopped import is taken back before the opened record is looked for; a cut-off
+    // record goes only when the record is appended.
+    const SetRecovery mended = RecoverSetUnderLock(path, false);
+    if (recovery != nullptr)
+        *recovery = mended;
+    if (!mended.Ok())
+        return IoStatus::WriteFailed;
     File stream;
     if (!stream.Open(path, OpenMode::Read))
         return IoStatus::OpenFailed;
@@ -204,35 +223,45 @@ IoStatus StoreOpenedRecord(const std::string& path, int& i, const ExperimentReco
             i = at;
         return status;
     }
-    const IoStatus status = AppendUnderLock(path, std::span(&record, 1));
+    SetRecovery cut;
+    const IoStatus status = AppendUnderLock(path, std::span(&record, 1), &cut);
+    if (recovery != nullptr && cut.outcome != SetRecovery::Outcome::Nothing) {
+        recovery->outcome = cut.outcome;
+        recovery->strayBytesRemoved = cut.strayBytesRemoved;
+        recovery->journalPath = cut.journalPath;
+    }
     if (status == IoStatus::Ok)
         i = count;
     return status;
 }
 
-IoStatus AppendExperimentRecord(const std::string& path, const ExperimentRecord& record) {
-    return AppendExperimentRecords(path, std::span(&record, 1));
+IoStatus AppendExperimentRecord(const std::string& path, const ExperimentRecord& record,
+                                SetRecovery* recovery) {
+    return AppendExperimentRecords(path, std::span(&record, 1), recovery);
 }
 
-IoStatus AppendExperimentRecords(const std::string& path,
-                                 std::span<const ExperimentRecord> records) {
+IoStatus AppendExperimentRecords(const std::string& path, std::span<const ExperimentRecord> records,
+                                 SetRecovery* recovery) {
     FileLock lock;
     if (const IoStatus status = LockStatus(lock.Acquire(path, true)); status != IoStatus::Ok)
         return status;
-    return AppendUnderLock(path, records);
+    return AppendUnderLock(path, records, recovery);
 }
 
-IoStatus ExperimentAppend::Begin(const std::string& path) {
+IoStatus ExperimentAppend::Begin(const std::string& path, Journal journal) {
     Abandon();
     if (const IoStatus status = LockStatus(m_lock.Acquire(path, true)); status != IoStatus::Ok)
         return status;
-    const IoStatus status = Open(path);
+    const IoStatus status = Open(path, journal);
     if (status != IoStatus::Ok)
         m_lock.Release();
     return status;
 }
 
-IoStatus ExperimentAppend::Open(const std::string& path) {
+IoStatus ExperimentAppend::Open(const std::string& path, Journal journal) {
+    m_recovery = RecoverSetUnderLock(path, true);
+    if (!m_recovery.Ok())
+        return IoStatus::WriteFailed;
     // Every write lands at the end of the file as it is then: a writer that takes no
     // lock cannot make these records overlap its own.
     m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
@@ -245,6 +274,15 @@ IoStatus ExperimentAppend::Open(const std::string& path) {
     }
     m_formerEnd = info.st_size;
     m_regular = S_ISREG(info.st_mode);
+    m_path = path;
+    if (journal == Journal::Yes && m_regular) {
+        if (!WriteAppendJournal(path, m_fd)) {
+            RemoveJournal(path);
+            Close();
+            return IoStatus::WriteFailed;
+        }
+        m_journaled = true;
+    }
     return IoStatus::Ok;
 }
 
@@ -267,10 +305,13 @@ bool ExperimentAppend::Write(std::span<const ExperimentRecord> records) {
 IoStatus ExperimentAppend::Commit() {
     if (m_fd < 0)
         return IoStatus::WriteFailed;
-    if (!SyncDescriptor(m_fd)) {
+    // The records are on the disk before the journal that would take them back goes:
+    // a journal that cannot be removed takes them back now, as the next program would.
+    if (!SyncDescriptor(m_fd) || (m_journaled && !RemoveJournal(m_path))) {
         Abandon();
         return IoStatus::WriteFailed;
     }
+    m_journaled = false;
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
     Close();
@@ -280,9 +321,13 @@ IoStatus ExperimentAppend::Commit() {
 void ExperimentAppend::Abandon() {
     if (m_fd < 0)
         return;
-    // Part of the records may have reached the file: take them back.
-    if (m_regular && m_formerEnd >= 0 && ::ftruncate(m_fd, m_formerEnd) == 0)
-        SyncDescriptor(m_fd);
+    // Part of the records may have reached the file: take them back. The journal goes
+    // only once they are: a journal left behind takes them back next time.
+    const bool cut = m_regular && m_formerEnd >= 0 && ::ftruncate(m_fd, m_formerEnd) == 0 &&
+                     SyncDescriptor(m_fd);
+    if (m_journaled && cut)
+        RemoveJournal(m_path);
+    m_journaled = false;
     Close();
 }
 
@@ -311,6 +356,11 @@ IoStatus EmptyExperimentFiles(std::span<const std::string> paths, std::size_t& f
         if (const IoStatus status = LockStatus(locks[k].Acquire(paths[k], true));
             status != IoStatus::Ok)
             return status;
+    }
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        failed = k;
+        if (!RecoveredForWriting(paths[k]))
+            return IoStatus::WriteFailed;
     }
     for (std::size_t k = 0; k < paths.size(); ++k) {
         failed = k;
@@ -351,6 +401,10 @@ DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::s
     }
     case FileLock::Status::Missing:
     case FileLock::Status::OpenFailed:
+        result.outcome = DeleteResult::Outcome::SourceNotOpened;
+        return result;
+    }
+    if (!RecoveredForWriting(path)) {
         result.outcome = DeleteResult::Outcome::SourceNotOpened;
         return result;
     }

@@ -2,6 +2,7 @@
 
 #include "File.h"
 #include "FileLock.h"
+#include "SetJournal.h"
 #include "Unset.h"
 
 #include <array>
@@ -60,7 +61,11 @@ bool ReadExperimentRecord(File& stream, int i, ExperimentRecord& record);
 
 // Every operation below that writes holds the file's lock (FileLock) from its first
 // read to its last write, syncs what it wrote, and is Busy when another program held
-// the lock too long: then it has done nothing.
+// the lock too long: then it has done nothing. Under the lock, before it reads or
+// writes, each takes back what a writer that was stopped left half done
+// (RecoverSetUnderLock), and each that appends cuts a cut-off record off the end
+// first; recovery, when given, hears what was mended. A journal beside the file that
+// cannot be read leaves the file unwritten (WriteFailed, recovery Failed).
 
 // Writes record over record i of the file at path (created when missing). Only an
 // existing index is written: anything else would leave a gap in the file. When the
@@ -78,25 +83,34 @@ int LocateOpenedRecord(File& stream, int i, const ExperimentRecord& opened);
 // record holds those bytes any more or opened is null: another program's lines are
 // never written over. On success i is the index written.
 IoStatus StoreOpenedRecord(const std::string& path, int& i, const ExperimentRecord* opened,
-                           const ExperimentRecord& record);
+                           const ExperimentRecord& record, SetRecovery* recovery = nullptr);
 
 // Writes record after the end of the file at path (created when missing).
-IoStatus AppendExperimentRecord(const std::string& path, const ExperimentRecord& record);
+IoStatus AppendExperimentRecord(const std::string& path, const ExperimentRecord& record,
+                                SetRecovery* recovery = nullptr);
 
 // Writes records, in order, after the end of the file at path (created when missing),
 // under the file's lock (FileLock) and in one append: another program's records
 // never land between them, and a rewrite of the file never loses them. They are
 // synced to disk; when any of them cannot be stored, the file is cut back to its
 // former end. Busy when another program held the lock too long: nothing is written.
-IoStatus AppendExperimentRecords(const std::string& path,
-                                 std::span<const ExperimentRecord> records);
+IoStatus AppendExperimentRecords(const std::string& path, std::span<const ExperimentRecord> records,
+                                 SetRecovery* recovery = nullptr);
 
 // Appends records to the end of an experiment file in as many writes as the writer
 // needs, all under the file's lock (FileLock): for a writer that streams more records
 // than it holds in memory. Another program's records never land between them, and
-// until Commit everything written can be taken back.
+// until Commit everything written can be taken back. Opening first mends what a
+// stopped writer left (RecoverSetUnderLock, with a cut-off record cut off the end).
+//
+// Journaled, the append keeps its promise of all or nothing even when the program is
+// killed part-way: the file's size is noted in a journal beside it (SetJournal.h)
+// before the first record is written, and the journal goes only once every record is
+// on the disk; the next program to come to the file takes a stopped append back.
 class ExperimentAppend {
 public:
+    enum class Journal { No, Yes };
+
     ExperimentAppend() = default;
     ~ExperimentAppend() { Abandon(); }
     ExperimentAppend(const ExperimentAppend&) = delete;
@@ -104,10 +118,12 @@ public:
 
     // Takes the lock of the file at path (created when missing) and opens it for
     // appending. Busy when another program held the lock longer than Acquire waits.
-    IoStatus Begin(const std::string& path);
+    IoStatus Begin(const std::string& path, Journal journal = Journal::No);
     // The same without taking the lock, for a caller that already holds it.
-    IoStatus Open(const std::string& path);
-    // The size of the file when it was opened, in bytes.
+    IoStatus Open(const std::string& path, Journal journal = Journal::No);
+    // What opening found and mended.
+    const SetRecovery& Recovery() const { return m_recovery; }
+    // The size of the file when it was opened (after mending), in bytes.
     std::int64_t FormerSize() const { return m_formerEnd; }
     // Writes records after everything written before; false when they could not all
     // be stored (Abandon then takes back what was written).
@@ -126,6 +142,9 @@ private:
     int m_fd = -1;
     std::int64_t m_formerEnd = -1;
     bool m_regular = false;
+    std::string m_path;
+    bool m_journaled = false; // a journal beside the file notes m_formerEnd
+    SetRecovery m_recovery;
 };
 
 // Truncates the file at path to no records, creating it when missing. With keepOldAs,

@@ -1,6 +1,7 @@
 #include "SetReport.h"
 
 #include "ExperimentRecord.h"
+#include "SetJournal.h"
 #include "ValueCoding.h"
 
 #include <algorithm>
@@ -762,13 +763,17 @@ bool SetReader::Read(const std::string& path, std::int64_t laterRecords) {
         return errno == ENOENT; // a missing file: nothing stored yet
     if (S_ISDIR(info.st_mode))
         return false;
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0)
+    // O_NONBLOCK keeps a pipe from holding the open up; only a file is read.
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     counts.exists = true;
-    const off_t size = ::lseek(file.fd, 0, SEEK_END);
-    if (size < 0 || ::lseek(file.fd, 0, SEEK_SET) != 0)
-        return false;
+    // What an import under way or interrupted added is no part of the set yet.
+    const FinishedPart finished = FinishedPartOf(path, file.fd);
+    counts.importUnfinished = finished.interrupted;
+    counts.unfinishedBytes = finished.unfinishedBytes;
+    counts.journalUnreadable = finished.unreadable;
+    const std::int64_t size = finished.size;
     counts.records = size / kRecordSize;
     counts.strayBytes = size - counts.records * kRecordSize;
     ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);

@@ -25,6 +25,11 @@ struct SetReport {
         bool exists = false;         // a missing file counts as one without records
         std::int64_t records = 0;    // whole records
         std::int64_t strayBytes = 0; // bytes after the last whole record
+        // A journal beside the file says an import is under way or was interrupted:
+        // the unfinishedBytes it added are not read (SetJournal.h, FinishedPartOf).
+        bool importUnfinished = false;
+        std::int64_t unfinishedBytes = 0;
+        bool journalUnreadable = false; // a journal beside it that cannot be read
     };
     FileCounts training;
     FileCounts recognition;
@@ -98,10 +103,12 @@ struct SetReport {
     // Training lines with neither assessment.
     Lines damaged;
 
-    // No conflicts, no damaged records (nor cut-off ones) and no stale codes.
+    // No conflicts, no damaged records (nor cut-off ones), no stale codes, and no import
+    // half done.
     bool Clean() const {
         return conflicts.total == 0 && neither == 0 && training.strayBytes == 0 &&
-               recognition.strayBytes == 0 && staleCodes.total == 0;
+               recognition.strayBytes == 0 && staleCodes.total == 0 && !training.importUnfinished &&
+               !recognition.importUnfinished;
     }
 };
 

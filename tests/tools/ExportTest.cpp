@@ -293,7 +293,7 @@ TEST_F(TrainingSet, OutputFileAndExitStatusesOfTheProgram) {
         {Quote(dsc) + " " + Quote(trn) + " > /dev/full", "standard output could not be written"},
         {"-o " + Quote(folder.PathOf("no/such/t.csv")) + " " + Quote(dsc) + " " + Quote(trn),
          "cannot be written"},
-        {"-o " + Quote(trn) + " " + Quote(dsc) + " " + Quote(trn), "is one of the files read"},
+        {"-o " + Quote(trn) + " " + Quote(dsc) + " " + Quote(trn), "is a file of the set"},
     };
     const Bytes stored = ReadBytes(trn);
     for (const Case& c : failures) {

@@ -857,7 +857,7 @@ TEST_F(ImportSet, ProgramExitStatusesAndFiles) {
         {Quote(folder.PathOf("none.dsc")) + " " + Quote(csv), "none.dsc: cannot be read"},
         {Quote(dsc) + " " + Quote(folder.PathOf("none.csv")), "none.csv: cannot be read"},
         {Quote(dsc) + " " + Quote(trn), "is a file of the set itself"},
-        {Quote(dsc) + " /dev/null", "is empty"},
+        {Quote(dsc) + " /dev/null", "/dev/null: is a device, not a file"},
     };
     for (const Case& c : failures) {
         SCOPED_TRACE(c.args);
@@ -869,13 +869,6 @@ TEST_F(ImportSet, ProgramExitStatusesAndFiles) {
     // The description file named as Open names it: run1 stands for run1.dsc.
     EXPECT_EQ(status("-n " + Quote(folder.PathOf("run1")) + " " + Quote(csv)), kImportClean);
     EXPECT_EQ(FileBytes(trn), stored);
-
-    // A set that ends in part of a record is not appended to.
-    WriteFileBytes(trn, stored + "xyz");
-    EXPECT_EQ(status(Quote(dsc) + " " + Quote(csv)), kImportFailed);
-    EXPECT_NE(FileBytes(err).find("ends in 3 bytes that make no whole record"), std::string::npos);
-    EXPECT_EQ(FileBytes(trn), stored + "xyz");
-    WriteFileBytes(trn, stored);
 
     // A write that fails half-way takes back what it wrote: a file size limit stops the
     // append after a few records of a large table.

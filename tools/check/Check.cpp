@@ -1,5 +1,6 @@
 #include "Check.h"
 
+#include "common/SetFiles.h"
 #include "common/TableCells.h"
 
 #include "records/SetPaths.h"
@@ -98,6 +99,13 @@ std::string FileLine(const std::string& what, const std::string& path,
     if (counts.strayBytes > 0)
         text += ", and " + Counted(counts.strayBytes, "byte", "bytes") +
                 " after the last whole record (a cut-off record)";
+    if (counts.importUnfinished)
+        text += ", and an import under way or interrupted: the " +
+                Counted(counts.unfinishedBytes, "byte", "bytes") +
+                " it has added are not read (the next program that writes the set takes back "
+                "an interrupted one)";
+    if (counts.journalUnreadable)
+        text += " (note: a journal beside it cannot be read: " + JournalPath(path) + ")";
     return text;
 }
 
@@ -225,6 +233,10 @@ void WriteReportText(const SetReport& report, const CheckedFiles& files, std::os
         faults.push_back(Counted(report.neither, "damaged record", "damaged records"));
     if (cutOff > 0)
         faults.push_back(Counted(cutOff, "cut-off record", "cut-off records"));
+    const std::int64_t unfinished =
+        (report.training.importUnfinished ? 1 : 0) + (report.recognition.importUnfinished ? 1 : 0);
+    if (unfinished > 0)
+        faults.push_back(Counted(unfinished, "unfinished import", "unfinished imports"));
     if (report.staleCodes.total > 0)
         faults.push_back(Counted(report.staleCodes.total, "stale code", "stale codes"));
     out << "Not clean: ";
@@ -238,7 +250,10 @@ void WriteReportJson(const SetReport& report, const CheckedFiles& files, std::os
     auto file = [&](const std::string& path, const SetReport::FileCounts& counts) {
         return "{\"file\": " + Json(path) + ", \"exists\": " + (counts.exists ? "true" : "false") +
                ", \"records\": " + std::to_string(counts.records) +
-               ", \"strayBytes\": " + std::to_string(counts.strayBytes);
+               ", \"strayBytes\": " + std::to_string(counts.strayBytes) +
+               (counts.importUnfinished ? ", \"unfinishedImport\": true, \"unfinishedBytes\": " +
+                                              std::to_string(counts.unfinishedBytes)
+                                        : std::string());
     };
     out << "{\n  \"description\": {\"file\": " << Json(files.dsc) << ", \"size\": "
         << (report.descriptionFileSize >= 0 ? report.descriptionFileSize : kDescriptionFileSize)
@@ -352,11 +367,12 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
     const DescriptionSet set = DeriveSetPaths(files[0]);
     const CheckedFiles checked{set.dscPath, set.trnPath, set.expPath};
-    std::error_code fsError;
-    if (std::filesystem::is_directory(set.dscPath, fsError)) {
-        err << kCheckProgram << ": " << set.dscPath << ": is a folder, not a file\n";
-        return kCheckFailed;
-    }
+    // A pipe or a device would keep the check waiting or reading for ever.
+    for (const std::string& path : {set.dscPath, set.trnPath, set.expPath})
+        if (const std::string why = NotAFile(path); !why.empty()) {
+            err << kCheckProgram << ": " << path << ": " << why << "\n";
+            return kCheckFailed;
+        }
     SetReport report;
     const SetReportResult result =
         MakeSetReport(set.dscPath, set.trnPath, set.expPath, kCheckListLimit, report);

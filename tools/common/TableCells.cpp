@@ -115,6 +115,22 @@ std::string PlainNumber(double value) {
     return (value < 0 ? "-" : "") + plain;
 }
 
+std::string QuotedCell(std::string_view cell) {
+    // Characters, not bytes: a cut never falls inside a character of UTF-8.
+    std::size_t characters = 0;
+    std::size_t end = 0;
+    while (end < cell.size()) {
+        if ((static_cast<unsigned char>(cell[end]) & 0xC0) != 0x80 &&
+            ++characters > kQuotedCharacters)
+            break;
+        ++end;
+    }
+    if (end == cell.size())
+        return "\"" + Printable(cell) + "\"";
+    return "\"" + Printable(cell.substr(0, end)) + "\"... (" + std::to_string(cell.size()) +
+           " bytes)";
+}
+
 std::string AsciiLower(std::string_view text) {
     std::string lower(text);
     for (char& c : lower)

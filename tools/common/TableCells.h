@@ -41,6 +41,12 @@ std::string CsvField(const std::string& text);
 // as \xNN.
 std::string Printable(std::string_view text);
 
+// A cell of a table as a report quotes it: in double quotes, as Printable shows it,
+// and no more than its first kQuotedCharacters characters, with "..." after a cell
+// that was cut.
+inline constexpr std::size_t kQuotedCharacters = 60;
+std::string QuotedCell(std::string_view cell);
+
 // A finite number as a plain decimal for a table: at most 11 significant digits,
 // never an exponent, no trailing zeros after the point, "0" for zero of either sign.
 std::string PlainNumber(double value);

@@ -2,11 +2,25 @@
 
 #include "common/TableCells.h"
 
+#include "records/SetPaths.h"
+
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 namespace quillet {
+
+namespace {
+// True when the two paths name one place, whether a file is there or not.
+bool SamePath(const std::string& path, const std::string& other) {
+    std::error_code error;
+    const std::filesystem::path a = std::filesystem::weakly_canonical(path, error);
+    if (error)
+        return false;
+    const std::filesystem::path b = std::filesystem::weakly_canonical(other, error);
+    return !error && a == b;
+}
+} // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
@@ -118,11 +132,17 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         err << CommandLineError(kExportProgram, line.error);
         return kExportFailed;
     }
-    if (!line.outputPath.empty() && (SameFile(line.outputPath, line.dscPath) ||
-                                     SameFile(line.outputPath, line.experimentPath))) {
-        err << kExportProgram << ": " << line.outputPath
-            << ": is one of the files read; it is not overwritten\n";
-        return kExportFailed;
+    // The table never goes over a file of the set, whether it exists yet or not.
+    if (!line.outputPath.empty()) {
+        const DescriptionSet set = DeriveSetPaths(line.dscPath);
+        for (const std::string& own :
+             {line.dscPath, line.experimentPath, set.trnPath, set.expPath, set.tmpPath}) {
+            if (SameFile(line.outputPath, own) || SamePath(line.outputPath, own)) {
+                err << kExportProgram << ": " << line.outputPath
+                    << ": is a file of the set; it is not overwritten\n";
+                return kExportFailed;
+            }
+        }
     }
 
     SetExport exporter(line.dscPath, line.experimentPath, line.options);

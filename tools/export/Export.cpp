@@ -2,6 +2,7 @@
 
 #include "ArffWriter.h"
 #include "CsvWriter.h"
+#include "common/SetFiles.h"
 #include "common/TableCells.h"
 
 #include "records/ExperimentRecord.h"
@@ -13,6 +14,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <system_error>
 
@@ -68,11 +70,10 @@ std::vector<ExportColumn> ExportColumns(const ParameterTable& parameters, CellFo
 }
 
 bool SetExport::Open(std::ostream& err) {
-    namespace fs = std::filesystem;
-    std::error_code error;
+    // A pipe or a device would keep the export waiting or reading for ever.
     for (const std::string& path : {m_dscPath, m_experimentPath}) {
-        if (fs::is_directory(path, error)) {
-            Report(err, path) << "is a folder, not a file\n";
+        if (const std::string why = NotAFile(path); !why.empty()) {
+            Report(err, path) << why << "\n";
             return false;
         }
     }
@@ -139,8 +140,13 @@ int SetExport::Write(std::ostream& out, std::ostream& err) {
     // record: the first few are reported one by one, the others counted.
     std::int64_t badCodes = 0;
     std::int64_t badAssessments = 0;
-    const int count = CountExperimentRecords(m_experiments);
-    const std::int64_t stray = m_experiments.Size() - count * kRecordSize;
+    // The records of an import that is under way or was stopped are not read: the
+    // export writes the set as it stands when no import is half done.
+    const FinishedPart finished = FinishedPartOf(m_experimentPath, m_experiments.Descriptor());
+    TellUnfinished(err, kExportProgram, m_experimentPath, finished);
+    const int count = static_cast<int>(
+        std::min<std::int64_t>(finished.size / kRecordSize, std::numeric_limits<int>::max()));
+    const std::int64_t stray = finished.size - std::int64_t{count} * kRecordSize;
     ExperimentRecord record{};
     std::vector<int> cells(columns.size());
     for (int r = 0; r < count && out; ++r) {
@@ -209,7 +215,8 @@ int SetExport::Write(std::ostream& out, std::ostream& err) {
     if (stray > 0)
         Report(err, m_experimentPath)
             << "the last " << stray << " bytes do not make a whole record and are ignored\n";
-    return badCodes > 0 || badAssessments > 0 || stray > 0 ? kExportSkipped : kExportClean;
+    return badCodes > 0 || badAssessments > 0 || stray > 0 || finished.interrupted ? kExportSkipped
+                                                                                   : kExportClean;
 }
 
 } // namespace quillet

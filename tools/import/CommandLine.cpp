@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "CsvReader.h"
 #include "Define.h"
 #include "common/TableCells.h"
 
@@ -203,10 +204,17 @@ int RunImportCommandLine(const std::vector<std::string>& args, std::ostream& out
         }
         temporary = pattern;
         bool written = true;
+        // An endless line (such as /dev/zero gives) is refused before it fills the disk.
+        std::size_t lineLength = 0;
+        bool tooLong = false;
         char buffer[65536];
-        while (written && in.read(buffer, sizeof buffer).gcount() > 0) {
+        while (written && !tooLong && in.read(buffer, sizeof buffer).gcount() > 0) {
             const char* at = buffer;
             auto left = static_cast<std::size_t>(in.gcount());
+            for (std::size_t k = 0; k < left && !tooLong; ++k) {
+                lineLength = buffer[k] == '\n' || buffer[k] == '\r' ? 0 : lineLength + 1;
+                tooLong = lineLength > CsvReader::kLongestRow;
+            }
             while (left > 0) {
                 const ssize_t n = ::write(fd, at, left);
                 if (n < 0 && errno == EINTR)
@@ -220,6 +228,12 @@ int RunImportCommandLine(const std::vector<std::string>& args, std::ostream& out
             }
         }
         written = ::close(fd) == 0 && written && !in.bad();
+        if (tooLong) {
+            ::unlink(temporary.c_str());
+            err << kImportProgram << ": standard input: a line is longer than "
+                << (CsvReader::kLongestRow >> 20) << " MiB; nothing was imported\n";
+            return kImportFailed;
+        }
         if (!written) {
             ::unlink(temporary.c_str());
             err << kImportProgram << ": the standard input could not be kept in a temporary file\n";
@@ -233,7 +247,10 @@ int RunImportCommandLine(const std::vector<std::string>& args, std::ostream& out
                            : ImportTable(line.dscPath, csvPath, options, out, err);
     if (!temporary.empty())
         ::unlink(temporary.c_str());
-    out.flush();
+    if (!out.flush()) {
+        err << kImportProgram << ": the standard output could not be written\n";
+        return kImportFailed;
+    }
     return status;
 }
 

@@ -20,11 +20,12 @@ CsvReader::~CsvReader() {
 }
 
 bool CsvReader::Open(const std::string& path) {
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK keeps a pipe from holding the open up; only a file is read.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (m_fd < 0)
         return false;
     struct stat info;
-    if (::fstat(m_fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(m_fd);
         m_fd = -1;
         return false;
@@ -42,7 +43,7 @@ bool CsvReader::Open(const std::string& path) {
             break;
         }
     }
-    if (m_failed)
+    if (m_failed || m_tooLong)
         return false;
     m_dataStart = m_consumed + static_cast<std::int64_t>(m_begin);
     m_dataAfterCr = m_afterCr;
@@ -59,6 +60,7 @@ bool CsvReader::Rewind() {
     m_begin = m_end = 0;
     m_eof = false;
     m_failed = false;
+    m_tooLong = false;
     m_afterCr = m_dataAfterCr;
     m_nextRow = m_dataRow;
     return true;
@@ -112,7 +114,7 @@ char CsvReader::DetectSeparator() {
 }
 
 bool CsvReader::Next() {
-    while (ReadRow())
+    while (!m_tooLong && ReadRow())
         if (!m_fields.empty())
             return true;
     return false;
@@ -200,6 +202,13 @@ bool CsvReader::ReadRow() {
         }
         if (rowEnds)
             break;
+        const std::size_t cellStart = m_offsets.empty() ? 0 : m_offsets.back();
+        if (m_text.size() > kLongestRow || m_text.size() - cellStart > kLongestCell) {
+            m_tooLong = true;
+            m_row = m_nextRow;
+            m_text.clear();
+            return false;
+        }
     }
 
     m_row = m_nextRow++;

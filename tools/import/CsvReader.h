@@ -18,6 +18,11 @@ namespace quillet {
 // blocks; one row at a time is kept, so memory does not grow with the file.
 class CsvReader {
 public:
+    // The longest row and the longest cell read: a file without line breaks (or a
+    // quote that is never closed) is refused before it fills the memory.
+    static constexpr std::size_t kLongestRow = std::size_t{16} << 20;
+    static constexpr std::size_t kLongestCell = std::size_t{1} << 20;
+
     CsvReader();
     ~CsvReader();
     CsvReader(const CsvReader&) = delete;
@@ -41,6 +46,9 @@ public:
     // True when the row last read ended inside a quoted field at the end of the file.
     bool Unclosed() const { return m_unclosed; }
     bool Failed() const { return m_failed; }
+    // True when reading stopped at a row or a cell longer than the longest read; Row()
+    // is then that row (the header: 1).
+    bool TooLong() const { return m_tooLong; }
     char Separator() const { return m_separator; }
 
     // The stamp of the file when it was opened: a second pass compares it with the file
@@ -61,6 +69,7 @@ private:
     bool m_eof = false;
     bool m_afterCr = false; // the last byte read ended a row with CR: a LF after it belongs to it
     bool m_failed = false;
+    bool m_tooLong = false;
     bool m_unclosed = false;
     char m_separator = ',';
     std::int64_t m_row = 0;

@@ -2,6 +2,7 @@
 
 #include "CsvReader.h"
 #include "ParameterCells.h"
+#include "common/SetFiles.h"
 
 #include "records/ExperimentRecord.h"
 #include "records/ParameterValues.h"
@@ -87,7 +88,7 @@ public:
         if (m_indexColumn >= 0) {
             const std::string_view cell = Trim(fields[static_cast<std::size_t>(m_indexColumn)]);
             if (cell != std::to_string(ordinal)) {
-                report(m_indexColumn, "\"" + Printable(cell) + "\" is not the row index " +
+                report(m_indexColumn, QuotedCell(cell) + " is not the row index " +
                                           std::to_string(ordinal) +
                                           " that a first column without a name holds");
                 good = false;
@@ -118,9 +119,9 @@ public:
                     assessment = kNegative;
                 else if (!IsMissingCell(cell)) {
                     report(m_assessmentColumn,
-                           "\"" + Printable(cell) + "\" is neither \"" +
-                               Printable(m_classWords->positive) + "\" (positive) nor \"" +
-                               Printable(m_classWords->negative) + "\" (negative)");
+                           QuotedCell(cell) + " is neither \"" + Printable(m_classWords->positive) +
+                               "\" (positive) nor \"" + Printable(m_classWords->negative) +
+                               "\" (negative)");
                     good = false;
                 }
                 if (good && assessment == UNSET && m_training) {
@@ -130,7 +131,7 @@ public:
                 }
             } else if (!ParseAssessmentWord(cell, assessment)) {
                 report(m_assessmentColumn,
-                       "\"" + Printable(cell) + "\" is not an assessment (positive or negative)");
+                       QuotedCell(cell) + " is not an assessment (positive or negative)");
                 good = false;
             } else if (assessment == UNSET && m_training) {
                 report(m_assessmentColumn,
@@ -158,7 +159,7 @@ public:
     // give no value.
     void TellColumns(const std::vector<std::string>& header, std::ostream& out) const {
         for (std::size_t c = 0; c < m_width; ++c) {
-            out << "column " << c + 1 << " \"" << Printable(header[c]) << "\": ";
+            out << "column " << c + 1 << " " << QuotedCell(header[c]) << ": ";
             const auto p = std::find(m_columns.begin(), m_columns.end(), static_cast<int>(c));
             if (p != m_columns.end()) {
                 const ParameterCells& cells =
@@ -267,11 +268,12 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
         return err << kImportProgram << ": " << (table ? options.tableName : path) << ": ";
     };
 
-    std::error_code error;
-    if (std::filesystem::is_directory(set.dscPath, error)) {
-        report(set.dscPath) << "is a folder, not a file\n";
-        return kImportFailed;
-    }
+    // A pipe or a device would keep the import waiting or reading for ever.
+    for (const std::string& path : {set.dscPath, csvPath, set.expPath, set.trnPath})
+        if (const std::string why = NotAFile(path); !why.empty()) {
+            report(path) << why << "\n";
+            return kImportFailed;
+        }
     ParameterTable parameters{};
     if (!LoadParameterTable(set.dscPath, parameters)) {
         report(set.dscPath) << "cannot be read\n";
@@ -283,7 +285,16 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
             return kImportFailed;
         }
     CsvReader csv;
+    // A row or a cell past the longest read is refused whole: the file is no table.
+    auto tooLong = [&] {
+        report(csvPath) << "row " << csv.Row() << " is longer than "
+                        << (CsvReader::kLongestRow >> 20) << " MiB or has a cell longer than "
+                        << (CsvReader::kLongestCell >> 20) << " MiB; nothing was imported\n";
+        return kImportFailed;
+    };
     if (!csv.Open(csvPath)) {
+        if (csv.TooLong())
+            return tooLong();
         report(csvPath) << "cannot be read\n";
         return kImportFailed;
     }
@@ -390,6 +401,8 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
             return kImportFailed;
         }
     }
+    if (csv.TooLong())
+        return tooLong();
     if (csv.Failed()) {
         report(csvPath) << "could not be read to its end; nothing was imported\n";
         return kImportFailed;
@@ -400,8 +413,8 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
         if (problem.row > 1)
             err << "row " << problem.row << (problem.column >= 0 ? ", " : ": ");
         if (problem.column >= 0)
-            err << "column " << problem.column + 1 << " \""
-                << Printable(header[static_cast<std::size_t>(problem.column)]) << "\": ";
+            err << "column " << problem.column + 1 << " "
+                << QuotedCell(header[static_cast<std::size_t>(problem.column)]) << ": ";
         err << problem.text;
         if (problem.row == 1 && options.skipBad)
             err << "; ignored";
@@ -420,7 +433,11 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
     // Second pass: the rows again, now written (or, checking, counted).
     ExperimentAppend append;
     if (!options.dryRun) {
-        switch (append.Begin(setPath)) {
+        // Journaled: an import that is stopped part-way is taken back by the next
+        // program that comes to the set, so that it adds all its rows or none.
+        const IoStatus begun = append.Begin(setPath, ExperimentAppend::Journal::Yes);
+        TellRecovery(err, kImportProgram, setPath, append.Recovery());
+        switch (begun) {
         case IoStatus::Ok:
             break;
         case IoStatus::Busy:
@@ -428,11 +445,6 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
             return kImportFailed;
         default:
             report(setPath) << "cannot be written; nothing was imported\n";
-            return kImportFailed;
-        }
-        if (const std::int64_t stray = append.FormerSize() % kRecordSize; stray != 0) {
-            report(setPath) << "ends in " << stray
-                            << " bytes that make no whole record; nothing was imported\n";
             return kImportFailed;
         }
     }
@@ -466,7 +478,7 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
             filled = 0;
         }
     }
-    if (csv.Failed())
+    if (csv.Failed() || csv.TooLong())
         return fail(csvPath, "could not be read to its end");
     if (good + bad != rowCount || csv.CurrentStamp() != csv.OpenedStamp())
         return fail(csvPath, "changed while it was imported");

@@ -14,7 +14,7 @@ namespace quillet {
 
 namespace {
 std::string Quoted(std::string_view cell) {
-    return "\"" + Printable(cell) + "\"";
+    return QuotedCell(cell);
 }
 } // namespace
 

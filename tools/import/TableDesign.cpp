@@ -70,7 +70,7 @@ struct ColumnFacts {
 };
 
 std::string Quoted(std::string_view text) {
-    return "\"" + Printable(text) + "\"";
+    return QuotedCell(text);
 }
 
 } // namespace
