@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <thread>
 #include <utility>
 
@@ -41,8 +43,22 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     return *this;
 }
 
+std::chrono::milliseconds FileLock::WaitSetting(const char* value) {
+    if (value == nullptr || *value == '\0')
+        return kWait;
+    std::int64_t wait = 0;
+    for (const char* c = value; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9')
+            return kWait;
+        wait = wait * 10 + (*c - '0');
+        if (wait > kLongestWait.count())
+            return kWait;
+    }
+    return std::chrono::milliseconds(wait);
+}
+
 namespace {
-std::chrono::milliseconds g_wait = FileLock::kWait;
+std::chrono::milliseconds g_wait = FileLock::WaitSetting(std::getenv("QUILLET_LOCK_WAIT_MS"));
 } // namespace
 
 std::chrono::milliseconds FileLock::ReplaceWaitForTesting(std::chrono::milliseconds wait) {

@@ -31,8 +31,14 @@ public:
         Busy,       // another program held the lock for longer than the wait
     };
 
-    // How long Acquire waits for a lock that another program holds.
+    // How long Acquire waits for a lock that another program holds, unless the
+    // environment variable QUILLET_LOCK_WAIT_MS names another wait (see WaitSetting).
     static constexpr std::chrono::milliseconds kWait{3000};
+    // The longest wait the setting may ask for.
+    static constexpr std::chrono::milliseconds kLongestWait{60000};
+    // The wait a value of QUILLET_LOCK_WAIT_MS asks for: decimal milliseconds from 0 to
+    // kLongestWait, nothing else. kWait for anything else and for no value (null).
+    static std::chrono::milliseconds WaitSetting(const char* value);
 
     FileLock() = default;
     ~FileLock() { Release(); }

@@ -7,6 +7,7 @@
 #include "forms/Messages.h"
 #include "records/FileLock.h"
 #include "records/ValueCoding.h"
+#include "support/LockWait.h"
 #include "support/Processes.h"
 
 #include <algorithm>
@@ -347,6 +348,7 @@ TEST_F(TwoPrograms, ACommandOnAFileInUseSaysSoAndDoesNothing) {
     WriteRecords(exp, {Plain(0), Plain(1)});
     OpenSetIn(ids::kRecognition);
     const std::string bytes = FileBytes(exp);
+    const test::LockWait shortWait(std::chrono::milliseconds(100));
     const std::string inUse =
         "The file " + exp.string() + " is in use by another program. Try again in a moment.";
     EXPECT_EQ(messages::InUse(exp.string()), inUse);

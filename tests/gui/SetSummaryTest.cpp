@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace quillet {
 
@@ -90,9 +91,13 @@ private slots:
             QVERIFY(Find<QCheckBox>(main, "ctl1002")->isChecked());
             QCOMPARE(Rows(Find<QListWidget>(main, "ctl1011")),
                      (QStringList{"000", "011", "NEGATIVE"}));
-            // A heading opens nothing. Opening the line refreshed the window's lists.
+            // A heading opens nothing. Opening the line refreshed the window's lists. A
+            // line is opened from a zero timer that the click starts: one started after
+            // the click runs after it.
             ClickRow(qobject_cast<QListWidget*>(tabs->widget(1)), 0);
-            QTest::qWait(50);
+            bool clickDone = false;
+            QTimer::singleShot(0, [&] { clickDone = true; });
+            QTRY_VERIFY(clickDone);
             QCOMPARE(Find<QLabel>(main, "ctl1027")->text(), QStringLiteral("4"));
             Screenshot(main, "set-summary-opened-line");
 

@@ -1,6 +1,7 @@
 // The lock that keeps two programs from interleaving their changes to one file, and
 // the locked append of experiment records.
 
+#include "support/LockWait.h"
 #include "support/Processes.h"
 #include "support/RecordFiles.h"
 #include "support/TempFolder.h"
@@ -171,7 +172,31 @@ TEST(AppendExperimentRecords, TwoProgramsAtOnceLoseNothing) {
     }
 }
 
+// The wait is a setting: milliseconds up to a minute; anything else is the usual wait.
+TEST(FileLock, TheWaitSetting) {
+    const struct {
+        const char* value;
+        std::chrono::milliseconds wait;
+    } cases[] = {
+        {nullptr, FileLock::kWait},
+        {"", FileLock::kWait},
+        {"0", 0ms},
+        {"150", 150ms},
+        {"60000", 60000ms},
+        {"60001", FileLock::kWait},
+        {"99999999999999999999", FileLock::kWait},
+        {"-5", FileLock::kWait},
+        {"1.5", FileLock::kWait},
+        {" 100", FileLock::kWait},
+        {"100ms", FileLock::kWait},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileLock::WaitSetting(c.value), c.wait) << (c.value ? c.value : "(none)");
+}
+
+// The one test that waits out the real wait of three seconds.
 TEST(AppendExperimentRecords, WaitsForAHolderAndIsBusyAfterTheWait) {
+    const test::LockWait realWait(FileLock::kWait);
     TempFolder dir;
     const std::string path = dir.PathOf("run1.exp");
     const std::string before = RecordsBytes({Numbered(0)});
@@ -226,6 +251,7 @@ TEST(AppendExperimentRecords, AFailedSyncIsAFailedWriteAndTakesTheRecordsBack) {
 // A deletion holds the set file's lock, then the scratch file's: when either is in
 // use, nothing changes and the result names the file.
 TEST(DeleteExperimentRecord, ASetOrScratchFileInUseChangesNothing) {
+    const test::LockWait shortWait(kShortWait);
     TempFolder dir;
     const std::string path = dir.PathOf("run1.exp");
     const std::string scratch = dir.PathOf(kScratchFileName);
