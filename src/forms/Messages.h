@@ -49,7 +49,24 @@ inline std::string ChangeUsedParameter(int count) {
 
 // Failures the user must hear about: the command could not do its work.
 inline constexpr const char* kAllSlotsUsed =
-    "All 100 parameters are in use. Delete a parameter before you add another one.";
+    "A set holds at most 100 parameters, and all 100 are in use. Delete a parameter before you "
+    "add another one.";
+
+// What the parameter dialogs refuse at OK, naming the field by its label.
+inline constexpr const char* kNameNeeded = "You did not type the name of the parameter.";
+inline constexpr const char* kNameBeginsWithBlank =
+    "The name of the parameter cannot begin with a blank.";
+inline constexpr const char* kLowNotANumber =
+    "'Low Boundary of Range' is not a number. Type a number such as 12, -2.5, 0.05 or 1e3.";
+inline constexpr const char* kUpperNotANumber =
+    "'Upper Boundary of Range' is not a number. Type a number such as 12, -2.5, 0.05 or 1e3.";
+inline constexpr const char* kSubrangesNotANumber =
+    "'Quantity of Subranges' is not a number. Type a whole number from 1 to 50.";
+inline constexpr const char* kSubrangesFraction =
+    "'Quantity of Subranges' takes whole numbers only. Type a whole number from 1 to 50.";
+inline constexpr const char* kTooFewSubranges = "You cannot use quantity of subranges less than 1.";
+inline constexpr const char* kLowNotBelowUpper =
+    "'Low Boundary of Range' must be less than 'Upper Boundary of Range'.";
 
 // What long work says while it runs.
 inline constexpr const char* kDeletingWork = "Deleting the description...";

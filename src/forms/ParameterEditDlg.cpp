@@ -5,6 +5,7 @@
 #include "ParameterFields.h"
 #include "ParameterUse.h"
 #include "records/ParameterRecord.h"
+#include "records/PlainNumber.h"
 #include "records/ValueCoding.h"
 #include "resources/Resources.h"
 
@@ -22,8 +23,10 @@ constexpr int kWatchedPickCells = 20;
 
 constexpr const char* kUndefined = "Undefined";
 
+// A stored boundary as a text that reads back as the same double: OK without a
+// change stores the same bytes.
 std::string BoundaryText(double boundary) {
-    return boundary == static_cast<double>(UNSET) ? kUndefined : FormatNumber(boundary);
+    return boundary == static_cast<double>(UNSET) ? kUndefined : ExactNumberText(boundary);
 }
 
 } // namespace
@@ -43,9 +46,7 @@ void ParameterEditDlg::OnInitDialog() {
     nameText = NameText(record).substr(0, kMaxNameLength);
     upperText = BoundaryText(record.upperBoundary);
     lowText = BoundaryText(record.lowBoundary);
-    subrangesText = record.subrangeCount == UNSET
-                        ? kUndefined
-                        : FormatNumber(static_cast<double>(record.subrangeCount));
+    subrangesText = CountText(record.subrangeCount);
     if (record.yesNo == 1) {
         SetChecked(kYesNo, true);
         ShowRangeControls(false);
@@ -69,6 +70,14 @@ void ParameterEditDlg::OnRange() {
     Record().yesNo = UNSET;
 }
 
+std::string ParameterEditDlg::UnsetText() const {
+    return kUndefined;
+}
+
+std::string ParameterEditDlg::CountText(std::int32_t count) const {
+    return count == UNSET ? kUndefined : FormatNumber(static_cast<double>(count));
+}
+
 bool ParameterEditDlg::MayRename() {
     for (int k = 0; k < kWatchedPickCells; ++k) {
         if (!HasPickedValue(m_state.pickTable[static_cast<std::size_t>(k)]))
@@ -80,9 +89,12 @@ bool ParameterEditDlg::MayRename() {
 }
 
 void ParameterEditDlg::OnOK() {
+    if (!NameAccepted() || !RangeAccepted())
+        return;
     const ParameterRecord& record = Record();
-    // A record that is neither a Yes/No parameter nor has a count is not written: the
-    // refresh after the dialog then shows the stored parameter unchanged.
+    // Yes/No? or Range? is always checked here, so the record is one or the other; one
+    // that is neither would not be written, and the refresh after the dialog would show
+    // the stored parameter unchanged.
     if (record.subrangeCount != UNSET || record.yesNo == 1) {
         if (!MayChangeStoredValues())
             return;

@@ -22,6 +22,8 @@ private:
     void OnRange() override;
     ParameterRecord& Record() override;
     bool MayRename() override;
+    std::string UnsetText() const override;
+    std::string CountText(std::int32_t count) const override;
 
     // Whether the user agrees to a change that gives stored codes other values; false
     // also when a set file cannot be read to find out.

@@ -43,14 +43,18 @@ void QuilletDlg::OnOK() {
         Message(messages::kNoDescriptionSet);
         return;
     }
+    if (!NameAccepted() || !RangeAccepted())
+        return;
     // The free slot is found while storing: the whole file is the span it may write.
     PendingChange change = m_state.history.BeforeWrite(m_state.dscPath, 0, kDescriptionFileSize);
     const StoreResult result = StoreNewParameter(m_state.dscPath, m_state.newParameter);
     steps::Record(GetPlatform(), m_state.history, steps::kAddParameter, {std::move(change)});
     switch (result.outcome) {
     case StoreResult::Outcome::Stored:
-    case StoreResult::Outcome::NameBlank: // a name never typed, or typed with a leading blank
         EndDialog(kIdOk);
+        return;
+    case StoreResult::Outcome::NameBlank: // refused above already
+        Message(messages::kNameBeginsWithBlank);
         return;
     case StoreResult::Outcome::NoFreeSlot:
         // Keep the dialog open so that nothing typed is lost without a word.

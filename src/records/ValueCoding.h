@@ -38,11 +38,6 @@ std::string FormatNumber(double v);
 // significant digits, then half up to that many decimals.
 std::string FormatNumber(double v, int decimals);
 
-// A number typed into a dialog: leading blanks skipped, an optional sign, the digits
-// up to the first other character; 0 when there are none. Saturates at the limits
-// of a 32-bit integer.
-std::int32_t ParseTypedInteger(const std::string& text);
-
 // The slot index named by the first two characters of a list entry ("00" to "99"),
 // or -1 when they are not two digits.
 int LabelIndex(const std::string& entry);

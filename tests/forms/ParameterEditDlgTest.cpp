@@ -51,6 +51,13 @@ TEST_F(ParameterEditDialog, OpensWithTheParametersTexts) {
         // Eight or more integer digits show in full.
         {wide, "Distance", "-12345678.00", " 123456789.00", " 50.00", false},
         {noTerminator, "", " 0.00", " 1.00", " 1.00", false},
+        // Where two decimals would read back as another number, the shortest that does
+        // not.
+        {RangeParameter("Fine", 0.05, 0.16, 11), "Fine", " 0.05", " 0.16", " 11.00", false},
+        {RangeParameter("Third", -1.0 / 3, 0.1 + 0.2, 2), "Third", "-0.3333333333333333",
+         " 0.30000000000000004", " 2.00", false},
+        {RangeParameter("Tiny", 0.001, 0.0000125, 3), "Tiny", " 0.001", " 0.0000125", " 3.00",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,68 +103,152 @@ TEST_F(ParameterEditDialog, YesNoClearsTheRangeAndOkWritesOnlyItsSlot) {
     EXPECT_EQ(NewMessages(), Strings{});
 }
 
-TEST_F(ParameterEditDialog, RecordThatIsNeitherKindIsNotWritten) {
+// The texts the dialog shows read back as the numbers stored: OK without a change, or
+// with a new name only, writes the same numbers.
+TEST_F(ParameterEditDialog, OkWithoutAChangeStoresTheSameBytes) {
+    ParameterRecord unsetUpper = RangeParameter("Depth", -2, UNSET, 3);
+    const ParameterRecord records[] = {
+        RangeParameter("Pressure", 0, 10, 4),
+        RangeParameter("Fine", 0.05, 0.16, 11),
+        RangeParameter("Third", -1.0 / 3, 0.1 + 0.2, 50),
+        RangeParameter("Rounding", -2.675, 1.005, 7),
+        RangeParameter("Wide", -12345678.9, 1e20, 1),
+        RangeParameter("Small", 1e-300, 5e-7, 2),
+        RangeParameter("Signed zero", -0.0, 1, 2),
+        unsetUpper,
+    };
+    for (const ParameterRecord& record : records) {
+        SCOPED_TRACE(record.name);
+        ASSERT_EQ(WriteParameterSlot(dsc.string(), kSpare, InSlot(record, kSpare)), IoStatus::Ok);
+        ASSERT_TRUE(LoadParameterTable(dsc.string(), state.parameters));
+        const std::string before = FileBytes(dsc);
+        ParameterEditDlg& dialog = OpenEditDialog(kSpare);
+        platform.Ok();
+        EXPECT_TRUE(Ended(dialog));
+        EXPECT_EQ(FileBytes(dsc), before);
+
+        OpenEditDialog(kSpare);
+        platform.Type(1006, "!");
+        platform.Ok();
+        ParameterRecord renamed = InSlot(record, kSpare);
+        std::strcat(renamed.name, "!");
+        const ParameterRecord stored = StoredSlot(dsc, kSpare);
+        EXPECT_EQ(std::memcmp(&renamed, &stored, sizeof renamed), 0);
+    }
+    EXPECT_EQ(NewMessages(), Strings{});
+}
+
+// With Range? checked, OK stores the numbers the fields show, or says which one it
+// cannot store, selects that field and stays open.
+TEST_F(ParameterEditDialog, OkStoresTheRangeTheFieldsShowOrSaysWhy) {
+    ParameterRecord nameOnly = InSlot(YesNoParameter("Remark"), kSpare);
+    nameOnly.yesNo = UNSET;
+    ASSERT_EQ(WriteParameterSlot(dsc.string(), kSpare, nameOnly), IoStatus::Ok);
+    ParameterRecord unset = InSlot(RangeParameter("Unset", UNSET, UNSET, 2), kSpare + 1);
+    ASSERT_EQ(WriteParameterSlot(dsc.string(), kSpare + 1, unset), IoStatus::Ok);
+    OpenSet();
     const std::string before = FileBytes(dsc);
     struct Case {
         const char* road;
         int slot;
         std::function<void(HeadlessPlatform&)> actions;
+        const char* message;
+        int field;
     };
-    ParameterRecord nameOnly = InSlot(YesNoParameter("Remark"), kSpare);
-    nameOnly.yesNo = UNSET;
-    ASSERT_EQ(WriteParameterSlot(dsc.string(), kSpare, nameOnly), IoStatus::Ok);
-    OpenSet();
-    const std::string withRemark = FileBytes(dsc);
     const Case cases[] = {
-        {"Yes/No then Range", kPressureSlot,
+        {"name erased", kPressureSlot, [](HeadlessPlatform& p) { p.Erase(1006, 8); },
+         "You did not type the name of the parameter.", 1006},
+        {"name only: no count", kSpare, [](HeadlessPlatform&) {},
+         "'Quantity of Subranges' is not a number. Type a whole number from 1 to 50.", 1009},
+        {"name only, count typed after Undefined", kSpare,
+         [](HeadlessPlatform& p) { p.Type(1009, "4"); },
+         "'Quantity of Subranges' is not a number. Type a whole number from 1 to 50.", 1009},
+        {"a fraction added to the count", kPressureSlot,
+         [](HeadlessPlatform& p) { p.Type(1009, "7"); },
+         "'Quantity of Subranges' takes whole numbers only. Type a whole number from 1 to 50.",
+         1009},
+        {"upper not a number", kPressureSlot, [](HeadlessPlatform& p) { p.Type(1011, "x"); },
+         "'Upper Boundary of Range' is not a number. Type a number such as 12, -2.5, 0.05 or "
+         "1e3.",
+         1011},
+        {"both boundaries unset", kSpare + 1, [](HeadlessPlatform&) {},
+         "'Low Boundary of Range' must be less than 'Upper Boundary of Range'.", 1010},
+        {"low above upper", kPressureSlot,
          [](HeadlessPlatform& p) {
-             p.Click(1007);
-             p.Click(1008);
-         }},
-        {"name only, renamed", kSpare, [](HeadlessPlatform& p) { p.Type(1006, "Note"); }},
+             p.Erase(1010, 5);
+             p.Type(1010, "10,5");
+         },
+         "'Low Boundary of Range' must be less than 'Upper Boundary of Range'.", 1010},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.road);
         ParameterEditDlg& dialog = OpenEditDialog(c.slot);
         c.actions(platform);
         platform.Ok();
-        EXPECT_TRUE(Ended(dialog));
-        EXPECT_EQ(Result(dialog), kIdOk);
-        EXPECT_EQ(FileBytes(dsc), withRemark);
+        EXPECT_EQ(NewMessages(), Strings{c.message});
+        EXPECT_FALSE(Ended(dialog));
+        EXPECT_EQ(platform.Window(dialog).focus, c.field);
+        EXPECT_EQ(Field(dialog, c.field).selected,
+                  static_cast<int>(Field(dialog, c.field).text.size()));
+        EXPECT_EQ(FileBytes(dsc), before);
+        ASSERT_TRUE(LoadParameterTable(dsc.string(), state.parameters));
     }
-    EXPECT_EQ(ChangedSlots(before, withRemark), std::vector<int>{kSpare});
+
+    // Yes/No clears the record's range, Range brings back the numbers still shown.
+    OpenEditDialog(kPressureSlot);
+    platform.Click(1007);
+    platform.Click(1008);
+    platform.Ok();
+    EXPECT_EQ(FileBytes(dsc), before);
+
+    // The name-only parameter becomes a range once its fields hold one.
+    ParameterEditDlg& dialog = OpenEditDialog(kSpare);
+    for (int id : {1009, 1010, 1011})
+        platform.Erase(id, 9);
+    platform.Type(1009, "3");
+    platform.Type(1010, "-0.5");
+    platform.Type(1011, "1e-1");
+    platform.Ok();
+    EXPECT_TRUE(Ended(dialog));
+    const ParameterRecord stored = StoredSlot(dsc, kSpare);
+    EXPECT_EQ(stored.yesNo, UNSET);
+    EXPECT_EQ(stored.subrangeCount, 3);
+    EXPECT_EQ(stored.lowBoundary, -0.5);
+    EXPECT_EQ(stored.upperBoundary, 0.1);
     EXPECT_EQ(NewMessages(), Strings{});
 }
 
 TEST_F(ParameterEditDialog, NumberFieldsEditTheRecordAndRefuseMoreThan50Subranges) {
     ParameterEditDlg& dialog = OpenEditDialog(kPressureSlot);
 
-    // Text added to a shown number is read from its start: " 4.00" and "7" give 4.
+    // Text added to a shown number makes another number: " 4.00" and "7" read 4.007,
+    // which is no count.
     platform.Type(1009, "7");
-    EXPECT_EQ(Edited().subrangeCount, 4);
+    EXPECT_EQ(Edited().subrangeCount, UNSET);
     platform.Erase(1009, 6);
     platform.Type(1009, "5");
     EXPECT_EQ(Edited().subrangeCount, 5);
+    // After the warning the field shows the count that is kept.
     platform.Type(1009, "1");
     EXPECT_EQ(NewMessages(), Strings{messages::kTooManySubranges});
-    EXPECT_EQ(Field(dialog, 1009).text, " ");
+    EXPECT_EQ(Field(dialog, 1009).text, " 5.00");
     EXPECT_EQ(Edited().subrangeCount, 5);
 
     platform.Erase(1010, 5);
     platform.Type(1010, "-3.9");
-    EXPECT_EQ(Edited().lowBoundary, -3.0);
+    EXPECT_EQ(Edited().lowBoundary, -3.9);
     platform.Type(1011, "x");
-    EXPECT_EQ(Edited().upperBoundary, 10.0);
+    EXPECT_EQ(Edited().upperBoundary, 999999.0);
 
-    // A field that shows "Undefined" reads as 0 once something is added to it.
+    // "Undefined" reads as not set; with something added to it, as no number.
     state.parameters[kSpare] = InSlot(YesNoParameter("Colour"), kSpare);
     OpenEditDialog(kSpare);
     platform.Click(1008);
     EXPECT_EQ(Edited().yesNo, UNSET);
     platform.Type(1010, "5");
     platform.Type(1009, "2");
-    EXPECT_EQ(Edited().lowBoundary, 0.0);
-    EXPECT_EQ(Edited().subrangeCount, 0);
+    EXPECT_EQ(Edited().lowBoundary, 999999.0);
+    EXPECT_EQ(Edited().subrangeCount, UNSET);
     EXPECT_EQ(NewMessages(), Strings{});
 }
 

@@ -70,14 +70,19 @@ TEST_F(NewParameterDialog, NameFieldHoldsAtMost255Characters) {
     EXPECT_EQ(std::string(state.newParameter.name), accents.substr(0, 254));
 }
 
-TEST_F(NewParameterDialog, BoundariesAreTheIntegerTheTextBeginsWith) {
+TEST_F(NewParameterDialog, BoundariesAreTheDoubleOfTheDecimalTyped) {
     OpenNewDialog();
     platform.Click(1008);
     struct Case {
         const char* typed;
-        double stored;
+        double stored; // UNSET: not a number
     };
-    const Case cases[] = {{"12.9", 12.0}, {"-3", -3.0}, {"kelvin", 0.0}, {"  +7kg", 7.0}};
+    const Case cases[] = {
+        {"0.05", 0.05},     {"-2.5", -2.5},    {"+3", 3.0},      {"1e3", 1000.0},
+        {"0,05", 0.05},     {" 12.9 ", 12.9},  {".5", 0.5},      {"-1.5E-2", -0.015},
+        {"", UNSET},        {"kelvin", UNSET}, {"7kg", UNSET},   {"1e", UNSET},
+        {"1.000,5", UNSET}, {"1 000", UNSET},  {"1e999", UNSET}, {"inf", UNSET},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         platform.Type(1010, c.typed);
@@ -86,9 +91,7 @@ TEST_F(NewParameterDialog, BoundariesAreTheIntegerTheTextBeginsWith) {
         EXPECT_EQ(state.newParameter.upperBoundary, c.stored);
         platform.Erase(1010, static_cast<int>(std::strlen(c.typed)));
         platform.Erase(1011, static_cast<int>(std::strlen(c.typed)));
-        // An erased field reads as 0.
-        EXPECT_EQ(state.newParameter.lowBoundary, 0.0);
-        EXPECT_EQ(state.newParameter.upperBoundary, 0.0);
+        EXPECT_EQ(state.newParameter.lowBoundary, 999999.0);
     }
     EXPECT_EQ(NewMessages(), Strings{});
 }
@@ -97,24 +100,127 @@ TEST_F(NewParameterDialog, SubrangeCountAbove50IsRefusedKeystrokeByKeystroke) {
     QuilletDlg& dialog = OpenNewDialog();
     platform.Click(1008);
 
+    // "1e" holds no count: the field is left empty.
+    platform.Type(1009, "1e2");
+    EXPECT_EQ(NewMessages(), Strings{"You cannot use quantity of subranges more than 50."});
+    EXPECT_EQ(Field(dialog, 1009).text, "");
+    EXPECT_EQ(state.newParameter.subrangeCount, UNSET);
+
     platform.Type(1009, "5");
     EXPECT_EQ(state.newParameter.subrangeCount, 5);
-    EXPECT_EQ(NewMessages(), Strings{});
 
+    // The field then shows the count that is kept.
     platform.Type(1009, "1");
     EXPECT_EQ(NewMessages(), Strings{messages::kTooManySubranges});
-    EXPECT_EQ(Field(dialog, 1009).text, " ");
+    EXPECT_EQ(Field(dialog, 1009).text, "5");
     EXPECT_EQ(state.newParameter.subrangeCount, 5);
-
-    // The blank left in the field is skipped when the next count is read.
-    platform.Type(1009, "50");
-    EXPECT_EQ(Field(dialog, 1009).text, " 50");
+    platform.Type(1009, "0");
+    EXPECT_EQ(Field(dialog, 1009).text, "50");
     EXPECT_EQ(state.newParameter.subrangeCount, 50);
-    platform.Erase(1009, 3);
-    platform.Type(1009, "-4");
-    EXPECT_EQ(state.newParameter.subrangeCount, -4);
-    platform.Erase(1009, 2);
-    EXPECT_EQ(state.newParameter.subrangeCount, 0);
+    platform.Type(1009, "0");
+    EXPECT_EQ(NewMessages(), Strings{messages::kTooManySubranges});
+    EXPECT_EQ(Field(dialog, 1009).text, "50");
+
+    // Whole numbers however written; a fraction or no number keeps no count.
+    const std::vector<std::pair<std::string, std::int32_t>> counts = {
+        {"+7", 7}, {"7.00", 7}, {"1e1", 10}, {"-4", -4}, {"2.5", UNSET}, {"x", UNSET}, {"", UNSET}};
+    for (const auto& [typed, count] : counts) {
+        platform.Erase(1009, static_cast<int>(Field(dialog, 1009).text.size()));
+        platform.Type(1009, typed);
+        EXPECT_EQ(state.newParameter.subrangeCount, count) << typed;
+    }
+    EXPECT_EQ(NewMessages(), Strings{});
+}
+
+// What OK cannot store is refused with a message that names the field; the field is
+// selected and the dialog stays open, and nothing is written.
+TEST_F(NewParameterDialog, OkRefusesWhatCannotBeStoredAndSelectsTheField) {
+    OpenSetIn(ids::kParameterization);
+    const std::string before = FileBytes(dsc);
+    struct Case {
+        const char* name;
+        const char* subranges;
+        const char* low;
+        const char* upper;
+        const char* message;
+        int field;
+    };
+    const char* const kLowNaN =
+        "'Low Boundary of Range' is not a number. Type a number such as 12, -2.5, 0.05 or 1e3.";
+    const char* const kUpperNaN =
+        "'Upper Boundary of Range' is not a number. Type a number such as 12, -2.5, 0.05 or 1e3.";
+    const char* const kCountNaN =
+        "'Quantity of Subranges' is not a number. Type a whole number from 1 to 50.";
+    const char* const kOrder =
+        "'Low Boundary of Range' must be less than 'Upper Boundary of Range'.";
+    const Case cases[] = {
+        {"", "4", "0", "1", "You did not type the name of the parameter.", 1006},
+        {" Depth", "4", "0", "1", "The name of the parameter cannot begin with a blank.", 1006},
+        {"Depth", "", "0", "1", kCountNaN, 1009},
+        {"Depth", "four", "0", "1", kCountNaN, 1009},
+        {"Depth", "2.5", "0", "1",
+         "'Quantity of Subranges' takes whole numbers only. Type a whole number from 1 to 50.",
+         1009},
+        {"Depth", "0", "0", "1", "You cannot use quantity of subranges less than 1.", 1009},
+        {"Depth", "-4", "0", "1", "You cannot use quantity of subranges less than 1.", 1009},
+        {"Depth", "4", "", "1", kLowNaN, 1010},
+        {"Depth", "4", "low", "1", kLowNaN, 1010},
+        {"Depth", "4", "0", "1.2.3", kUpperNaN, 1011},
+        {"Depth", "4", "0", "1e", kUpperNaN, 1011},
+        {"Depth", "4", "0.5", "0,5", kOrder, 1010},
+        {"Depth", "4", "10", "-10", kOrder, 1010},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "|" + c.subranges + "|" + c.low + "|" + c.upper);
+        QuilletDlg& dialog = OpenNewDialog();
+        platform.Type(1006, c.name);
+        platform.Click(1008);
+        platform.Type(1009, c.subranges);
+        platform.Type(1010, c.low);
+        platform.Type(1011, c.upper);
+
+        platform.Ok();
+
+        EXPECT_EQ(NewMessages(), Strings{c.message});
+        EXPECT_FALSE(Ended(dialog));
+        EXPECT_EQ(platform.Window(dialog).focus, c.field);
+        EXPECT_EQ(Field(dialog, c.field).caret, 0);
+        EXPECT_EQ(Field(dialog, c.field).selected,
+                  static_cast<int>(Field(dialog, c.field).text.size()));
+        EXPECT_EQ(FileBytes(dsc), before);
+    }
+
+    // A name typed and erased again, and one never typed, are not stored either, also
+    // for a Yes/No parameter; no range is asked for.
+    for (const char* typed : {"", "ab"}) {
+        QuilletDlg& dialog = OpenNewDialog();
+        platform.Type(1006, typed);
+        platform.Erase(1006, static_cast<int>(std::strlen(typed)));
+        platform.Click(1007);
+        platform.Ok();
+        EXPECT_EQ(NewMessages(), Strings{messages::kNameNeeded});
+        EXPECT_FALSE(Ended(dialog));
+    }
+    EXPECT_EQ(FileBytes(dsc), before);
+
+    // Once the fields are right, the same dialog stores what they show.
+    QuilletDlg& dialog = OpenNewDialog();
+    platform.Type(1006, "Depth");
+    platform.Click(1008);
+    platform.Type(1009, "11");
+    platform.Type(1010, "-0,05");
+    platform.Type(1011, "abc");
+    platform.Ok();
+    EXPECT_EQ(NewMessages(), Strings{kUpperNaN});
+    platform.Erase(1011, 3);
+    platform.Type(1011, "1.6e-1");
+    platform.Ok();
+    EXPECT_TRUE(Ended(dialog));
+    const ParameterRecord stored = StoredSlot(dsc, 3);
+    EXPECT_EQ(std::string(stored.name), "Depth");
+    EXPECT_EQ(stored.subrangeCount, 11);
+    EXPECT_EQ(stored.lowBoundary, -0.05);
+    EXPECT_EQ(stored.upperBoundary, 0.16);
     EXPECT_EQ(NewMessages(), Strings{});
 }
 
@@ -174,8 +280,19 @@ TEST_F(NewParameterDialog, StoredKindFollowsTheLastRadioButtonClicked) {
              p.Click(1007);
              p.Click(1008);
              p.Type(1009, "2");
+             p.Type(1010, "0.5");
+             p.Type(1011, "2.5");
          },
-         UNSET, 2, 999999.0, 999999.0},
+         UNSET, 2, 0.5, 2.5},
+        // Numbers typed before Yes/No? are kept as they are: no range is asked for.
+        {"YesNoAfterAFraction",
+         [](HeadlessPlatform& p) {
+             p.Click(1008);
+             p.Type(1009, "2.5");
+             p.Type(1010, "x");
+             p.Click(1007);
+         },
+         1, UNSET, 999999.0, 999999.0},
     };
     int slot = 3; // the first free slot of the set
     for (const Case& c : cases) {
@@ -194,31 +311,22 @@ TEST_F(NewParameterDialog, StoredKindFollowsTheLastRadioButtonClicked) {
     EXPECT_EQ(NewMessages(), Strings{});
 }
 
-TEST_F(NewParameterDialog, NameWithALeadingBlankIsNeverStoredAnErasedOneIs) {
+TEST_F(NewParameterDialog, RefusedOkKeepsTheDialogOpenInTheTranscript) {
     OpenSetIn(ids::kParameterization);
     const std::string before = FileBytes(dsc);
 
-    AddThroughForm([] {}); // nothing typed
-    AddThroughForm([this] { platform.Type(1006, " Leading"); });
+    platform.Queue([this] { platform.Type(1006, " Leading"); });
+    platform.QueueOk();
+    platform.QueueCancel();
+    platform.Click(ids::kAdd);
+
     EXPECT_EQ(FileBytes(dsc), before);
-
-    AddThroughForm([this] {
-        platform.Type(1006, "ab");
-        platform.Erase(1006, 2);
-        platform.Click(1007);
-    });
-    EXPECT_EQ(ChangedSlots(before, FileBytes(dsc)), std::vector<int>{3});
-    const ParameterRecord stored = StoredSlot(dsc, 3);
-    EXPECT_EQ(stored.name[0], '\0');
-    EXPECT_EQ(stored.yesNo, 1);
-
-    EXPECT_EQ(NewMessages(), Strings{});
     EXPECT_EQ(Transcript(platform),
               (Strings{"file dialog: open \"Select file with description of parameters\" -> " +
                            dsc.string(),
-                       "menu 32790: 1 " + dsc.string(), "dialog 129 opened", "dialog 129 closed OK",
-                       "dialog 129 opened", "dialog 129 closed OK", "dialog 129 opened",
-                       "dialog 129 closed OK", "menu 32780: Undo Add Parameter"}));
+                       "menu 32790: 1 " + dsc.string(), "dialog 129 opened",
+                       "message: The name of the parameter cannot begin with a blank. [OK]",
+                       "dialog 129 closed Cancel"}));
 }
 
 TEST_F(NewParameterDialog, FullDescriptionFileIsToldAndKeepsWhatWasTyped) {
@@ -236,7 +344,8 @@ TEST_F(NewParameterDialog, FullDescriptionFileIsToldAndKeepsWhatWasTyped) {
 
     platform.Ok();
 
-    EXPECT_EQ(NewMessages(), Strings{messages::kAllSlotsUsed});
+    EXPECT_EQ(NewMessages(), Strings{"A set holds at most 100 parameters, and all 100 are in use. "
+                                     "Delete a parameter before you add another one."});
     EXPECT_FALSE(Ended(dialog));
     EXPECT_EQ(FileBytes(dsc), before);
 

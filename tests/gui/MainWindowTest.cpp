@@ -103,6 +103,50 @@ private:
 private slots:
     void initTestCase() { QVERIFY(m_folder.isValid()); }
 
+    // The new-parameter dialog of real widgets: the count kept after a refused one,
+    // decimals as typed, and a refused OK that selects the field it names, so that what
+    // the user types next replaces it.
+    void parameterNumbers() {
+        const QString dsc = SetPath("numbers.dsc");
+        gui::RunProgram(30s, [&](QtPlatform& platform, QWidget* main) {
+            OpenSet(platform, main, dsc);
+            Click(Control(main, 1007));
+            OnNextModal("dlg129", [](QWidget* dialog) {
+                QTest::keyClicks(Control(dialog, 1006), "Radius");
+                Click(Control(dialog, 1008));
+                auto* count = Find<QLineEdit>(dialog, "ctl1009");
+                AnswerMessage(QMessageBox::Ok,
+                              "You cannot use quantity of subranges more than 50.");
+                QTest::keyClicks(count, "51");
+                QCOMPARE(count->text(), QStringLiteral("5"));
+                count->selectAll();
+                QTest::keyClicks(count, "11");
+                QTest::keyClicks(Control(dialog, 1010), "0,05");
+                QTest::keyClicks(Control(dialog, 1011), "abc");
+                AnswerMessage(QMessageBox::Ok, "'Upper Boundary of Range' is not a number. Type a "
+                                               "number such as 12, -2.5, 0.05 or 1e3.");
+                Click(Control(dialog, kIdOk));
+                auto* upper = Find<QLineEdit>(dialog, "ctl1011");
+                QVERIFY(dialog->isVisible());
+                QCOMPARE(dialog->focusWidget(), upper);
+                QCOMPARE(upper->selectedText(), QStringLiteral("abc"));
+                QTest::keyClicks(upper, "0.16");
+                QCOMPARE(upper->text(), QStringLiteral("0.16"));
+                Click(Control(dialog, kIdOk));
+            });
+            Click(Control(main, 1005));
+            const QByteArray slot = FileBytes(dsc).left(288);
+            std::int32_t subranges = 0;
+            double low = 0, high = 0;
+            std::memcpy(&subranges, slot.constData() + 268, 4);
+            std::memcpy(&low, slot.constData() + 272, 8);
+            std::memcpy(&high, slot.constData() + 280, 8);
+            QCOMPARE(subranges, 11);
+            QVERIFY(low == 0.05 && high == 0.16);
+            gui::CheckNoModalPending();
+        });
+    }
+
     void typicalRoad() {
         const QString dsc = SetPath("run1.dsc");
         gui::RunProgram(30s, [&](QtPlatform& platform, QWidget* main) {

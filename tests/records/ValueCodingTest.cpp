@@ -212,21 +212,6 @@ TEST(EntryTexts, FieldsWithoutZeroByteAreReadWithinTheirSize) {
     EXPECT_EQ(NameEntryText(record), "77777777    " + std::string(256, 'x'));
 }
 
-TEST(TypedNumbers, ReadAsDecimalIntegers) {
-    const std::vector<std::pair<std::string, std::int32_t>> cases = {{"42", 42},
-                                                                     {"  -17abc", -17},
-                                                                     {"+8", 8},
-                                                                     {"", 0},
-                                                                     {"abc", 0},
-                                                                     {"12 34", 12},
-                                                                     {"-", 0},
-                                                                     {"\t5", 5},
-                                                                     {"99999999999", INT_MAX},
-                                                                     {"-99999999999", INT_MIN}};
-    for (const auto& [text, value] : cases)
-        EXPECT_EQ(ParseTypedInteger(text), value) << '"' << text << '"';
-}
-
 TEST(LabelIndex, ReadsTheFirstTwoDigits) {
     EXPECT_EQ(LabelIndex("07    Weight"), 7);
     EXPECT_EQ(LabelIndex("99"), 99);

@@ -18,17 +18,8 @@ namespace quillet {
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 std::string Folded(std::string_view text) {
-    return AsciiLower(Trim(text));
+    return AsciiLower(TrimBlanks(text));
 }
 
 std::string Plural(std::int64_t n, const char* one, const char* many) {
@@ -86,7 +77,8 @@ public:
         std::memcpy(&record, &m_blank, sizeof record);
         bool good = true;
         if (m_indexColumn >= 0) {
-            const std::string_view cell = Trim(fields[static_cast<std::size_t>(m_indexColumn)]);
+            const std::string_view cell =
+                TrimBlanks(fields[static_cast<std::size_t>(m_indexColumn)]);
             if (cell != std::to_string(ordinal)) {
                 report(m_indexColumn, QuotedCell(cell) + " is not the row index " +
                                           std::to_string(ordinal) +
@@ -98,7 +90,7 @@ public:
             const int column = m_columns[p];
             const ParameterCells& cells = m_cells[p];
             ParameterCells::Reading reading =
-                cells.Read(Trim(fields[static_cast<std::size_t>(column)]));
+                cells.Read(TrimBlanks(fields[static_cast<std::size_t>(column)]));
             if (reading.missing)
                 continue;
             if (reading.failed) {
@@ -110,7 +102,7 @@ public:
         }
         if (m_assessmentColumn >= 0) {
             const std::string_view cell =
-                Trim(fields[static_cast<std::size_t>(m_assessmentColumn)]);
+                TrimBlanks(fields[static_cast<std::size_t>(m_assessmentColumn)]);
             int assessment = UNSET;
             if (m_classWords) {
                 if (!cell.empty() && cell == m_classWords->positive)
@@ -148,10 +140,10 @@ public:
     void CountMissing(const std::vector<std::string_view>& fields) {
         ++m_rowsCounted;
         for (const int column : m_columns)
-            if (IsMissingCell(Trim(fields[static_cast<std::size_t>(column)])))
+            if (IsMissingCell(TrimBlanks(fields[static_cast<std::size_t>(column)])))
                 ++m_missing[static_cast<std::size_t>(column)];
         if (m_assessmentColumn >= 0 &&
-            Trim(fields[static_cast<std::size_t>(m_assessmentColumn)]).empty())
+            TrimBlanks(fields[static_cast<std::size_t>(m_assessmentColumn)]).empty())
             ++m_missing[static_cast<std::size_t>(m_assessmentColumn)];
     }
 

@@ -6,7 +6,6 @@
 #include "records/ValueCoding.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -151,62 +150,6 @@ bool IsMissingCell(std::string_view cell) {
         return false;
     const std::string word = AsciiLower(cell);
     return word == "na" || word == "n/a" || word == "nan" || word == "null";
-}
-
-namespace {
-// The text of a plain number without its plus sign and with a decimal point; empty
-// for a text that is none.
-std::optional<std::string_view> Unsigned(std::string_view text, std::string& buffer) {
-    if (!text.empty() && text[0] == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text[0] == '-')
-            return std::nullopt;
-    }
-    // Only digits, a sign, a decimal point or comma and an exponent: never "inf", "nan"
-    // or a hexadecimal number.
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == ',' || c == 'e' ||
-              c == 'E'))
-            return std::nullopt;
-    const std::size_t comma = text.find(',');
-    if (comma != std::string_view::npos) {
-        if (text.find(',', comma + 1) != std::string_view::npos ||
-            text.find('.') != std::string_view::npos)
-            return std::nullopt;
-        buffer = std::string(text);
-        buffer[comma] = '.';
-        return std::string_view(buffer);
-    }
-    return text;
-}
-} // namespace
-
-bool ParsePlainNumber(std::string_view text, double& nearest) {
-    std::string buffer;
-    const std::optional<std::string_view> number = Unsigned(text, buffer);
-    if (!number)
-        return false;
-    // The grammar of a double, and within a double's magnitude.
-    const auto [end, error] =
-        std::from_chars(number->data(), number->data() + number->size(), nearest);
-    return error == std::errc() && end == number->data() + number->size() && std::isfinite(nearest);
-}
-
-std::optional<ExactDecimal> ExactPlainNumber(std::string_view text) {
-    std::string buffer;
-    const std::optional<std::string_view> number = Unsigned(text, buffer);
-    return number ? ExactDecimal::Parse(*number) : std::nullopt;
-}
-
-bool ParsePlainNumber(std::string_view text, ExactDecimal& x) {
-    double nearest = 0;
-    if (!ParsePlainNumber(text, nearest))
-        return false;
-    const std::optional<ExactDecimal> exact = ExactPlainNumber(text);
-    if (!exact)
-        return false;
-    x = *exact;
-    return true;
 }
 
 } // namespace quillet

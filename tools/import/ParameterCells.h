@@ -3,6 +3,7 @@
 #include "records/ExactDecimal.h"
 #include "records/ParameterRecord.h"
 #include "records/ParameterValues.h"
+#include "records/PlainNumber.h"
 
 #include <array>
 #include <optional>
@@ -73,17 +74,5 @@ private:
 
 // A cell that gives no value: empty, "?", "NA", "N/A", "nan" or "null", in any case.
 bool IsMissingCell(std::string_view cell);
-
-// A plain number as a person or an instrument writes it: optional blanks were
-// removed, an optional sign, digits with "." or a single "," as the decimal point, an
-// optional exponent. False for anything else, and for numbers beyond the magnitude of
-// a double; nearest is the double nearest to it.
-bool ParsePlainNumber(std::string_view text, double& nearest);
-
-// The exact value of a text that ParsePlainNumber takes.
-std::optional<ExactDecimal> ExactPlainNumber(std::string_view text);
-
-// The same number, exactly.
-bool ParsePlainNumber(std::string_view text, ExactDecimal& x);
 
 } // namespace quillet

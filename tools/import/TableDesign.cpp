@@ -15,15 +15,6 @@ namespace quillet {
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // The decimal digits times 10^power.
 ExactDecimal Scaled(long long digits, int power) {
     return *ExactDecimal::Parse(std::to_string(digits) + "e" + std::to_string(power));
@@ -130,14 +121,14 @@ bool DesignTable(CsvReader& csv, const DesignOptions& options, TableDesign& desi
     design = TableDesign();
     design.columns.resize(width);
     for (std::size_t c = 0; c < width; ++c)
-        design.columns[c].name = std::string(Trim(header[c]));
+        design.columns[c].name = std::string(TrimBlanks(header[c]));
     auto columnTitle = [&](std::size_t c) {
         return "column " + std::to_string(c + 1) + " " + Quoted(design.columns[c].name);
     };
 
     // The class column: the one named by --class, else the one column of a class name.
     if (!options.classColumn.empty()) {
-        const std::string wanted = AsciiLower(Trim(options.classColumn));
+        const std::string wanted = AsciiLower(TrimBlanks(options.classColumn));
         for (std::size_t c = 0; c < width && design.classColumn < 0; ++c)
             if (AsciiLower(design.columns[c].name) == wanted)
                 design.classColumn = static_cast<int>(c);
@@ -174,7 +165,7 @@ bool DesignTable(CsvReader& csv, const DesignOptions& options, TableDesign& desi
             return false;
         }
         for (std::size_t c = 0; c < width; ++c) {
-            const std::string_view cell = Trim(fields[c]);
+            const std::string_view cell = TrimBlanks(fields[c]);
             ColumnFacts& column = facts[c];
             if (c == 0 && indexCandidate && cell != std::to_string(rows))
                 column.index = false;
@@ -289,7 +280,7 @@ bool DesignTable(CsvReader& csv, const DesignOptions& options, TableDesign& desi
             return false;
         }
         if (options.positive) {
-            const std::string positive(Trim(*options.positive));
+            const std::string positive(TrimBlanks(*options.positive));
             if (std::find(values.begin(), values.end(), positive) == values.end()) {
                 error = "--positive " + Quoted(positive) + " is no value of " + columnTitle(c);
                 return false;

@@ -450,6 +450,7 @@ void HeadlessPlatform::PutCaret(HeadlessControl& control, int pos, const char* a
              std::to_string(control.text.size()) + " characters, no position " +
              std::to_string(pos));
     control.caret = pos;
+    control.selected = 0;
 }
 
 void HeadlessPlatform::Caret(int id, int pos) {
@@ -497,6 +498,7 @@ void HeadlessPlatform::Type(int id, const std::string& text) {
         if (fits) {
             control.text.append(text, pos, length);
             control.caret = static_cast<int>(control.text.size());
+            control.selected = 0;
             window.dialog->Dispatch(id, Notification::EditChanged);
         }
         pos += length;
@@ -518,6 +520,7 @@ void HeadlessPlatform::Erase(int id, int count) {
     for (int i = 0; i < count && !window.ended && !control.text.empty(); ++i) {
         control.text.erase(LastCharStart(control.text));
         control.caret = static_cast<int>(control.text.size());
+        control.selected = 0;
         window.dialog->Dispatch(id, Notification::EditChanged);
     }
 }
@@ -645,6 +648,7 @@ void HeadlessPlatform::SetText(Dialog& dialog, int id, const std::string& text) 
     }
     control.text = text;
     control.caret = 0;
+    control.selected = 0;
 }
 
 std::string HeadlessPlatform::Text(Dialog& dialog, int id) {
@@ -875,9 +879,9 @@ void HeadlessPlatform::EditSetSelection(Dialog& dialog, int id, int anchor, int 
         edit.shownLine = PlaceOfCharacter(*edit.lines, caret).line;
         return;
     }
-    // Only the start of a selection is kept: it is what the program reads back.
     const int size = static_cast<int>(edit.text.size());
     edit.caret = std::clamp(std::min(anchor, caret), 0, size);
+    edit.selected = std::clamp(std::max(anchor, caret), 0, size) - edit.caret;
     edit.shownLine = EditLineFromChar(dialog, id, std::clamp(caret, 0, size));
 }
 

@@ -42,6 +42,7 @@ struct HeadlessControl {
     std::vector<std::string> entries; // list boxes
     int selection = -1;               // list boxes; -1 for none
     int caret = 0;                    // edit fields
+    int selected = 0;                 // edit fields: characters selected from the caret on
     int textLimit = 0;                // edit fields: most characters a user enters; 0 for none
     int shownLine = -1;  // edit boxes: the line the program last scrolled into view; -1 none
     int markedLine = -1; // edit boxes: the line the program marks as opened; -1 none
