@@ -127,9 +127,9 @@ goes into subrange i of the N subranges from LOW to UPPER when
 computed exactly on the decimal text of x, with LOW and UPPER read as the shortest
 decimals that give back their stored values: a number equal to a bound goes into
 the subrange that begins there, and UPPER itself lies outside the range, an error
-like every number outside it. The value list shows the bounds rounded
-to two decimals (more where two decimals would show two bounds alike), so a number
-within half a unit of its last decimal from a shown bound may lie on either side.
+like every number outside it. The value list shows the bounds rounded to two
+decimals (more, up to six, where two would show two neighbouring bounds alike), so a
+number within half a unit of the last shown decimal of a bound may lie on either side.
 With --codes a cell holds a stored code such as 07b instead, as quillet-export
 --codes writes them; any other cell is then an error. An empty cell, ?, NA, N/A,
 nan or null (in any case), and a parameter without a column, give no value.
