@@ -97,9 +97,12 @@ private:
                 m_platform.Fail("cd: cannot enter " + words[1] + ": " + error.message());
         } else if (word == "dump") {
             Expect(words, 1, "dump");
+            // What a window shows once the work it handed aside has come back.
+            m_platform.RunAsideWork();
             DumpWindow(m_platform, m_out);
         } else if (word == "summary") {
             Expect(words, 1, "summary");
+            m_platform.RunAsideWork();
             DumpSummary(m_platform, m_out);
         } else if (word == "activate") {
             Expect(words, 3, "activate LIST ITEM");
@@ -109,6 +112,7 @@ private:
             m_platform.CloseSummary();
         } else if (word == "state") {
             Expect(words, 1, "state");
+            m_platform.RunAsideWork();
             DumpState(m_app.State(), m_out);
         } else {
             m_platform.Fail("unknown word '" + word + "'");

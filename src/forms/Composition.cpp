@@ -162,6 +162,7 @@ void VormexDlg::OnComplete() {
     bool storedLast = false;
     if (m_state.selectedLine == UNSET) {
         if (m_state.completedCount != kept) {
+            const FileStamp before = StampOf(path);
             PendingChange change = history.BeforeAppend(path, kRecordSize);
             const IoStatus status = AppendExperimentRecord(path, record);
             steps::Record(GetPlatform(), history, steps::kComplete, {std::move(change)});
@@ -170,6 +171,8 @@ void VormexDlg::OnComplete() {
                 return;
             }
             storedLast = true;
+            // The summary adds the description to its counts.
+            m_appended = Appended{path, record, before};
         }
     } else if (entries == 0) {
         // The opened description has been emptied: its stored line goes.

@@ -7,6 +7,8 @@
 #include "forms/VormexDlg.h"
 #include "records/ValueCoding.h"
 
+#include <chrono>
+#include <memory>
 #include <vector>
 
 namespace quillet {
@@ -201,26 +203,155 @@ void VormexDlg::OnSetSummary() {
         Message(messages::kNoDescriptionSet);
         return;
     }
-    GetPlatform().ShowSummary(*this, SummaryOfSet(),
+    // A window opened again has not followed the files while it was closed.
+    if (!GetPlatform().IsSummaryOpen(*this))
+        m_countsExact = false;
+    if (!m_haveReport || m_counted.dsc != m_state.dscPath) {
+        m_haveReport = false;
+        m_countsExact = false;
+    }
+    ShowSummaryContent();
+    GetPlatform().ShowSummary(*this, m_summary,
                               [this](int list, int item) { OnSummaryItem(list, item); });
+    if (!m_countsExact)
+        StartRecount();
 }
 
-SummaryContent VormexDlg::SummaryOfSet() {
+// The files and when they were stamped, at the start of a count.
+struct VormexDlg::Recount {
+    SummaryFiles files;
     SetReport report;
-    const SetReportResult result =
-        MakeSetReport(m_state.dscPath, m_state.trnPath, m_state.expPath, kSummaryListLimit, report);
-    m_summary = MakeSummaryContent(m_state.dscPath, report, result);
-    return m_summary;
+    SetReportResult result;
+};
+
+void VormexDlg::ShowSummaryContent() {
+    const bool updating = m_recounting || !m_countsExact;
+    if (m_haveReport) {
+        m_summary = MakeSummaryContent(m_state.dscPath, m_report, m_reportResult);
+    } else {
+        m_summary = MakeSummaryContent(m_state.dscPath, SetReport(), SetReportResult());
+        m_summary.counts.clear();
+        m_summary.lists.clear();
+        m_summary.parameters.clear();
+        m_summary.classes.bars.clear();
+    }
+    if (updating)
+        m_summary.counts.push_back(kSummaryUpdating);
+}
+
+bool VormexDlg::SetChangedSinceCount() const {
+    if (!m_haveReport || m_counted.dsc != m_state.dscPath || m_counted.trn != m_state.trnPath ||
+        m_counted.exp != m_state.expPath)
+        return true;
+    // A file changed just before it was counted may have changed again within the same
+    // tick of its time of change: it is counted again.
+    constexpr std::int64_t kUnsureNs = 2'000'000'000;
+    for (const auto& [path, stamp] : {std::pair{&m_counted.dsc, &m_counted.dscStamp},
+                                      std::pair{&m_counted.trn, &m_counted.trnStamp},
+                                      std::pair{&m_counted.exp, &m_counted.expStamp}})
+        if (StampOf(*path) != *stamp || stamp->modifiedNs + kUnsureNs >= m_counted.countedAtNs)
+            return true;
+    return false;
 }
 
 void VormexDlg::RefreshSummary() {
+    std::optional<Appended> appended;
+    appended.swap(m_appended);
     if (m_state.dscPath.empty() || !GetPlatform().IsSummaryOpen(*this))
         return;
-    GetPlatform().UpdateSummary(*this, SummaryOfSet());
+    if (!SetChangedSinceCount())
+        return;
+
+    // One description appended to counts that were those of the files: it is added to
+    // them, and only the lists that compare descriptions wait for the recount. Lines
+    // stay where they were.
+    bool added = false;
+    ParameterTable parameters{};
+    if (appended && m_haveReport && m_countsExact && m_reportResult.Done() &&
+        m_counted.dsc == m_state.dscPath) {
+        const bool training = appended->path == m_counted.trn;
+        FileStamp& stamp = training ? m_counted.trnStamp : m_counted.expStamp;
+        const SetReport::FileCounts& counts = training ? m_report.training : m_report.recognition;
+        const FileStamp now = StampOf(appended->path);
+        const FileStamp& other = training ? m_counted.expStamp : m_counted.trnStamp;
+        if ((training || appended->path == m_counted.exp) && appended->before == stamp &&
+            counts.strayBytes == 0 && now.exists && now.device == stamp.device &&
+            now.inode == stamp.inode && now.size == (counts.records + 1) * kRecordSize &&
+            StampOf(training ? m_counted.exp : m_counted.trn) == other &&
+            StampOf(m_counted.dsc) == m_counted.dscStamp &&
+            LoadParameterTable(m_counted.dsc, parameters)) {
+            AddToSetReport(m_report, parameters,
+                           training ? StoredSet::Training : StoredSet::Recognition,
+                           appended->record, kSummaryListLimit);
+            stamp = now;
+            added = true;
+        }
+    }
+    if (!added) {
+        m_countsExact = false;
+        m_linesInPlace = false;
+    }
+    StartRecount();
+}
+
+void VormexDlg::StartRecount() {
+    if (m_recounting) {
+        m_recountAgain = true;
+        ShowSummaryContent();
+        GetPlatform().UpdateSummary(*this, m_summary);
+        return;
+    }
+    m_recounting = true;
+    ShowSummaryContent();
+    GetPlatform().UpdateSummary(*this, m_summary);
+
+    SummaryFiles files;
+    files.dsc = m_state.dscPath;
+    files.trn = m_state.trnPath;
+    files.exp = m_state.expPath;
+    GetPlatform().RunAside(*this, [this, files]() mutable -> Platform::AsideResult {
+        auto recount = std::make_shared<Recount>();
+        // Stamped before they are read: a change while they are read is seen later.
+        files.countedAtNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+        files.dscStamp = StampOf(files.dsc);
+        files.trnStamp = StampOf(files.trn);
+        files.expStamp = StampOf(files.exp);
+        recount->result =
+            MakeSetReport(files.dsc, files.trn, files.exp, kSummaryListLimit, recount->report);
+        recount->files = std::move(files);
+        return [this, recount] { OnRecounted(*recount); };
+    });
+}
+
+void VormexDlg::OnRecounted(const Recount& recount) {
+    m_recounting = false;
+    if (m_state.dscPath.empty() || !GetPlatform().IsSummaryOpen(*this)) {
+        m_recountAgain = false;
+        return;
+    }
+    // The files changed while they were counted: the count starts again.
+    if (m_recountAgain || recount.files.dsc != m_state.dscPath ||
+        recount.files.trn != m_state.trnPath || recount.files.exp != m_state.expPath) {
+        m_recountAgain = false;
+        StartRecount();
+        return;
+    }
+    m_report = recount.report;
+    m_reportResult = recount.result;
+    m_counted = recount.files;
+    m_haveReport = true;
+    m_countsExact = true;
+    m_linesInPlace = true;
+    ShowSummaryContent();
+    GetPlatform().UpdateSummary(*this, m_summary);
 }
 
 void VormexDlg::OnSummaryItem(int list, int item) {
-    if (list < 0 || list >= static_cast<int>(m_summary.lists.size()))
+    // While the summary is brought up to date after lines moved, its items may name
+    // other lines than they show.
+    if (!m_linesInPlace || list < 0 || list >= static_cast<int>(m_summary.lists.size()))
         return;
     const std::vector<SummaryItem>& items = m_summary.lists[static_cast<std::size_t>(list)].items;
     if (item < 0 || item >= static_cast<int>(items.size()) ||

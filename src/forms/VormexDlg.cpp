@@ -199,6 +199,7 @@ bool VormexDlg::BuildListing(ExperimentRecord& record, bool listRecords) {
 }
 
 void VormexDlg::RefreshListing() {
+    RefreshSummary();
     ExperimentRecord record;
     ResetExperimentRecord(record);
     BuildListing(record);

@@ -3,8 +3,10 @@
 #include "app/AppState.h"
 #include "forms/ListingText.h"
 #include "platform/Platform.h"
+#include "records/SetReport.h"
 #include "resources/Resources.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -182,16 +184,48 @@ private:
     // Without listRecords the listing stays empty.
     bool BuildListing(ExperimentRecord& record, bool listRecords = true);
 
-    // Makes the report of the open set and keeps what the summary window shows.
-    SummaryContent SummaryOfSet();
+    // The summary window follows the set's files without reading them on the user's
+    // thread: a recount runs aside, and meanwhile the window shows the last report with
+    // a line that says it is being brought up to date. A description appended by
+    // Complete is added to the counts at once.
     // Brings the summary window up to date with the files, when it is open.
     void RefreshSummary();
+    // Shows what the summary holds now in the open window.
+    void ShowSummaryContent();
+    // Counts the set again aside, or again after the count that runs now.
+    void StartRecount();
+    struct Recount;
+    void OnRecounted(const Recount& recount);
+    // Whether the set's files may differ from those the report counted.
+    bool SetChangedSinceCount() const;
     // Names the next step to undo and to redo in the Edit menu.
     void ShowHistory();
     void TakeBack(bool undo);
 
     AppState& m_state;
     SummaryContent m_summary; // what the summary window shows: its items name lines
+    // The summary's report, of the three files as they were when stamped.
+    struct SummaryFiles {
+        std::string dsc, trn, exp;
+        FileStamp dscStamp, trnStamp, expStamp;
+        std::int64_t countedAtNs = 0; // when the count began
+        bool operator==(const SummaryFiles&) const = default;
+    };
+    SetReport m_report;
+    SetReportResult m_reportResult;
+    SummaryFiles m_counted;
+    bool m_haveReport = false;  // m_report is of the open set
+    bool m_countsExact = false; // its counts are those of the files as stamped
+    bool m_linesInPlace = true; // the lines its lists name are where they were
+    bool m_recounting = false;  // a recount runs aside
+    bool m_recountAgain = false;
+    // The record Complete appended last, for the summary to add.
+    struct Appended {
+        std::string path;
+        ExperimentRecord record{};
+        FileStamp before; // the file before the append
+    };
+    std::optional<Appended> m_appended;
     int m_listedRecords = 0;
     // The revision of the listing text that the last transfer showed.
     std::uint64_t m_transferredListing = ~std::uint64_t{0};

@@ -241,6 +241,16 @@ public:
     virtual void UpdateSummary(Dialog& owner, const SummaryContent& content) = 0;
     virtual bool IsSummaryOpen(Dialog& owner) = 0;
 
+    // Work away from the user interface thread. work runs on a thread of its own, so
+    // that the windows answer the user while it runs; the function it returns then runs
+    // on the user interface thread as a handler of owner runs: between user events,
+    // never inside a handler, nor while a question or long work stands over owner. work
+    // touches no control, dialog or state of the program: it holds what it needs by
+    // value. When owner has ended first, the function it returned is dropped. The
+    // headless platform runs the work before the next user action (or when a test asks).
+    using AsideResult = std::function<void()>;
+    virtual void RunAside(Dialog& owner, std::function<AsideResult()> work) = 0;
+
     // The description sets opened last, for the File menu to offer again. The platform
     // keeps the list between runs of the program (the headless platform for its own
     // lifetime); the forms decide what goes into it.

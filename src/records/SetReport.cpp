@@ -900,4 +900,76 @@ SetReportResult MakeSetReport(const std::string& dscPath, const std::string& trn
     return result;
 }
 
+void AddToSetReport(SetReport& report, const ParameterTable& parameters, StoredSet set,
+                    const ExperimentRecord& record, std::size_t limit) {
+    const bool isTraining = set == StoredSet::Training;
+    SetReport::FileCounts& counts = isTraining ? report.training : report.recognition;
+    counts.exists = true;
+    const std::int64_t line = ++counts.records;
+    const Class cls = ClassOf(record);
+    if (isTraining) {
+        if (cls == kClassPositive) {
+            ++report.positive;
+        } else if (cls == kClassNegative) {
+            ++report.negative;
+        } else {
+            ++report.neither;
+            ++report.damaged.total;
+            if (report.damaged.items.size() < limit)
+                report.damaged.items.push_back(line);
+        }
+    }
+
+    // The stale codes of the training set come before those of the recognition set:
+    // a training line goes after the training lines listed, and may push the last
+    // recognition line out of the list.
+    std::vector<SetReport::StaleCode>& stale = report.staleCodes.items;
+    std::size_t at = stale.size();
+    if (isTraining)
+        at = static_cast<std::size_t>(std::find_if(stale.begin(), stale.end(),
+                                                   [](const SetReport::StaleCode& code) {
+                                                       return code.set == StoredSet::Recognition;
+                                                   }) -
+                                      stale.begin());
+    const CodeDecoder decoder(parameters);
+    for (int k = 0; k < kCells; ++k) {
+        const DecodedCode decoded = decoder.Decode(k, record.cells[k]);
+        if (decoded.outcome == DecodedCode::Outcome::Empty)
+            continue;
+        if (decoded.outcome == DecodedCode::Outcome::Value) {
+            for (SetReport::ParameterCounts& parameter : report.parameters) {
+                if (parameter.slot != k)
+                    continue;
+                const auto v = static_cast<std::size_t>(decoded.value);
+                if (v >= parameter.values.size())
+                    break;
+                SetReport::ValueCount& value = parameter.values[v];
+                if (!isTraining) {
+                    ++parameter.recognition;
+                    ++value.recognition;
+                    break;
+                }
+                ++parameter.training;
+                ++value.training;
+                if (cls == kClassPositive) {
+                    ++parameter.positive;
+                    ++value.positive;
+                } else if (cls == kClassNegative) {
+                    ++parameter.negative;
+                    ++value.negative;
+                }
+                break;
+            }
+            continue;
+        }
+        ++report.staleCodes.total;
+        if (at >= limit)
+            continue;
+        stale.insert(stale.begin() + static_cast<std::ptrdiff_t>(at++),
+                     {set, line, k, CodeText(record.cells[k]), decoded.outcome});
+        if (stale.size() > limit)
+            stale.pop_back();
+    }
+}
+
 } // namespace quillet

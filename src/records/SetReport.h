@@ -132,4 +132,13 @@ struct SetReportResult {
 SetReportResult MakeSetReport(const std::string& dscPath, const std::string& trnPath,
                               const std::string& expPath, std::size_t limit, SetReport& report);
 
+// Brings a report that MakeSetReport made up to date with one record appended to one of
+// the sets since, the description file unchanged: the files' counts, the classes, the
+// values counted, the damaged records and the stale codes become what MakeSetReport
+// would now give. The lists that compare descriptions with each other (duplicates,
+// conflicts, descriptions also in the training set) stay as they were: they need the
+// whole of both sets. parameters are those of the description file the report read.
+void AddToSetReport(SetReport& report, const ParameterTable& parameters, StoredSet set,
+                    const ExperimentRecord& record, std::size_t limit);
+
 } // namespace quillet

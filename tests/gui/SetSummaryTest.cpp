@@ -64,10 +64,12 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(summary));
             QCOMPARE(summary->windowTitle(), QStringLiteral("Set Summary - run1.dsc"));
             QVERIFY(summary->isWindow());
-            QVERIFY(Find<QLabel>(summary, "summaryCounts")
-                        ->text()
-                        .startsWith("Training set: 8 descriptions, 3 positive, 4 negative, 1 "
-                                    "with neither\nRecognition set: 4 descriptions"));
+            // The set is counted aside: the window answers meanwhile.
+            QLabel* counts = Find<QLabel>(summary, "summaryCounts");
+            QTRY_VERIFY(
+                counts->text().startsWith("Training set: 8 descriptions, 3 positive, 4 negative, 1 "
+                                          "with neither\nRecognition set: 4 descriptions"));
+            QVERIFY(!counts->text().contains("up to date"));
             // Every chart is in view when the window is wide enough: classes, Heated,
             // Pressure side by side or in rows, none cut.
             auto* charts = Find<SummaryCharts>(summary, "summaryCharts");
@@ -109,6 +111,21 @@ private slots:
             QVERIFY(Find<QLabel>(summary, "summaryCounts")
                         ->text()
                         .startsWith("Training set: 7 descriptions, 3 positive, 3 negative"));
+
+            // A new description adds to the counts at once; the lists follow when the set
+            // has been counted aside: 001 POSITIVE conflicts with 001 NEGATIVE.
+            ClickRow(Find<QListWidget>(main, "ctl1001"), 0);
+            ClickRow(Find<QListWidget>(main, "ctl1004"), 1);
+            Click(Find(main, "ctl1016"));
+            Click(Find(main, "ctl1018"));
+            Click(Find(main, "ctl1017"));
+            QVERIFY(
+                counts->text().startsWith("Training set: 8 descriptions, 4 positive, 3 negative"));
+            QVERIFY(
+                counts->text().endsWith("Bringing the summary up to date with the set's files..."));
+            QCOMPARE(tabs->tabText(1), QStringLiteral("Conflicts (0)"));
+            QTRY_COMPARE(tabs->tabText(1), QStringLiteral("Conflicts (1)"));
+            QVERIFY(!counts->text().contains("up to date"));
 
             // A recognition line switches the main window to Recognition first.
             ChooseTab(tabs, 3);

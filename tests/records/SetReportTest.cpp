@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace quillet {
@@ -285,6 +286,88 @@ TEST(SetReport, LinesAreFoundAcrossBlocksAndAGrowingTable) {
     EXPECT_EQ(report.known.items[0].recognitionLine, 2);
     EXPECT_EQ(report.known.items[0].trainingLine, 1000);
     EXPECT_EQ(report.staleCodes.total, 0);
+}
+
+// What adding a record to a report must agree on with counting the set again.
+void ExpectSameCounts(const SetReport& added, const SetReport& counted) {
+    for (const auto& [a, c] : {std::pair{&added.training, &counted.training},
+                               std::pair{&added.recognition, &counted.recognition}}) {
+        EXPECT_EQ(a->exists, c->exists);
+        EXPECT_EQ(a->records, c->records);
+        EXPECT_EQ(a->strayBytes, c->strayBytes);
+    }
+    EXPECT_EQ(added.positive, counted.positive);
+    EXPECT_EQ(added.negative, counted.negative);
+    EXPECT_EQ(added.neither, counted.neither);
+    EXPECT_EQ(added.damaged.items, counted.damaged.items);
+    EXPECT_EQ(added.damaged.total, counted.damaged.total);
+    ASSERT_EQ(added.parameters.size(), counted.parameters.size());
+    for (std::size_t p = 0; p < added.parameters.size(); ++p) {
+        const auto& a = added.parameters[p];
+        const auto& c = counted.parameters[p];
+        EXPECT_EQ(std::tie(a.slot, a.training, a.recognition, a.positive, a.negative),
+                  std::tie(c.slot, c.training, c.recognition, c.positive, c.negative))
+            << "parameter " << a.name;
+        ASSERT_EQ(a.values.size(), c.values.size());
+        for (std::size_t v = 0; v < a.values.size(); ++v)
+            EXPECT_EQ(std::tie(a.values[v].training, a.values[v].recognition, a.values[v].positive,
+                               a.values[v].negative),
+                      std::tie(c.values[v].training, c.values[v].recognition, c.values[v].positive,
+                               c.values[v].negative))
+                << a.name << " value " << v;
+    }
+    auto stale = [](const SetReport& report) {
+        std::vector<std::tuple<StoredSet, std::int64_t, int, std::string, Outcome>> items;
+        for (const auto& code : report.staleCodes.items)
+            items.emplace_back(code.set, code.line, code.cell, code.code, code.why);
+        return items;
+    };
+    EXPECT_EQ(stale(added), stale(counted));
+    EXPECT_EQ(added.staleCodes.total, counted.staleCodes.total);
+}
+
+// Records appended one by one and added to the report give the counts a new report
+// gives: classes, values, damaged records, and stale codes in their order (training
+// before recognition) and cut at the limit.
+TEST(SetReport, ARecordAddedCountsAsTheWholeSetCountedAgain) {
+    TempFolder folder;
+    ExperimentRecord foreign = MakeRecord({"000"});
+    std::memcpy(foreign.cells[5].code, "x\x01y", 4);
+    struct Case {
+        StoredSet set;
+        ExperimentRecord record;
+    };
+    const Case cases[] = {
+        {StoredSet::Training, MakeRecord({"000", "011"}, kPositive)},
+        {StoredSet::Training, MakeRecord({"001", "010"}, kNegative)},
+        {StoredSet::Training, MakeRecord({"010"}, UNSET)}, // damaged
+        {StoredSet::Recognition, MakeRecord({"000", "013"})},
+        {StoredSet::Recognition, foreign},
+        // Training stale codes go before the recognition ones and push them out.
+        {StoredSet::Training, MakeRecord({"013", "020"}, kPositive)},
+        {StoredSet::Recognition, MakeRecord({"001"})},
+    };
+    for (const std::size_t limit : {std::size_t{3}, std::size_t{20}}) {
+        SCOPED_TRACE(limit);
+        const std::filesystem::path dir = folder.Path() / std::to_string(limit);
+        std::filesystem::create_directory(dir);
+        test::ReportSetPaths paths;
+        ASSERT_TRUE(test::MakeReportSet(dir.string(), paths));
+        ParameterTable parameters{};
+        ASSERT_TRUE(LoadParameterTable(paths.dsc, parameters));
+        SetReport added;
+        ASSERT_TRUE(MakeSetReport(paths.dsc, paths.trn, paths.exp, limit, added).Done());
+        for (const Case& c : cases) {
+            const bool training = c.set == StoredSet::Training;
+            ASSERT_EQ(AppendExperimentRecord(training ? paths.trn : paths.exp, c.record),
+                      IoStatus::Ok);
+            AddToSetReport(added, parameters, c.set, c.record, limit);
+            SetReport counted;
+            ASSERT_TRUE(MakeSetReport(paths.dsc, paths.trn, paths.exp, limit, counted).Done());
+            SCOPED_TRACE(training ? added.training.records : added.recognition.records);
+            ExpectSameCounts(added, counted);
+        }
+    }
 }
 
 TEST(SetReport, UnreadableFilesAreTold) {

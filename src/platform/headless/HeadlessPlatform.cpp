@@ -916,6 +916,8 @@ void HeadlessPlatform::ListingSetCaretLine(Dialog& dialog, int id, int line) {
 }
 
 void HeadlessPlatform::FollowFiles() {
+    if (!m_holdAside)
+        RunAsideWork();
     for (const auto& window : m_windows)
         for (HeadlessControl& control : window->controls)
             if (control.lines && control.lines->Check())
@@ -987,6 +989,34 @@ void HeadlessPlatform::UpdateSummary(Dialog& owner, const SummaryContent& conten
 
 bool HeadlessPlatform::IsSummaryOpen(Dialog& owner) {
     return m_summary.owner == &owner;
+}
+
+// --- Work away from the user interface thread ---
+
+void HeadlessPlatform::RunAside(Dialog& owner, std::function<AsideResult()> work) {
+    WindowOf(owner);
+    m_aside.push_back({&owner, std::move(work)});
+}
+
+void HeadlessPlatform::RunAsideWork() {
+    // Work of a window under a dialog waits until the dialog has closed: its owner is
+    // inside the handler that opened the dialog.
+    for (std::size_t i = 0; i < m_aside.size();) {
+        if (Find(*m_aside[i].owner) == nullptr) {
+            m_aside.erase(m_aside.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (Topmost().dialog != m_aside[i].owner) {
+            ++i;
+            continue;
+        }
+        AsideWork next = std::move(m_aside[i]);
+        m_aside.erase(m_aside.begin() + static_cast<std::ptrdiff_t>(i));
+        const AsideResult result = next.work();
+        if (result)
+            result();
+        i = 0; // the result may have handed on more work
+    }
 }
 
 void HeadlessPlatform::ActivateSummaryItem(int list, int item) {

@@ -236,6 +236,8 @@ public:
                      std::function<void(int list, int item)> activate) override;
     void UpdateSummary(Dialog& owner, const SummaryContent& content) override;
     bool IsSummaryOpen(Dialog& owner) override;
+    // The work waits, in the order given, until the next user action or RunAsideWork.
+    void RunAside(Dialog& owner, std::function<AsideResult()> work) override;
     // The list lives as long as the platform.
     std::vector<std::string> RecentSets() override { return m_recentSets; }
     void StoreRecentSets(const std::vector<std::string>& paths) override { m_recentSets = paths; }
@@ -313,6 +315,14 @@ public:
     // this many times.
     void StopWorkAfter(int reports) { m_stopWorkAfter = reports; }
     void SetClientSize(const Dialog& dialog, Size size);
+    // While held, work handed to RunAside waits for RunAsideWork instead of running
+    // before the next user action. Use only for testing.
+    void HoldAsideWork(bool hold) { m_holdAside = hold; }
+    // Runs the work handed to RunAside whose owner is the topmost window, and each
+    // result on its owner, until none is left (a result may hand on more work); drops
+    // the work of an owner that has closed.
+    void RunAsideWork();
+    std::size_t PendingAsideWork() const { return m_aside.size(); }
     // Receives every event as it happens.
     void SetEventSink(std::function<void(const HeadlessEvent&)> sink) { m_sink = std::move(sink); }
 
@@ -381,7 +391,8 @@ private:
     // A control of the topmost window that the user can reach.
     HeadlessControl& UserControl(int id, const char* action);
     HeadlessControl& UserEdit(int id, const char* action);
-    // Before a user action: every listing looks again at the file it shows.
+    // Before a user action: the work handed aside runs (unless held) and every listing
+    // looks again at the file it shows.
     void FollowFiles();
     // Moves the caret of edit control to character pos, failing for a position it
     // does not have.
@@ -407,6 +418,12 @@ private:
     int m_stopWorkAfter = -1;
     std::vector<HeadlessEvent> m_events;
     HeadlessSummary m_summary;
+    struct AsideWork {
+        Dialog* owner;
+        std::function<AsideResult()> work;
+    };
+    std::deque<AsideWork> m_aside;
+    bool m_holdAside = false;
 };
 
 } // namespace quillet

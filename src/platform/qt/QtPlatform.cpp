@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStyle>
+#include <QTimer>
 
 namespace quillet {
 
@@ -53,6 +54,14 @@ QString NameFilter(const FileFilter& filter) {
 }
 
 } // namespace
+
+QtPlatform::QtPlatform() {
+    m_asidePool.setMaxThreadCount(2);
+}
+
+QtPlatform::~QtPlatform() {
+    m_asidePool.waitForDone();
+}
 
 DialogWindow* QtPlatform::WindowOf(const Dialog& dialog) const {
     const auto it = m_windows.find(&dialog);
@@ -585,6 +594,31 @@ void QtPlatform::UpdateSummary(Dialog& owner, const SummaryContent& content) {
 
 bool QtPlatform::IsSummaryOpen(Dialog& owner) {
     return !m_summary.isNull() && m_summaryOwner == &owner && m_summary->isVisible();
+}
+
+void QtPlatform::RunAside(Dialog& owner, std::function<AsideResult()> work) {
+    const Dialog* target = &owner;
+    m_asidePool.start([this, target, work = std::move(work)] {
+        auto result = std::make_shared<AsideResult>(work());
+        QMetaObject::invokeMethod(
+            &m_asideEvents, [this, target, result] { DeliverAside(target, result); },
+            Qt::QueuedConnection);
+    });
+}
+
+void QtPlatform::DeliverAside(const Dialog* owner, std::shared_ptr<AsideResult> result) {
+    DialogWindow* window = WindowOf(*owner);
+    if (window == nullptr || !*result)
+        return;
+    // Not inside a handler of the owner (a question it asks runs events), nor while a
+    // dialog, a question or long work stands over it: a little later.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (window->InHandler() || Working() || (modal != nullptr && modal != window)) {
+        QTimer::singleShot(50, &m_asideEvents,
+                           [this, owner, result] { DeliverAside(owner, result); });
+        return;
+    }
+    window->Invoke([&] { (*result)(); });
 }
 
 } // namespace quillet

@@ -4,8 +4,10 @@
 #include "platform/qt/SummaryWindow.h"
 #include "platform/qt/WorkIndicator.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
 
 #include <map>
 #include <optional>
@@ -21,8 +23,9 @@ class DialogWindow;
 // file read through QSettings.
 class QtPlatform : public Platform {
 public:
-    QtPlatform() = default;
-    ~QtPlatform() override = default;
+    QtPlatform();
+    // Waits for work still running aside: it holds nothing of the windows.
+    ~QtPlatform() override;
 
     int RunModal(Dialog& dialog) override;
     void EndDialog(Dialog& dialog, int result) override;
@@ -89,6 +92,9 @@ public:
                      std::function<void(int list, int item)> activate) override;
     void UpdateSummary(Dialog& owner, const SummaryContent& content) override;
     bool IsSummaryOpen(Dialog& owner) override;
+    // The work runs on a thread of a pool of the platform's own; its result comes back
+    // through the user interface thread's event queue.
+    void RunAside(Dialog& owner, std::function<AsideResult()> work) override;
     // Kept in the user's profile (QSettings), section RecentSets.
     std::vector<std::string> RecentSets() override;
     void StoreRecentSets(const std::vector<std::string>& paths) override;
@@ -127,6 +133,8 @@ private:
     QWidget* OwnerWindow() const;
     // Shows the latest texts of every window before a nested modal loop runs.
     void ApplyPendingTexts();
+    // Runs the result of work done aside on its owner once the owner takes events.
+    void DeliverAside(const Dialog* owner, std::shared_ptr<AsideResult> result);
 
     std::map<const Dialog*, DialogWindow*> m_windows;
     const Dialog* m_mainDialog = nullptr;
@@ -136,6 +144,10 @@ private:
     WorkIndicator m_work;
     QPointer<SummaryWindow> m_summary;
     const Dialog* m_summaryOwner = nullptr;
+    // Results of work done aside arrive as events of this object; the pool, destroyed
+    // first, waits for its work.
+    QObject m_asideEvents;
+    QThreadPool m_asidePool;
 };
 
 } // namespace quillet
