@@ -17,8 +17,12 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTextBrowser>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace quillet {
@@ -503,6 +507,39 @@ private slots:
             m_platform.SetNextAnswer(Answer::Cancel);
             QCOMPARE(m_platform.MessageBox("Scripted", Buttons::OkCancel), Answer::Cancel);
             QCOMPARE(m_platform.LastMessage(), QStringLiteral("Scripted"));
+        });
+    }
+
+    // Work aside runs on another thread while the window takes events; its result comes
+    // back on the window's thread, and not while a question stands over the window.
+    void workAsideComesBackBetweenEvents() {
+        ProbeDialog probe(m_platform, kAboutBoxTemplate);
+        Run(probe, [&](DialogWindow&) {
+            QThread* const windowThread = QThread::currentThread();
+            std::atomic<bool> release{false};
+            std::atomic<QThread*> workThread{nullptr};
+            QThread* backOn = nullptr;
+            m_platform.RunAside(probe, [&]() -> Platform::AsideResult {
+                workThread = QThread::currentThread();
+                while (!release)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return [&] { backOn = QThread::currentThread(); };
+            });
+            bool ticked = false;
+            QTimer::singleShot(10, [&] { ticked = true; });
+            QTRY_VERIFY(ticked);
+            QVERIFY(workThread != nullptr);
+            QVERIFY(workThread != windowThread);
+
+            gui::OnNextModal("messageBox", [&](QWidget* box) {
+                release = true;
+                QTest::qWait(200);
+                QVERIFY(backOn == nullptr);
+                Click(qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok));
+            });
+            m_platform.MessageBox("Wait.", Buttons::Ok);
+            QTRY_VERIFY(backOn != nullptr);
+            QCOMPARE(backOn, windowThread);
         });
     }
 

@@ -337,6 +337,41 @@ TEST_F(HeadlessPlatformTest, ModalRunsPullQueuedActions) {
     EXPECT_FALSE(platform.IsOpen(form));
 }
 
+// Work handed aside runs before the next user action of its window, not while a
+// dialog stands over that window; a closed window's work is dropped.
+TEST_F(HeadlessPlatformTest, WorkAsideComesBackBeforeTheNextUserAction) {
+    platform.Open(form);
+    auto aside = [&](const std::string& name) {
+        platform.RunAside(form, [&form = form, name]() -> Platform::AsideResult {
+            return [&form, name] { form.Log("back " + name); };
+        });
+    };
+    aside("a");
+    aside("b");
+    EXPECT_EQ(platform.PendingAsideWork(), 2u);
+    EXPECT_EQ(form.log, std::vector<std::string>{"init"});
+    platform.Focus(1033);
+    EXPECT_EQ(form.log, (std::vector<std::string>{"init", "back a", "back b", "focus 1033"}));
+
+    // Under a dialog it waits for the dialog to close.
+    platform.Open(dialog);
+    aside("c");
+    platform.Type(1006, "T");
+    EXPECT_EQ(platform.PendingAsideWork(), 1u);
+    platform.Close(dialog);
+    platform.Focus(1033);
+    EXPECT_EQ(form.log.at(form.log.size() - 2), "back c");
+
+    platform.HoldAsideWork(true);
+    aside("d");
+    platform.Focus(1033);
+    EXPECT_EQ(form.log.back(), "focus 1033");
+    platform.Close(form);
+    platform.RunAsideWork();
+    EXPECT_EQ(platform.PendingAsideWork(), 0u);
+    EXPECT_EQ(form.log.back(), "focus 1033");
+}
+
 TEST_F(HeadlessPlatformTest, EndDialogTakesEffectWhenTheHandlerReturns) {
     dialog.reactions["command 1007"] = [&] {
         dialog.EndDialog(kIdOk);
