@@ -93,7 +93,9 @@ const Word kWords[] = {
     {"cd DIR", "makes DIR the working directory", "cd runs"},
     {"dump", "prints the state of the topmost window (below)", "dump"},
     {"state", "prints the fields of the application state (below)", "state"},
-    {"summary", "prints what the set summary window shows", "summary"},
+    {"summary",
+     "prints what the set summary window shows, once the set's count that runs aside is back",
+     "summary"},
     {"activate LIST ITEM",
      "activates item ITEM of list LIST of the set summary window, both "
      "counted from 0, as a click on a line there does",
