@@ -4,6 +4,7 @@
 #include "forms/VormexDlg.h"
 #include "records/ExperimentRecord.h"
 #include "records/ParameterRecord.h"
+#include "records/RewriteJournal.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -143,6 +144,22 @@ void VormexDlg::OpenChosenSet(bool create, const FileChoice& choice) {
             m_state.expPath = set.expPath;
             m_state.trnPath = set.trnPath;
             m_state.tmpPath = set.tmpPath;
+
+            // A rewrite that a stopped program left half done is finished before the
+            // files are read.
+            for (const std::string* path : {&m_state.dscPath, &m_state.trnPath, &m_state.expPath}) {
+                switch (RecoverRewrite(*path)) {
+                case RewriteRecovery::Finished:
+                    Message(messages::RewriteFinished(*path));
+                    break;
+                case RewriteRecovery::Failed:
+                    Message(messages::RewriteNotFinished(*path));
+                    break;
+                case RewriteRecovery::Busy:
+                case RewriteRecovery::None:
+                    break;
+                }
+            }
 
             // Files that exist are opened only to see that they are there: never rewritten.
             MakeExperimentFilePresent(m_state.probeStream, m_state.expPath);

@@ -103,6 +103,19 @@ inline std::string ParameterChanged(const std::string& name) {
     return "The parameter " + name +
            " was changed by another program. The list now shows the description file as it is.";
 }
+// A program stopped in the middle of rewriting a file of the set; its journal beside
+// the file held the rewrite, which is now finished, or could not be.
+inline std::string RewriteFinished(const std::string& path) {
+    return "The file " + path +
+           " was being rewritten by a program that stopped before it was done. The rewrite "
+           "has now been finished.";
+}
+inline std::string RewriteNotFinished(const std::string& path) {
+    return "The file " + path +
+           " was being rewritten by a program that stopped before it was done, and the "
+           "rewrite could not be finished. Nothing will be written to the file until it can "
+           "be.";
+}
 // A file that could not be written: in use, or refusing the bytes.
 inline std::string NotWritten(IoStatus status, const std::string& path) {
     return status == IoStatus::Busy ? InUse(path) : CannotWrite(path);

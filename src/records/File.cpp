@@ -1,6 +1,7 @@
 #include "File.h"
 
 #include "FileRestore.h"
+#include "RewriteJournal.h"
 
 #include <cerrno>
 #include <system_error>
@@ -152,9 +153,21 @@ std::size_t File::Read(void* data, std::size_t size) {
     return got;
 }
 
+namespace {
+WriteCall g_writeCall = nullptr;
+} // namespace
+
+WriteCall ReplaceWriteCallForTesting(WriteCall call) {
+    return std::exchange(g_writeCall, call);
+}
+
 bool File::Write(const void* data, std::size_t size) {
     if (m_file == nullptr || !m_positionKnown || !SwitchTo(LastOp::Write))
         return false;
+    if (g_writeCall != nullptr && !g_writeCall(::fileno(m_file))) {
+        m_failed = true;
+        return false;
+    }
     const std::size_t put = std::fwrite(data, 1, size, m_file);
     m_position += static_cast<std::int64_t>(put);
     if (put != size) {
@@ -258,15 +271,8 @@ bool ReplaceFileContent(const std::string& path, const std::function<bool(File&)
     // Written in place, the file shares nothing with a copy of its old content.
     if (!keepOldAs.empty())
         CopyFileContent(path, keepOldAs);
-    File in;
-    if (!in.Open(path, OpenMode::ReadWrite) || !write(in) || !in.Flush())
-        return false;
-    // Cut the file after the new content (a device cannot be cut: nothing lies after).
-    const std::int64_t size = in.Position();
-    const int fd = in.Descriptor();
-    if (::ftruncate(fd, static_cast<off_t>(size)) != 0 && errno != EINVAL)
-        return false;
-    return in.Sync() && in.Close();
+    // Journaled: a stop part-way leaves the old or the new content, as renaming does.
+    return RewriteInPlace(path, write);
 }
 
 } // namespace quillet

@@ -70,6 +70,13 @@ bool SyncDescriptor(int fd);
 using SyncCall = int (*)(int fd);
 SyncCall ReplaceSyncCallForTesting(SyncCall call);
 
+// Called before each write through a File, on its descriptor: the write goes on only
+// when it returns true, else it fails as on a failing disk. A test puts a call in its
+// place to stop a rewrite after its N-th write (a program killed part-way, when the
+// call ends the process). Returns the call it replaces. Only for testing.
+using WriteCall = bool (*)(int fd);
+WriteCall ReplaceWriteCallForTesting(WriteCall call);
+
 // Replaces the content of the existing file at path with what write puts into a file
 // handle. The caller holds the file's lock (FileLock) throughout.
 //

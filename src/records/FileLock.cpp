@@ -1,5 +1,7 @@
 #include "FileLock.h"
 
+#include "RewriteJournal.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -33,12 +35,15 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 }
 } // namespace
 
-FileLock::FileLock(FileLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+FileLock::FileLock(FileLock&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)),
+      m_finishedRewrite(std::exchange(other.m_finishedRewrite, false)) {}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
     if (this != &other) {
         Release();
         m_fd = std::exchange(other.m_fd, -1);
+        m_finishedRewrite = std::exchange(other.m_finishedRewrite, false);
     }
     return *this;
 }
@@ -108,6 +113,15 @@ FileLock::Status FileLock::Acquire(const std::string& path, bool create,
         // removed it: then the path names another file, and the lock is taken anew.
         struct stat named;
         if (::stat(path.c_str(), &named) == 0 && SameFile(held, named)) {
+            // Whoever wrote the journal held this lock: it was stopped part-way.
+            if (HasRewriteJournal(path)) {
+                const RewriteRecovery recovery = FinishRewriteUnderLock(path);
+                if (recovery == RewriteRecovery::Failed) {
+                    ::close(fd);
+                    return Status::OpenFailed;
+                }
+                m_finishedRewrite = recovery == RewriteRecovery::Finished;
+            }
             m_fd = fd;
             return Status::Locked;
         }
@@ -121,6 +135,7 @@ void FileLock::Release() {
     if (m_fd >= 0)
         ::close(m_fd); // closing the only handle lets the lock go
     m_fd = -1;
+    m_finishedRewrite = false;
 }
 
 bool FileLock::Names(const std::string& path) const {

@@ -51,6 +51,9 @@ public:
     // missing; an existing file is never truncated) and takes its lock, waiting up
     // to wait (kWait when not given) while another program holds it. A folder, a
     // pipe or a socket is no file. Anything held before is released first.
+    // A rewrite of the file that a stopped program left in its journal is finished
+    // before the lock is handed over, so no one reads or writes a torn file under
+    // it; one that cannot be finished makes the file OpenFailed.
     Status Acquire(const std::string& path, bool create);
     Status Acquire(const std::string& path, bool create, std::chrono::milliseconds wait);
 
@@ -63,9 +66,13 @@ public:
     // Whether the path now names the file this lock holds (the same file, not only
     // the same name): false when nothing is held.
     bool Names(const std::string& path) const;
+    // Whether Acquire found a rewrite of the file that a stopped program had left half
+    // done, and finished it (RewriteJournal.h) before it returned.
+    bool FinishedRewrite() const { return m_finishedRewrite; }
 
 private:
     int m_fd = -1;
+    bool m_finishedRewrite = false;
 };
 
 // What a lock that could not be had means for an operation that writes: Busy when

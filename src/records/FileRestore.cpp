@@ -1,6 +1,7 @@
 #include "FileRestore.h"
 
 #include "File.h"
+#include "RewriteJournal.h"
 
 #include <algorithm>
 #include <atomic>
@@ -36,19 +37,21 @@ bool CopyBytes(File& from, File& to, std::int64_t size) {
 }
 
 // Writes the content of the file at from over the file at path, from its start, and
-// cuts the file after it. The file keeps its identity: links and names stay.
+// cuts the file after it, journaled (RewriteInPlace). The file keeps its identity:
+// links, names, owner, group and mode stay.
 bool WriteContentInPlace(const std::string& path, const std::string& from) {
     File in;
-    File out;
-    if (!in.Open(from, OpenMode::Read) || !out.Open(path, OpenMode::ReadWrite))
+    if (!in.Open(from, OpenMode::Read))
         return false;
     const std::int64_t size = in.Size();
-    if (!CopyBytes(in, out, size) || !out.Sync() || !out.Close())
-        return false;
-    std::error_code error;
-    if (static_cast<std::int64_t>(fs::file_size(path, error)) != size || error)
-        fs::resize_file(path, static_cast<std::uintmax_t>(size), error);
-    return !error;
+    return RewriteInPlace(path, [&](File& out) { return CopyBytes(in, out, size); });
+}
+
+// Whether renaming the file at other over the one at path would leave path with the
+// owner, group and mode it has: only then may the two change places by renaming.
+bool SameOwnership(const struct stat& a, const struct stat& b) {
+    return a.st_uid == b.st_uid && a.st_gid == b.st_gid &&
+           (a.st_mode & 07777) == (b.st_mode & 07777);
 }
 
 // The file's content changed just now, whatever time its inode brought along.
@@ -165,9 +168,15 @@ std::string ExchangeWithBackup(const std::string& path, const std::string& backu
     if (File probe; !probe.Open(path, OpenMode::ReadWrite))
         return {};
     std::error_code error;
-    const bool plain = !fs::is_symlink(path, error) && fs::hard_link_count(path, error) == 1;
+    // Renaming gives path the backup's identity: only a plain file with one name whose
+    // owner, group and mode the backup shares keeps all it was through that.
+    struct stat present;
+    struct stat kept;
+    const bool plain = ::lstat(path.c_str(), &present) == 0 && S_ISREG(present.st_mode) &&
+                       present.st_nlink == 1 && ::stat(backup.c_str(), &kept) == 0 &&
+                       SameOwnership(present, kept);
     const std::string other = NewBackupName(path);
-    if (plain && !error && KeepFileContent(path, other, true)) {
+    if (plain && KeepFileContent(path, other, true)) {
         // One step: the file holds its present or its former content at every moment,
         // and the content it gets is on the disk before it takes the name.
         if (!SyncFile(backup)) {

@@ -51,10 +51,11 @@ bool KeepFileContent(const std::string& path, const std::string& backup, bool ma
 
 // Exchanges the content of the file at path with that of the backup file beside it.
 // Afterwards path holds what backup held, and the name returned holds what path held;
-// backup is gone. A plain file is exchanged by renaming; a symbolic link or a file
-// with several names keeps its identity and is written in place, after one copy of
-// its content. A file that refuses writing is left alone. On failure nothing has
-// changed and the result is empty.
+// backup is gone. A plain file is exchanged by renaming; a symbolic link, a file with
+// several names, or one whose owner, group or mode the backup does not share keeps its
+// identity and is written in place (journaled, RewriteInPlace), after one copy of its
+// content. A file that refuses writing is left alone. On failure nothing has changed
+// and the result is empty.
 std::string ExchangeWithBackup(const std::string& path, const std::string& backup);
 
 } // namespace quillet

@@ -4,6 +4,8 @@
 
 #include "forms/DescriptionSet.h"
 #include "forms/Messages.h"
+#include "records/RewriteJournal.h"
+#include "support/StoppedRewrite.h"
 
 namespace quillet::testing {
 namespace {
@@ -105,6 +107,23 @@ TEST_F(DescriptionSetCommands, OpenCreatesTheMissingFilesOfANewSet) {
     EXPECT_EQ(dialog.options.filters[0].pattern, "*.dsc");
     EXPECT_EQ(dialog.options.filters[1].label, "All files(*.*)");
     EXPECT_EQ(dialog.options.filters[1].pattern, "*.*");
+}
+
+// A set file whose rewrite in place a stopped program left half done (a set with a
+// second name) is made whole before Open reads it, and the user is told.
+TEST_F(DescriptionSetCommands, OpenFinishesARewriteAStoppedProgramLeftHalfDone) {
+    const auto kept = MakeRecord({"001"});
+    WriteRecords(exp, {MakeRecord({"000"}), kept, MakeRecord({"002"})});
+    ASSERT_EQ(::link(exp.c_str(), (dir / "shared.exp").c_str()), 0);
+    ASSERT_TRUE(test::LeaveStoppedRewrite(exp.string(), test::RecordsBytes({kept})));
+
+    OpenSetIn(ids::kRecognition);
+    EXPECT_EQ(NewMessages(), Strings{"The file " + exp.string() +
+                                     " was being rewritten by a program that stopped before it "
+                                     "was done. The rewrite has now been finished."});
+    EXPECT_EQ(FileBytes(dir / "shared.exp"), test::RecordsBytes({kept}));
+    EXPECT_FALSE(HasRewriteJournal(exp.string()));
+    EXPECT_EQ(Listing(), "1)   001,\r\n");
 }
 
 TEST_F(DescriptionSetCommands, NewOnAnExistingSetRewritesNothing) {

@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 
+#include <sys/stat.h>
+
 namespace quillet::testing {
 namespace {
 
@@ -388,6 +390,41 @@ TEST_F(History, ASetFileWithOtherNamesIsRestoredInPlace) {
     Undo();
     EXPECT_EQ(Differences(before), "");
     EXPECT_EQ(NewMessages(), Strings{messages::kParameterizationQuestion});
+}
+
+// A set whose mode (and, where the tests may give files away, owner) is not what its
+// backup has: Undo and Redo write it in place, so it keeps all it is.
+TEST_F(History, UndoAndRedoKeepTheSetsOwnerGroupAndMode) {
+    const bool root = ::geteuid() == 0;
+    constexpr uid_t kNobody = 65534;
+    if (root) {
+        // Another user's set that everyone may write: the program rewrites it in place.
+        ASSERT_EQ(::chown(trn.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chmod(trn.c_str(), 0666), 0);
+    }
+    OpenIn(ids::kTraining);
+    const auto before = SetFiles();
+    Answered(ids::kDeleteAllLines);
+    ASSERT_EQ(FileBytes(trn), "");
+    // The user gives the set another mode after the deletion.
+    ASSERT_EQ(::chmod(trn.c_str(), 0640), 0);
+    struct stat was;
+    ASSERT_EQ(::stat(trn.c_str(), &was), 0);
+
+    for (const char* step : {"Undo", "Redo", "Undo"}) {
+        SCOPED_TRACE(step);
+        std::string(step) == "Undo" ? Undo() : Redo();
+        struct stat now;
+        ASSERT_EQ(::stat(trn.c_str(), &now), 0);
+        EXPECT_EQ(now.st_mode & 07777, 0640u);
+        EXPECT_EQ(now.st_uid, was.st_uid);
+        EXPECT_EQ(now.st_gid, was.st_gid);
+    }
+    EXPECT_EQ(Differences(before), "");
+    if (root) {
+        EXPECT_EQ(was.st_uid, kNobody);
+    }
+    EXPECT_EQ(NewMessages(), Strings{messages::kDeleteAllLinesQuestion});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "support/RecordFiles.h"
 #include "support/ReportSet.h"
+#include "support/StoppedRewrite.h"
 #include "support/TempFolder.h"
 
 #include "Shell.h"
@@ -8,6 +9,7 @@
 
 #include "records/ExperimentRecord.h"
 #include "records/ParameterRecord.h"
+#include "records/RewriteJournal.h"
 #include "records/ValueCoding.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +231,29 @@ TEST(Check, ExitStatusesAndUsage) {
     const CheckRun help = RunIn(folder, "--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out, CheckUsageText());
+}
+
+// A rewrite of a set file that a stopped program left half done is finished before
+// the set is read, and told on the standard error.
+TEST(Check, FinishesAnInterruptedRewriteFirst) {
+    TempFolder folder;
+    ASSERT_EQ(CreateEmptyDescriptionFile(folder.PathOf("run1.dsc")), IoStatus::Ok);
+    ASSERT_EQ(StoreNewParameter(folder.PathOf("run1.dsc"),
+                                test::StoredParameter(0, "Heated", 1, UNSET, UNSET, UNSET))
+                  .slot,
+              0);
+    const auto yes = test::MakeRecord({"000"}, kPositive);
+    const auto no = test::MakeRecord({"001"}, kNegative);
+    ASSERT_EQ(AppendExperimentRecords(folder.PathOf("run1.trn"), std::vector{yes, no, no}),
+              IoStatus::Ok);
+    ASSERT_TRUE(test::LeaveStoppedRewrite(folder.PathOf("run1.trn"), test::RecordsBytes({yes})));
+
+    const CheckRun run = RunIn(folder, "run1.dsc");
+    EXPECT_EQ(run.err, "quillet-check: run1.trn: a rewrite that a stopped program left half "
+                       "done was finished\n");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(test::FileBytes(folder.PathOf("run1.trn")), test::RecordsBytes({yes}));
+    EXPECT_FALSE(HasRewriteJournal(folder.PathOf("run1.trn")));
 }
 
 // A large set lists the first 20 items of each list and counts the rest.

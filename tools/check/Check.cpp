@@ -3,6 +3,7 @@
 #include "common/SetFiles.h"
 #include "common/TableCells.h"
 
+#include "common/SetRecovery.h"
 #include "records/SetPaths.h"
 
 #include <algorithm>
@@ -373,6 +374,8 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
             err << kCheckProgram << ": " << path << ": " << why << "\n";
             return kCheckFailed;
         }
+    if (!FinishInterruptedRewrites(kCheckProgram, {set.dscPath, set.trnPath, set.expPath}, err))
+        return kCheckFailed;
     SetReport report;
     const SetReportResult result =
         MakeSetReport(set.dscPath, set.trnPath, set.expPath, kCheckListLimit, report);

@@ -3,6 +3,7 @@
 #include "ArffWriter.h"
 #include "CsvWriter.h"
 #include "common/SetFiles.h"
+#include "common/SetRecovery.h"
 #include "common/TableCells.h"
 
 #include "records/ExperimentRecord.h"
@@ -77,6 +78,8 @@ bool SetExport::Open(std::ostream& err) {
             return false;
         }
     }
+    if (!FinishInterruptedRewrites(kExportProgram, {m_dscPath, m_experimentPath}, err))
+        return false;
     File dsc;
     if (!dsc.Open(m_dscPath, OpenMode::Read) || !LoadParameterTable(m_dscPath, m_parameters)) {
         Report(err, m_dscPath) << "cannot be read\n";

@@ -4,6 +4,7 @@
 #include "ParameterCells.h"
 #include "common/SetFiles.h"
 
+#include "common/SetRecovery.h"
 #include "records/ExperimentRecord.h"
 #include "records/ParameterValues.h"
 #include "records/SetPaths.h"
@@ -266,6 +267,8 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
             report(path) << why << "\n";
             return kImportFailed;
         }
+    if (!FinishInterruptedRewrites(kImportProgram, {set.dscPath, set.trnPath, set.expPath}, err))
+        return kImportFailed;
     ParameterTable parameters{};
     if (!LoadParameterTable(set.dscPath, parameters)) {
         report(set.dscPath) << "cannot be read\n";
