@@ -152,6 +152,8 @@ JournalRead ReadJournal(const std::string& setPath, JournalNote& note) {
 
 SetRecovery RecoverSetUnderLock(const std::string& setPath, bool cutStrayTail) {
     SetRecovery recovery;
+    // A journal that was being made when its writer stopped was never in force.
+    ::unlink(MakingPath(setPath).c_str());
     auto failed = [&] {
         recovery.outcome = SetRecovery::Outcome::Failed;
         recovery.journalPath = JournalPath(setPath);
