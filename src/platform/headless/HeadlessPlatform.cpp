@@ -669,15 +669,9 @@ int HeadlessPlatform::EditLineFromChar(Dialog& dialog, int id, int pos) {
     const HeadlessControl& edit = EditOf(dialog, id);
     if (edit.lines)
         return pos < 0 ? edit.place.line : PlaceOfCharacter(*edit.lines, pos).line;
-    // -1 asks for the line of the caret.
-    std::size_t end =
-        pos < 0 ? static_cast<std::size_t>(edit.caret) : static_cast<std::size_t>(pos);
-    end = std::min(end, edit.text.size());
-    int line = 0;
-    for (std::size_t found = edit.text.find("\r\n"); found != std::string::npos && found + 2 <= end;
-         found = edit.text.find("\r\n", found + 2))
-        ++line;
-    return line;
+    // -1 asks for the line of the caret. Lines count as those of a listing do.
+    TextLines lines(edit.text);
+    return PlaceOfCharacter(lines, pos < 0 ? edit.caret : pos).line;
 }
 
 void HeadlessPlatform::LimitText(Dialog& dialog, int id, int maxChars) {
