@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QTimer>
 
@@ -30,10 +31,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -75,9 +78,38 @@ long StatusBytes(const std::string& field) {
 }
 
 // run1.dsc with 20 range parameters of ten subranges, whose values the records' codes
-// name, and run1.exp with count records.
+// name, and run1.exp with count records, each one a description of its own as
+// in a set of real experiments: the first seven parameters take the digits of the
+// record's number, the others one value each.
 void WriteScaleSet(const fs::path& dir, int count) {
-    WriteSet(dir, count);
+    CreateEmptyDescriptionFile((dir / "run1.dsc").string());
+    std::array<std::string, kCodesPerRecord * 10> codes;
+    for (int k = 0; k < kCodesPerRecord; ++k)
+        for (int v = 0; v < 10; ++v)
+            codes[static_cast<std::size_t>(10 * k + v)] = ValueCode(k, v);
+    constexpr int kBlock = 1024;
+    std::vector<ExperimentRecord> block(kBlock);
+    File set;
+    set.Open((dir / "run1.exp").string(), OpenMode::WriteTruncate);
+    for (int first = 0; first < count; first += kBlock) {
+        const int n = std::min(kBlock, count - first);
+        for (int r = 0; r < n; ++r) {
+            ExperimentRecord& record = block[static_cast<std::size_t>(r)];
+            ResetExperimentRecord(record);
+            int digits = first + r;
+            for (int k = 0; k < kCodesPerRecord; ++k) {
+                const int v = k < 7 ? digits % 10 : k % 10;
+                digits /= k < 7 ? 10 : 1;
+                const std::string& code = codes[static_cast<std::size_t>(10 * k + v)];
+                std::memcpy(record.cells[k].code, code.c_str(), code.size() + 1);
+            }
+        }
+        set.Write(block.data(), static_cast<std::size_t>(n) * sizeof(ExperimentRecord));
+    }
+    // On the disk before the window opens, as a set stored earlier is: the first
+    // Complete, which syncs the file, then does not wait for the set's own writing.
+    set.Sync();
+    set.Close();
     File file;
     file.Open((dir / "run1.dsc").string(), OpenMode::ReadWrite);
     for (int k = 0; k < kCodesPerRecord; ++k) {
@@ -91,6 +123,7 @@ void WriteScaleSet(const fs::path& dir, int count) {
         file.Seek(static_cast<std::int64_t>(k) * static_cast<std::int64_t>(sizeof record));
         file.Write(&record, sizeof record);
     }
+    file.Sync();
     file.Close();
 }
 
@@ -209,9 +242,16 @@ Figures Window(const fs::path& dir) {
         responsive();
         figures.pageDown = timed([&] { key(Qt::Key_PageDown, Qt::NoModifier); });
 
+        // The summary opened and counted (aside) before the Complete that it adds.
         window->Deliver(ids::kSetSummary, Notification::Command);
         responsive();
-        figures.summary = complete();
+        const auto opened = Clock::now();
+        auto* counts =
+            platform.Summary() ? platform.Summary()->findChild<QLabel*>("summaryCounts") : nullptr;
+        while (counts != nullptr && counts->text().contains("up to date") && Since(opened) < 120)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (counts != nullptr && !counts->text().contains("up to date"))
+            figures.summary = complete();
         form.EndDialog(kIdOk);
     });
     platform.RunModal(form);

@@ -429,6 +429,13 @@ private slots:
         }
         QVERIFY(QTest::qWaitFor([&] { return listing.LineCount() == 1000002; }, 1000));
         QCOMPARE(listing.LineText(1000000), QStringLiteral("1000001)   007,"));
+        // Cut back to half under the caret: it goes to the last line there is.
+        QVERIFY(CaretLine(&listing) > 500000);
+        std::filesystem::resize_file(path, std::uintmax_t{500000} * sizeof(ExperimentRecord));
+        QVERIFY(QTest::qWaitFor([&] { return listing.LineCount() == 500001; }, 1000));
+        QCOMPARE(CaretLine(&listing), 500000);
+        QCOMPARE(listing.LineText(499999), LineOf(499999));
+        QCOMPARE(listing.LineText(500000), QString());
         const std::string other = path + ".new";
         test::WriteFileBytes(other, test::RecordsBytes({test::MakeRecord({"001"})}));
         std::filesystem::rename(other, path);
