@@ -290,7 +290,22 @@ Outcome DescriptionFile(const std::string& folder, const std::string& bytes) {
 
     return Guarded([&](Outcome& outcome) {
         Session s(dir, outcome);
+        // Open takes the bytes only as a description file; it refuses anything else and
+        // writes no file of the set. Another program may still put them in place of a
+        // description file that is open: the form then reads them at every refresh.
         s.OpenSet();
+        std::string held = FileBytes(dir / "run1.dsc");
+        if (s.State().dscPath.empty()) {
+            CheckUnchanged(s, "run1.dsc", bytes, "it was refused by Open");
+            if (fs::exists(dir / kScratchFileName))
+                s.Find("a refused description file left a scratch file");
+            WriteFileBytes(dir / "run1.dsc", GoodDescriptionFile());
+            s.OpenSet();
+            WriteFileBytes(dir / "run1.dsc", bytes);
+            held = bytes;
+        } else if (held != bytes && !bytes.empty()) {
+            s.Find("Open rewrote the description file");
+        }
         for (int mode : {ids::kRecognition, ids::kTraining}) {
             s.SwitchTo(mode);
             s.PickEverything();
@@ -300,7 +315,7 @@ Outcome DescriptionFile(const std::string& folder, const std::string& bytes) {
             s.SelectLine(0);
             s.PickEverything();
             s.StoreAndCheck(ids::kComplete, "Complete of a reopened line");
-            CheckUnchanged(s, "run1.dsc", bytes, "descriptions were composed");
+            CheckUnchanged(s, "run1.dsc", held, "descriptions were composed");
         }
 
         s.SwitchTo(ids::kParameterization);

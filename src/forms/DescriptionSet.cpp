@@ -33,13 +33,46 @@ void MakeExperimentFilePresent(File& probe, const std::string& path) {
         probe.Close();
 }
 
-void MakeDescriptionFilePresent(File& probe, const std::string& path) {
-    if (probe.Open(path, OpenMode::Read)) {
-        probe.Close();
-        return;
-    }
-    if (!Exists(path))
+// A missing or empty description file becomes one of 100 free slots; a description
+// file is left as it is.
+void MakeDescriptionFilePresent(const std::string& path) {
+    const DescriptionFileKind kind = ExamineDescriptionFile(path);
+    if (kind == DescriptionFileKind::Missing || kind == DescriptionFileKind::Empty)
         CreateEmptyDescriptionFile(path);
+}
+
+struct SetCheck {
+    std::string message; // told before the set opens, or instead of it
+    bool refused = false;
+};
+
+// Whether the chosen set may be opened: never over another program's file, a new set
+// only where its files can be made, and never one that would share the experiment
+// files of another set.
+SetCheck CheckChosenSet(bool create, const DescriptionSet& set) {
+    if (OverlapsOwnFiles(set))
+        return {messages::HoldsExperiments(set.dscPath), true};
+    const DescriptionFileKind kind = ExamineDescriptionFile(set.dscPath);
+    if (kind == DescriptionFileKind::Foreign)
+        return {messages::NotADescriptionFile(set.dscPath), true};
+    if (kind == DescriptionFileKind::Unreadable)
+        return {messages::CannotRead(set.dscPath), true};
+    const bool newSet = create || kind != DescriptionFileKind::Description;
+    if (newSet) {
+        const std::string folder = SetFolder(set);
+        switch (ExamineSetFolder(set)) {
+        case FolderAccess::Writable:
+            break;
+        case FolderAccess::Missing:
+            return {messages::NoSuchFolder(folder), true};
+        case FolderAccess::NotWritable:
+            return {messages::FolderNotWritable(folder), true};
+        }
+    }
+    const std::string other = OtherSetSharingFiles(set);
+    if (other.empty())
+        return {};
+    return {messages::SharesFiles(set.expPath, set.trnPath, other, newSet), newSet};
 }
 
 } // namespace
@@ -85,7 +118,14 @@ void VormexDlg::OpenSetAt(const std::string& path) {
     choice.confirmed = true;
     choice.path = full.string();
     choice.fileName = full.filename().string();
-    OpenChosenSet(false, choice);
+    // A name given at start that is not there yet starts a new set only when the user
+    // says so: a mistyped name must not leave three files behind.
+    const DescriptionSet set = DeriveSetPaths(choice.path, choice.fileName);
+    const bool missing = ExamineDescriptionFile(set.dscPath) == DescriptionFileKind::Missing;
+    if (missing &&
+        Message(messages::CreateMissingSet(set.dscPath), Buttons::OkCancel) != Answer::Ok)
+        return;
+    OpenChosenSet(missing, choice);
 }
 
 void VormexDlg::OnRecentSet(int index) {
@@ -135,56 +175,57 @@ void VormexDlg::OpenChosenSet(bool create, const FileChoice& choice) {
     bool opened = false;
     if (choice.confirmed && !choice.fileName.empty()) {
         const DescriptionSet set = DeriveSetPaths(choice.path, choice.fileName);
-        if (OverlapsOwnFiles(set)) {
-            Message(messages::NotADescriptionFile(set.dscPath));
-        } else {
-            // Steps done on the set before belong to it: they go with it.
-            m_state.history.Drop();
-            m_state.dscPath = set.dscPath;
-            m_state.expPath = set.expPath;
-            m_state.trnPath = set.trnPath;
-            m_state.tmpPath = set.tmpPath;
-
-            // A rewrite that a stopped program left half done is finished before the
-            // files are read.
-            for (const std::string* path : {&m_state.dscPath, &m_state.trnPath, &m_state.expPath}) {
-                switch (RecoverRewrite(*path)) {
-                case RewriteRecovery::Finished:
-                    Message(messages::RewriteFinished(*path));
-                    break;
-                case RewriteRecovery::Failed:
-                    Message(messages::RewriteNotFinished(*path));
-                    break;
-                case RewriteRecovery::Busy:
-                case RewriteRecovery::None:
-                    break;
-                }
+        // A rewrite that a stopped program left half done is finished before the files
+        // are looked at.
+        for (const std::string* path : {&set.dscPath, &set.trnPath, &set.expPath}) {
+            switch (RecoverRewrite(*path)) {
+            case RewriteRecovery::Finished:
+                Message(messages::RewriteFinished(*path));
+                break;
+            case RewriteRecovery::Failed:
+                Message(messages::RewriteNotFinished(*path));
+                break;
+            case RewriteRecovery::Busy:
+            case RewriteRecovery::None:
+                break;
             }
-
-            // Files that exist are opened only to see that they are there: never rewritten.
-            MakeExperimentFilePresent(m_state.probeStream, m_state.expPath);
-            MakeExperimentFilePresent(m_state.probeStream, m_state.trnPath);
-            MakeDescriptionFilePresent(m_state.probeStream, m_state.dscPath);
-
-            // Parameterization and training are off for the new set; the boxes and the
-            // controls shown say so, so that what the form shows is what Complete does.
-            // Recognition stays as it was, with its file now the new set's.
-            m_state.parameterizationMode = 0;
-            m_state.trainingMode = 0;
-            SetChecked(ids::kParameterization, false);
-            SetChecked(ids::kTraining, false);
-            ShowParameterButtons(false);
-            ShowCompositionButtons(m_state.recognitionMode != 0);
-            ShowAssessmentGroup(false);
-            m_state.currentPath = m_state.expPath;
-            m_state.completedCount = 0;
-            listingText.clear();
-            m_state.title = DescriptionSetTitle(create, choice.path, set);
-            SetCaption(m_state.title);
-            TransferToControls();
-            opened = true;
-            RememberSet(set.dscPath);
         }
+        const SetCheck check = CheckChosenSet(create, set);
+        if (!check.message.empty())
+            Message(check.message);
+        // A refused file changes nothing: the set, the form and what is composed stay.
+        if (check.refused)
+            return;
+        // Steps done on the set before belong to it: they go with it.
+        m_state.history.Drop();
+        m_state.dscPath = set.dscPath;
+        m_state.expPath = set.expPath;
+        m_state.trnPath = set.trnPath;
+        m_state.tmpPath = set.tmpPath;
+
+        // Files that exist are opened only to see that they are there: never rewritten.
+        MakeExperimentFilePresent(m_state.probeStream, m_state.expPath);
+        MakeExperimentFilePresent(m_state.probeStream, m_state.trnPath);
+        MakeDescriptionFilePresent(m_state.dscPath);
+
+        // Parameterization and training are off for the new set; the boxes and the
+        // controls shown say so, so that what the form shows is what Complete does.
+        // Recognition stays as it was, with its file now the new set's.
+        m_state.parameterizationMode = 0;
+        m_state.trainingMode = 0;
+        SetChecked(ids::kParameterization, false);
+        SetChecked(ids::kTraining, false);
+        ShowParameterButtons(false);
+        ShowCompositionButtons(m_state.recognitionMode != 0);
+        ShowAssessmentGroup(false);
+        m_state.currentPath = m_state.expPath;
+        m_state.completedCount = 0;
+        listingText.clear();
+        m_state.title = DescriptionSetTitle(create, choice.path, set);
+        SetCaption(m_state.title);
+        TransferToControls();
+        opened = true;
+        RememberSet(set.dscPath);
     }
 
     // A cancelled dialog refreshes too: the description list is emptied either way.

@@ -123,9 +123,33 @@ inline std::string NotWritten(IoStatus status, const std::string& path) {
 inline std::string CannotRead(const std::string& path) {
     return "The file " + path + " could not be read.";
 }
-inline std::string NotADescriptionFile(const std::string& path) {
+inline std::string HoldsExperiments(const std::string& path) {
     return "The file " + path +
            " holds descriptions of experiments and cannot hold the description of parameters.";
+}
+// New and Open: a file of another program, or a place where no set can be made.
+inline std::string NotADescriptionFile(const std::string& path) {
+    return "The file " + path + " is not a description file.";
+}
+inline std::string NoSuchFolder(const std::string& folder) {
+    return "The folder " + folder + " does not exist, so no description set can be made in it.";
+}
+inline std::string FolderNotWritable(const std::string& folder) {
+    return "The folder " + folder + " cannot be written, so no description set can be made in it.";
+}
+// Two description files whose names differ only after their first dot name the same
+// experiment files.
+inline std::string SharesFiles(const std::string& expPath, const std::string& trnPath,
+                               const std::string& other, bool newSet) {
+    return "The recognition set " + expPath + " and the training set " + trnPath +
+           " of this description set are also those of the description file " + other + "." +
+           (newSet ? " A new description set needs files of its own: choose a name that "
+                     "differs before its first dot."
+                   : " What is stored in either set is listed in both.");
+}
+// quillet FILE, for a file that is not there.
+inline std::string CreateMissingSet(const std::string& path) {
+    return path + " does not exist. Create a new description set?";
 }
 // Undo and Redo.
 inline std::string CannotBeUndone(const std::string& path) {

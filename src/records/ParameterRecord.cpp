@@ -127,6 +127,32 @@ IoStatus CreateEmptyDescriptionFile(const std::string& dscPath, const std::strin
     return written && closed ? IoStatus::Ok : IoStatus::WriteFailed;
 }
 
+DescriptionFileKind ExamineDescriptionFile(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return DescriptionFileKind::Missing;
+    if (error)
+        return DescriptionFileKind::Unreadable;
+    if (status.type() != std::filesystem::file_type::regular)
+        return DescriptionFileKind::Foreign;
+    File file;
+    if (!file.Open(path, OpenMode::Read))
+        return DescriptionFileKind::Unreadable;
+    const std::int64_t size = file.Size();
+    if (size == 0)
+        return DescriptionFileKind::Empty;
+    if (size != kDescriptionFileSize)
+        return DescriptionFileKind::Foreign;
+    ParameterTable slots;
+    if (!file.Seek(0) || file.Read(slots.data(), sizeof slots) != sizeof slots)
+        return DescriptionFileKind::Unreadable;
+    for (int k = 0; k < kParameterSlots; ++k)
+        if (LabelText(slots[static_cast<std::size_t>(k)]) != ParameterLabels[k])
+            return DescriptionFileKind::Foreign;
+    return DescriptionFileKind::Description;
+}
+
 bool LoadParameterTable(const std::string& dscPath, ParameterTable& parameters) {
     File file;
     if (!file.Open(dscPath, OpenMode::Read))

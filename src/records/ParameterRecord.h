@@ -65,6 +65,15 @@ IoStatus CreateEmptyDescriptionFile(const std::string& dscPath, const std::strin
                                     const ParameterTable* expected = nullptr,
                                     int* changedSlot = nullptr);
 
+// What is at a path chosen as a description file. Only a Description is opened as it is;
+// Missing and Empty are made a description file of 100 free slots; anything else is
+// another program's file and is never written.
+enum class DescriptionFileKind { Missing, Empty, Description, Foreign, Unreadable };
+
+// A Description is a regular file of exactly 100 slots whose labels are "00" to "99",
+// each slot its own: what this program writes and nothing else.
+DescriptionFileKind ExamineDescriptionFile(const std::string& path);
+
 // Reads the 100 slots of the file at path into parameters. Slots past the end of a
 // short file are free. When the file cannot be opened, parameters is left as it was.
 bool LoadParameterTable(const std::string& dscPath, ParameterTable& parameters);

@@ -27,4 +27,18 @@ DescriptionSet DeriveSetPaths(const std::string& path);
 // its scratch file: one file cannot hold both kinds of records.
 bool OverlapsOwnFiles(const DescriptionSet& set);
 
+// The folder of the set's files, with its final separator ("" for a bare name).
+std::string SetFolder(const DescriptionSet& set);
+
+enum class FolderAccess { Writable, Missing, NotWritable };
+
+// Whether files can be made in the set's folder (the working directory for "").
+FolderAccess ExamineSetFolder(const DescriptionSet& set);
+
+// Another description file in the set's folder whose set has the same recognition and
+// training sets (batch.2024.dsc and batch.2025.dsc both name batch.exp and batch.trn),
+// or the empty string when there is none. Only files that hold a description of
+// parameters count (ExamineDescriptionFile), whatever their names end with.
+std::string OtherSetSharingFiles(const DescriptionSet& set);
+
 } // namespace quillet

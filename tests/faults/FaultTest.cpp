@@ -228,8 +228,9 @@ struct Command {
     const char* name;
     // The set that the faults meet: "run1", or the new set "run2".
     const char* set;
-    // Neither New nor Open ever shows a message: a file they cannot create stays
-    // absent, and nothing stored is lost by that.
+    // New and Open tell only what stops them (a folder where no set can be made, a file
+    // that is no description file); a file they cannot create stays absent otherwise,
+    // and nothing stored is lost by that.
     bool silentByDesign;
     std::function<void(Session&)> setup;
     std::function<void(Session&)> act;
@@ -264,7 +265,8 @@ std::string Name(const Command& command, Role role) {
 
 // The texts that tell the user a command could not do its work.
 bool IsFailureReport(const std::string& text) {
-    for (const char* start : {"The file ", "The end of file ", "The description was not deleted"})
+    for (const char* start :
+         {"The file ", "The folder ", "The end of file ", "The description was not deleted"})
         if (text.rfind(start, 0) == 0)
             return true;
     return text == messages::kAllSlotsUsed || text == messages::kOpenedLineGone;

@@ -206,7 +206,7 @@ TEST_F(DescriptionSetCommands, ExperimentFileIsRefusedAsTheDescriptionFile) {
         platform.QueueFileChoice((dir / name).string());
         platform.Command(ids::kOpenDescription);
 
-        EXPECT_EQ(NewMessages(), Strings{messages::NotADescriptionFile((dir / name).string())});
+        EXPECT_EQ(NewMessages(), Strings{messages::HoldsExperiments((dir / name).string())});
         EXPECT_EQ(state.dscPath, dsc.string());
         EXPECT_EQ(state.title, "Quillet / " + dsc.string());
         EXPECT_EQ(Listing(), " ");
@@ -214,6 +214,106 @@ TEST_F(DescriptionSetCommands, ExperimentFileIsRefusedAsTheDescriptionFile) {
     EXPECT_EQ(FileBytes(exp), expBytes);
     EXPECT_FALSE(fs::exists(dir / "ExperimentSet.tmp"));
     EXPECT_FALSE(fs::exists(dir / "ExperimentSet.exp"));
+}
+
+TEST_F(DescriptionSetCommands, OnlyADescriptionFileIsOpened) {
+    OpenSetIn(ids::kRecognition);
+    Pick(0, 0);
+    std::string wrongLabel = test::EmptyDescriptionBytes();
+    wrongLabel[7 * sizeof(ParameterRecord) + 261] = '8'; // slot 7 labelled "08"
+    const struct {
+        const char* name;
+        std::string bytes;
+    } foreign[] = {
+        {"notes.dsc", "32 bytes of somebody else's text"},
+        {"wrong-label.dsc", wrongLabel},
+        {"too-long.dsc", test::EmptyDescriptionBytes() + "x"},
+    };
+    for (const auto& file : foreign) {
+        SCOPED_TRACE(file.name);
+        test::WriteFileBytes(dir / file.name, file.bytes);
+        for (int command : {ids::kOpenDescription, ids::kNewDescription}) {
+            platform.QueueFileChoice((dir / file.name).string());
+            platform.Command(command);
+            EXPECT_EQ(NewMessages(), Strings{"The file " + (dir / file.name).string() +
+                                             " is not a description file."});
+        }
+        EXPECT_EQ(FileBytes(dir / file.name), file.bytes);
+    }
+    // Nothing of the refused sets was made, and the open set stays with what is composed.
+    EXPECT_FALSE(fs::exists(dir / "notes.exp"));
+    EXPECT_FALSE(fs::exists(dir / "wrong-label.trn"));
+    EXPECT_EQ(state.dscPath, dsc.string());
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{"000"});
+
+    // An empty file holds nothing to lose: it becomes a description file of free slots.
+    test::WriteFileBytes(dir / "empty.dsc", "");
+    platform.QueueFileChoice((dir / "empty.dsc").string());
+    platform.Command(ids::kOpenDescription);
+    EXPECT_EQ(NewMessages(), Strings{});
+    EXPECT_EQ(state.dscPath, (dir / "empty.dsc").string());
+    EXPECT_EQ(FileBytes(dir / "empty.dsc"), test::EmptyDescriptionBytes());
+}
+
+// A file dialog offers only folders that are there; a name given at start may name
+// any folder.
+TEST_F(DescriptionSetCommands, NoSetIsMadeInAFolderThatIsNotThere) {
+    const std::string path = (dir / "gone" / "run2.dsc").string();
+    HeadlessPlatform started;
+    AppState startedState;
+    VormexDlg startedForm{started, startedState};
+    InitialiseAppState(startedState);
+    startedForm.SetStartSet(path);
+    started.QueueAnswer(Answer::Ok);
+    started.SetMainWindow(startedForm);
+    started.Open(startedForm);
+
+    Strings shown;
+    for (const MessageRecord& message : started.Messages())
+        shown.push_back(message.text);
+    EXPECT_EQ(shown, (Strings{path + " does not exist. Create a new description set?",
+                              "The folder " + (dir / "gone").string() +
+                                  "/ does not exist, so no description set can be made in it."}));
+    EXPECT_EQ(startedState.dscPath, "");
+    EXPECT_FALSE(fs::exists(dir / "gone"));
+    started.Close(startedForm);
+}
+
+TEST_F(DescriptionSetCommands, SetsThatWouldShareTheirExperimentFilesAreNamed) {
+    const fs::path older = dir / "batch.2024.dsc";
+    ASSERT_EQ(CreateEmptyDescriptionFile(older.string()), IoStatus::Ok);
+    WriteRecords(dir / "batch.trn", {MakeRecord({"001"}, kPositive)});
+    // A file of another program under a name of the same start does not count.
+    test::WriteFileBytes(dir / "batch.2023.dsc", "not ours");
+    const std::string shared = "The recognition set " + (dir / "batch.exp").string() +
+                               " and the training set " + (dir / "batch.trn").string() +
+                               " of this description set are also those of the description "
+                               "file " +
+                               older.string() + ".";
+
+    // New refuses: nothing is made, and the open set stays.
+    OpenSet();
+    platform.QueueFileChoice((dir / "batch.2025.dsc").string());
+    platform.Command(ids::kNewDescription);
+    EXPECT_EQ(NewMessages(), Strings{shared + " A new description set needs files of its own: "
+                                              "choose a name that differs before its first dot."});
+    EXPECT_FALSE(fs::exists(dir / "batch.2025.dsc"));
+    EXPECT_FALSE(fs::exists(dir / "batch.exp"));
+    EXPECT_EQ(state.dscPath, dsc.string());
+
+    // Open of a set that already shares them tells so, and opens it.
+    ASSERT_EQ(CreateEmptyDescriptionFile((dir / "batch.2025.dsc").string()), IoStatus::Ok);
+    platform.QueueFileChoice((dir / "batch.2025.dsc").string());
+    platform.Command(ids::kOpenDescription);
+    EXPECT_EQ(NewMessages(), Strings{shared + " What is stored in either set is listed in both."});
+    EXPECT_EQ(state.dscPath, (dir / "batch.2025.dsc").string());
+    EXPECT_EQ(state.trnPath, (dir / "batch.trn").string());
+
+    // A name that differs before its first dot shares nothing.
+    platform.QueueFileChoice((dir / "batch2025.dsc").string());
+    platform.Command(ids::kNewDescription);
+    EXPECT_EQ(NewMessages(), Strings{});
+    EXPECT_EQ(state.dscPath, (dir / "batch2025.dsc").string());
 }
 
 } // namespace

@@ -79,12 +79,14 @@ TEST_F(ParameterCommands, PickingAddsTheAssessmentWordOnce) {
 }
 
 TEST_F(ParameterCommands, EntriesFromAHostileFileNeverReachPastTheTable) {
+    // Open takes only a description file; another program garbles it afterwards.
+    OpenSet();
     ParameterRecord garbled = InSlot(YesNoParameter("Garbled"), 5);
     std::memcpy(garbled.label, "z9", 2);
     ASSERT_EQ(WriteParameterSlot(dsc.string(), 5, garbled), IoStatus::Ok);
     ASSERT_EQ(WriteParameterSlot(dsc.string(), 6, InSlot(RangeParameter("Many", 0, 60, 60), 6)),
               IoStatus::Ok);
-    OpenSet();
+    form.RefreshForm();
     ASSERT_EQ(Entries(ids::kNameList)[3], "z9    Garbled");
 
     platform.Select(ids::kNameList, 0);

@@ -36,17 +36,29 @@ TEST_F(RecentSets, TheSetOnTheCommandLineOpensAsOpenOpensIt) {
         std::string dscPath; // empty: nothing opened
         std::string title;
         Strings messages;
+        std::vector<Answer> answers;
     };
     const std::string folder = dir.string() + "/";
+    test::WriteFileBytes(dir / "notes.txt", "32 bytes of somebody else's text");
+    const std::string fresh = folder + "sub/fresh.dsc";
     const Row rows[] = {
-        {"run1.dsc", dsc.string(), "Quillet / " + dsc.string(), {}},
-        {"./sub/../run1", dsc.string(), "Quillet / " + folder + "run1", {}},
-        {"sub/fresh.dsc", folder + "sub/fresh.dsc", "Quillet / " + folder + "sub/fresh.dsc", {}},
-        {"run1.trn", "", "", {messages::NotADescriptionFile(folder + "run1.trn")}},
+        {"run1.dsc", dsc.string(), "Quillet / " + dsc.string(), {}, {}},
+        {"./sub/../run1", dsc.string(), "Quillet / " + folder + "run1", {}, {}},
+        {"run1.trn", "", "", {messages::HoldsExperiments(folder + "run1.trn")}, {}},
+        {"notes.txt", "", "", {messages::NotADescriptionFile(folder + "notes.txt")}, {}},
+        // A name that is not there makes a new set only when the user says so.
+        {"sub/fresh.dsc", "", "", {messages::CreateMissingSet(fresh)}, {Answer::Cancel}},
+        {"sub/fresh.dsc",
+         fresh,
+         "Quillet / " + fresh,
+         {messages::CreateMissingSet(fresh)},
+         {Answer::Ok}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.given);
         HeadlessPlatform started;
+        for (Answer answer : row.answers)
+            started.QueueAnswer(answer);
         AppState startedState;
         VormexDlg startedForm{started, startedState};
         InitialiseAppState(startedState);
@@ -61,7 +73,10 @@ TEST_F(RecentSets, TheSetOnTheCommandLineOpensAsOpenOpensIt) {
             shown.push_back(message.text);
         EXPECT_EQ(shown, row.messages);
         EXPECT_EQ(started.FileDialogs().size(), 0u) << "no file dialog is asked";
-        if (!row.dscPath.empty()) {
+        if (row.dscPath.empty()) {
+            EXPECT_FALSE(fs::exists(fresh));
+            EXPECT_EQ(FileBytes(dir / "notes.txt"), "32 bytes of somebody else's text");
+        } else {
             EXPECT_TRUE(fs::exists(row.dscPath));
             EXPECT_EQ(startedForm.RecentSets(), Strings{row.dscPath});
             EXPECT_EQ(started.Window(startedForm).caption, "Quillet / " + startedState.expPath);
