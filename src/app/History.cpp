@@ -42,7 +42,14 @@ struct History::FileStep {
     virtual ~FileStep() = default;
     virtual bool Undo() = 0;
     virtual bool Redo() = 0;
+    // Whether what the step keeps on disk is still as it was made.
+    virtual bool Intact() const { return true; }
+    // The disk its backup takes.
+    virtual std::int64_t BackupSize() const { return 0; }
     std::string path;
+    // The file as the last Undo or Redo left it, noted under the lock of the file then
+    // at path; not noted when the file stayed the one Take holds locked.
+    FileStamp left;
 };
 
 namespace {
@@ -73,22 +80,30 @@ struct RangeStep : History::FileStep {
 };
 
 // A rewrite of the whole file: the version not on disk waits in a backup file.
+// The backup is noted as it was made (identity, size, time) and installed only as
+// that: one that another program replaced or wrote is never made the file.
 struct BackupStep : History::FileStep {
-    BackupStep(std::string file, std::string kept)
-        : FileStep(std::move(file)), backup(std::move(kept)) {}
+    BackupStep(std::string file, std::string kept, FileStamp made)
+        : FileStep(std::move(file)), backup(std::move(kept)), backupMade(made) {}
     ~BackupStep() override { RemoveFile(backup); }
 
     bool Exchange() {
-        std::string other = ExchangeWithBackup(path, backup);
+        WriteNote note;
+        std::string other = ExchangeWithBackup(path, backup, &note);
         if (other.empty())
             return false;
         backup = std::move(other);
+        backupMade = note.kept;
+        left = note.after;
         return true;
     }
     bool Undo() override { return Exchange(); }
     bool Redo() override { return Exchange(); }
+    bool Intact() const override { return IsBackupAsMade(backup, backupMade); }
+    std::int64_t BackupSize() const override { return backupMade.size; }
 
     std::string backup;
+    FileStamp backupMade;
 };
 
 // Narrows a span that kept its length to the bytes that differ.
@@ -153,7 +168,11 @@ bool History::Record(const std::string& name, std::vector<PendingChange> changes
         return false;
     };
     for (PendingChange& change : changes) {
-        const FileStamp after = StampOf(change.path);
+        // What the writer noted under the lock holds; another program may have written
+        // the file since.
+        if (change.note.noted)
+            change.before = change.note.before;
+        const FileStamp after = change.note.after.exists ? change.note.after : StampOf(change.path);
         if (after == change.before) {
             RemoveFile(change.backup); // nothing was written
             continue;
@@ -163,6 +182,8 @@ bool History::Record(const std::string& name, std::vector<PendingChange> changes
             it != m_stamps.end() && !(it->second == change.before))
             ForgetStepsOf(change.path);
         m_stamps[change.path] = after;
+        std::int64_t& largest = m_largest[change.path];
+        largest = std::max({largest, change.before.size, after.size});
 
         std::error_code error;
         if (!change.backup.empty() && fs::exists(change.backup, error)) {
@@ -170,7 +191,9 @@ bool History::Record(const std::string& name, std::vector<PendingChange> changes
                 RemoveFile(change.backup); // rewritten with the bytes it held
                 continue;
             }
-            step.files.push_back(std::make_unique<BackupStep>(change.path, change.backup));
+            const FileStamp made =
+                change.note.kept.exists ? change.note.kept : LinkStampOf(change.backup);
+            step.files.push_back(std::make_unique<BackupStep>(change.path, change.backup, made));
             continue;
         }
         std::int64_t offset = change.offset;
@@ -216,7 +239,39 @@ bool History::Record(const std::string& name, std::vector<PendingChange> changes
     m_undo.push_back(std::move(step));
     if (m_undo.size() > kMaxSteps)
         Discard(m_undo, m_undo.size() - kMaxSteps);
+    KeepWithinBound();
     return true;
+}
+
+void History::KeepWithinBound() {
+    if (m_backupBound <= 0)
+        return;
+    const auto backups = [](const std::vector<Step>& steps) {
+        std::int64_t size = 0;
+        for (const Step& step : steps)
+            for (const auto& file : step.files)
+                size += file->BackupSize();
+        return size;
+    };
+    std::int64_t files = 0;
+    for (const auto& [path, stamp] : m_stamps) {
+        std::int64_t& largest = m_largest[path];
+        largest = std::max(largest, stamp.size);
+        files += largest;
+    }
+    const double bound =
+        std::max(static_cast<double>(files) * m_backupBound, static_cast<double>(m_backupFloor));
+    std::int64_t used = backups(m_undo) + backups(m_redo);
+    std::size_t drop = 0;
+    while (static_cast<double>(used) > bound && drop + 1 < m_undo.size()) {
+        for (const auto& file : m_undo[drop].files)
+            used -= file->BackupSize();
+        ++drop;
+    }
+    if (drop > 0) {
+        Discard(m_undo, drop);
+        m_letGo = true;
+    }
 }
 
 std::string History::UndoName() const {
@@ -242,7 +297,17 @@ History::Outcome History::Take(std::vector<Step>& from, std::vector<Step>& to, b
     std::vector<FileLock> locks;
     if (std::string busy = LockFiles(step, locks); !busy.empty())
         return {Outcome::Kind::Busy, std::move(busy)};
+    // A backup that is not as it was made is never installed; since it can no longer be
+    // trusted, neither can the steps around it.
     for (const auto& file : step.files) {
+        if (!file->Intact()) {
+            Outcome refused{Outcome::Kind::BackupChanged, file->path};
+            Drop();
+            return refused;
+        }
+    }
+    for (const auto& file : step.files) {
+        file->left = {};
         if (!(StampOf(file->path) == m_stamps[file->path])) {
             // That step and every one behind it no longer fit the files.
             Outcome refused{Outcome::Kind::Changed, file->path};
@@ -268,6 +333,7 @@ History::Outcome History::Take(std::vector<Step>& from, std::vector<Step>& to, b
     Restamp(step);
     to.push_back(std::move(step));
     from.pop_back();
+    KeepWithinBound();
     return {Outcome::Kind::Done, {}};
 }
 
@@ -275,6 +341,8 @@ void History::Drop() {
     Discard(m_undo, m_undo.size());
     Discard(m_redo, m_redo.size());
     m_stamps.clear();
+    m_largest.clear();
+    m_letGo = false;
 }
 
 std::string History::LockFiles(const Step& step, std::vector<FileLock>& locks) {
@@ -305,7 +373,7 @@ void History::ForgetStepsOf(const std::string& path) {
 
 void History::Restamp(const Step& step) {
     for (const auto& file : step.files)
-        m_stamps[file->path] = StampOf(file->path);
+        m_stamps[file->path] = file->left.exists ? file->left : StampOf(file->path);
 }
 
 // Removes the first count steps (the oldest of the undo list); their backups go.

@@ -26,6 +26,9 @@ struct PendingChange {
     // when it found nothing to do or failed, so that a change made meanwhile by another
     // program is not taken for a rewrite whose former content was lost.
     bool rewritten = true;
+    // What the writer noted under the file's lock (a rewrite notes it): when noted, it
+    // stands for before and for the file as the command left it.
+    WriteNote note;
 };
 
 // The steps that changed the files of the open description set, to be undone and
@@ -63,11 +66,12 @@ public:
 
     struct Outcome {
         enum class Kind {
-            Done,    // the files are as before (Undo) or after (Redo) the step
-            Nothing, // there was no step
-            Changed, // a file changed since the history last wrote it: nothing done
-            Failed,  // a file could not be written: every file is as it was
-            Busy,    // another program holds a file's lock: nothing done, try again
+            Done,          // the files are as before (Undo) or after (Redo) the step
+            Nothing,       // there was no step
+            Changed,       // a file changed since the history last wrote it: nothing done
+            Failed,        // a file could not be written: every file is as it was
+            Busy,          // another program holds a file's lock: nothing done, try again
+            BackupChanged, // a backup is not as it was made: nothing done, history dropped
         };
         Kind kind = Kind::Nothing;
         std::string path; // the file concerned
@@ -80,6 +84,20 @@ public:
 
     // The most steps kept; the oldest goes first.
     static constexpr std::size_t kMaxSteps = 1000;
+
+    // Bounds the disk the backups take together to times the size of the files the
+    // steps changed (each at the largest the history saw it), and never below atLeast
+    // bytes; older steps go first, the last step done always stays. times 0 sets no
+    // bound. The bound when none is set: twice the files' size, at least 16 MiB.
+    void SetBackupBound(double times, std::int64_t atLeast = kBackupFloor) {
+        m_backupBound = times;
+        m_backupFloor = atLeast;
+    }
+    static constexpr double kBackupBound = 2.0;
+    static constexpr std::int64_t kBackupFloor = std::int64_t(16) << 20;
+    // Whether steps were let go to keep within that bound since the history was last
+    // dropped.
+    bool LetStepsGo() const { return m_letGo; }
 
     struct FileStep;
     struct Step {
@@ -98,11 +116,18 @@ private:
     void ForgetStepsOf(const std::string& path);
     void Restamp(const Step& step);
     static void Discard(std::vector<Step>& steps, std::size_t count);
+    // Lets the oldest steps go while the backups take more disk than the bound allows.
+    void KeepWithinBound();
 
     std::vector<Step> m_undo; // oldest first
     std::vector<Step> m_redo; // the next to redo last
     // Each file as the history last left it.
     std::map<std::string, FileStamp> m_stamps;
+    // The largest size the history saw each file at.
+    std::map<std::string, std::int64_t> m_largest;
+    double m_backupBound = kBackupBound;
+    std::int64_t m_backupFloor = kBackupFloor;
+    bool m_letGo = false;
 };
 
 } // namespace quillet

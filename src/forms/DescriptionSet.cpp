@@ -3,6 +3,7 @@
 #include "forms/Messages.h"
 #include "forms/VormexDlg.h"
 #include "records/ExperimentRecord.h"
+#include "records/FileRestore.h"
 #include "records/ParameterRecord.h"
 #include "records/RewriteJournal.h"
 
@@ -202,6 +203,9 @@ void VormexDlg::OpenChosenSet(bool create, const FileChoice& choice) {
         m_state.expPath = set.expPath;
         m_state.trnPath = set.trnPath;
         m_state.tmpPath = set.tmpPath;
+        // What killed runs left beside the set: their backups, and the new content of
+        // rewrites that were stopped. The set's files themselves hold all it has.
+        RemoveLeftovers({set.dscPath, set.expPath, set.trnPath});
 
         // Files that exist are opened only to see that they are there: never rewritten.
         MakeExperimentFilePresent(m_state.probeStream, m_state.expPath);

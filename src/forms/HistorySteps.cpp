@@ -30,8 +30,8 @@ DeleteResult DeleteLine(Platform& platform, Dialog& form, History& history, cons
                         const std::string& path, int i, const std::string& scratchPath,
                         ExperimentRecord& record, const ExperimentRecord* opened) {
     PendingChange change = history.BeforeRewrite(path);
-    const DeleteResult result = stored::DeleteShowingProgress(platform, form, path, i, scratchPath,
-                                                              record, opened, change.backup);
+    const DeleteResult result = stored::DeleteShowingProgress(
+        platform, form, path, i, scratchPath, record, opened, change.backup, &change.note);
     change.rewritten = result.Done() && !result.openedGone;
     Record(platform, history, name, {std::move(change)});
     return result;

@@ -162,10 +162,22 @@ inline std::string ChangedSince(const std::string& path, bool undo) {
            " has changed since this program last wrote it, so the step cannot be " +
            (undo ? "undone" : "redone") + ". Nothing was changed.";
 }
+// A backup kept for a step was replaced or written by another program.
+inline std::string BackupChanged(const std::string& path, bool undo) {
+    return "The copy of the file " + path + " kept for " + (undo ? "undoing" : "redoing") +
+           " this step was changed by another program, so it was not used. Nothing was "
+           "changed, and the steps done before can no longer be undone.";
+}
 inline std::string NotRestored(const std::string& path, bool undo) {
     return "The file " + path + " could not be written, so the step was not " +
            (undo ? "undone" : "redone") + ". The files are as they were.";
 }
+
+// The scratch file is a symbolic link or a file with other names: writing it would
+// empty another file.
+inline constexpr const char* kScratchNotOwn =
+    "The file ExperimentSet.tmp is a link or has other names, so it was left as it is and "
+    "nothing was deleted. Remove it and try again.";
 
 inline std::string DeletionNotDone(const std::string& path) {
     return "The description was not deleted from " + path + ". The file keeps all its records.";

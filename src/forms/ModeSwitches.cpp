@@ -148,9 +148,12 @@ void VormexDlg::OnParameterizationClicked() {
             changes.push_back(m_state.history.BeforeRewrite(path));
         const std::string kept[] = {changes[0].backup, changes[1].backup};
         std::size_t failed = 0;
-        const IoStatus status = EmptyExperimentFiles(paths, failed, kept);
-        for (std::size_t i = 0; i < changes.size(); ++i)
+        WriteNote notes[2];
+        const IoStatus status = EmptyExperimentFiles(paths, failed, kept, notes);
+        for (std::size_t i = 0; i < changes.size(); ++i) {
             changes[i].rewritten = status == IoStatus::Ok || i < failed;
+            changes[i].note = notes[i];
+        }
         // A set file emptied before the other failed can be given back with Undo.
         steps::Record(GetPlatform(), m_state.history, steps::kParameterization, std::move(changes));
         if (status != IoStatus::Ok) {

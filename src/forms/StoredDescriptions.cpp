@@ -189,7 +189,7 @@ void VormexDlg::OnDeleteAllLines() {
         {
             // Emptying is one cut of the file: nothing to count, but busy all the same.
             LongWork work(GetPlatform(), *this, messages::kEmptyingWork, false);
-            status = EmptyExperimentFile(m_state.currentPath, change.backup);
+            status = EmptyExperimentFile(m_state.currentPath, change.backup, &change.note);
             work.Progress(1, 1);
         }
         change.rewritten = status == IoStatus::Ok;

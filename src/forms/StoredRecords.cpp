@@ -29,6 +29,8 @@ bool ReportDeletion(Platform& platform, const DeleteResult& result, const std::s
     }
     if (result.outcome == DeleteResult::Outcome::Busy)
         platform.MessageBox(messages::InUse(result.busyPath), Buttons::Ok);
+    else if (result.outcome == DeleteResult::Outcome::ScratchNotOwn)
+        platform.MessageBox(messages::kScratchNotOwn, Buttons::Ok);
     else if (result.messages.empty())
         platform.MessageBox(messages::DeletionNotDone(path), Buttons::Ok);
     return false;
@@ -36,12 +38,13 @@ bool ReportDeletion(Platform& platform, const DeleteResult& result, const std::s
 
 DeleteResult DeleteShowingProgress(Platform& platform, Dialog& form, const std::string& path, int i,
                                    const std::string& scratchPath, ExperimentRecord& record,
-                                   const ExperimentRecord* opened, const std::string& keepOldAs) {
+                                   const ExperimentRecord* opened, const std::string& keepOldAs,
+                                   WriteNote* note) {
     LongWork work(platform, form, messages::kDeletingWork, false);
     return DeleteExperimentRecord(
         path, i, scratchPath, record,
         [&work](std::int64_t done, std::int64_t total) { work.Progress(done, total); }, opened,
-        keepOldAs);
+        keepOldAs, note);
 }
 
 } // namespace quillet::stored

@@ -29,6 +29,6 @@ bool ReportDeletion(Platform& platform, const DeleteResult& result, const std::s
 DeleteResult DeleteShowingProgress(Platform& platform, Dialog& form, const std::string& path, int i,
                                    const std::string& scratchPath, ExperimentRecord& record,
                                    const ExperimentRecord* opened = nullptr,
-                                   const std::string& keepOldAs = {});
+                                   const std::string& keepOldAs = {}, WriteNote* note = nullptr);
 
 } // namespace quillet::stored

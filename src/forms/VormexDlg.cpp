@@ -10,6 +10,8 @@
 #include "resources/Resources.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <exception>
 #include <string>
 
 namespace quillet {
@@ -19,6 +21,23 @@ namespace {
 constexpr const char* kHelpSection = "InstallSettings";
 constexpr const char* kHelpEntry = "InstallPath";
 constexpr const char* kHelpFileName = "/QUILLETHELPFILE.HLP";
+// How much disk the backups of Undo may take: times the size of the set's files, and
+// never less than so many MiB.
+constexpr const char* kUndoSection = "Undo";
+constexpr const char* kBackupSpaceEntry = "BackupSpace";
+constexpr const char* kBackupSpaceFloorEntry = "BackupSpaceAtLeastMiB";
+
+// The number the profile gives, fallback when it gives none or no number of that range.
+double ProfileNumber(const std::string& text, double fallback) {
+    try {
+        std::size_t used = 0;
+        const double number = std::stod(text, &used);
+        if (used == text.size() && number >= 0 && number < 1e9)
+            return number;
+    } catch (const std::exception&) {
+    }
+    return fallback;
+}
 
 } // namespace
 
@@ -96,6 +115,12 @@ void VormexDlg::OnInitDialog() {
 
     m_recentSets = GetPlatform().RecentSets();
     ShowRecentSets();
+    const double times = ProfileNumber(
+        GetPlatform().ProfileString(kUndoSection, kBackupSpaceEntry, ""), History::kBackupBound);
+    const double floorMiB =
+        ProfileNumber(GetPlatform().ProfileString(kUndoSection, kBackupSpaceFloorEntry, ""),
+                      static_cast<double>(History::kBackupFloor >> 20));
+    m_state.history.SetBackupBound(times, static_cast<std::int64_t>(floorMiB * (1 << 20)));
     if (!m_startSet.empty())
         OpenSetAt(m_startSet);
 }
@@ -258,6 +283,7 @@ void VormexDlg::ShowHistory() {
     GetPlatform().SetMenuItem(*this, ids::kRedo,
                               history.CanRedo() ? "Redo " + history.RedoName() : "Redo",
                               history.CanRedo());
+    GetPlatform().ShowMenuItem(*this, ids::kStepsLetGo, history.LetStepsGo());
 }
 
 void VormexDlg::OnUndo() {
@@ -282,6 +308,9 @@ void VormexDlg::TakeBack(bool undo) {
         return;
     case History::Outcome::Kind::Busy:
         Message(messages::InUse(outcome.path));
+        return;
+    case History::Outcome::Kind::BackupChanged:
+        Message(messages::BackupChanged(outcome.path, undo));
         return;
     case History::Outcome::Kind::Done:
         break;

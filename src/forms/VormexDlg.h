@@ -50,6 +50,7 @@ inline constexpr int kSetSummary = 32783;
 inline constexpr int kFirstRecentSet = kRecentSetCommand;
 inline constexpr int kUndo = kUndoCommand;
 inline constexpr int kRedo = kRedoCommand;
+inline constexpr int kStepsLetGo = kStepsLetGoCommand;
 inline constexpr unsigned kAboutSysCommand = 16;
 } // namespace ids
 

@@ -78,14 +78,30 @@ CopyStatus CopyRecords(File& from, std::int64_t count, std::int64_t skip, File& 
 // keep: they are stored durably before the file is rewritten in place.
 bool ReplaceWithScratch(const std::string& path, File& scratch, std::int64_t count,
                         ExperimentRecord& last, bool& copiedAny, const CopyCount& counting,
-                        const std::string& keepOldAs) {
+                        const std::string& keepOldAs, WriteNote* note) {
     return ReplaceFileContent(
         path,
         [&](File& out) {
             return CopyRecords(scratch, count, -1, out, last, copiedAny, counting) ==
                    CopyStatus::Ok;
         },
-        [&] { return scratch.Sync(); }, keepOldAs);
+        [&] { return scratch.Sync(); }, keepOldAs, note);
+}
+
+// Opens the scratch file, whose lock the caller holds (AcquireOwnFile), emptied, never
+// through a symbolic link. False when it cannot be opened or is no longer the file
+// locked.
+bool OpenScratch(const std::string& scratchPath, const FileLock& lock, File& scratch) {
+    const int fd = ::open(scratchPath.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
+        !lock.Names(scratchPath) || ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return false;
+    }
+    return scratch.Adopt(fd);
 }
 
 // Writes record over record i of the file at path, whose lock the caller holds.
@@ -338,13 +354,15 @@ void ExperimentAppend::Close() {
     m_lock.Release();
 }
 
-IoStatus EmptyExperimentFile(const std::string& path, const std::string& keepOldAs) {
+IoStatus EmptyExperimentFile(const std::string& path, const std::string& keepOldAs,
+                             WriteNote* note) {
     std::size_t failed = 0;
-    return EmptyExperimentFiles(std::span(&path, 1), failed, std::span(&keepOldAs, 1));
+    return EmptyExperimentFiles(std::span(&path, 1), failed, std::span(&keepOldAs, 1),
+                                note != nullptr ? std::span(note, 1) : std::span<WriteNote>());
 }
 
 IoStatus EmptyExperimentFiles(std::span<const std::string> paths, std::size_t& failed,
-                              std::span<const std::string> keepOldAs) {
+                              std::span<const std::string> keepOldAs, std::span<WriteNote> notes) {
     std::vector<FileLock> locks(paths.size());
     for (std::size_t k = 0; k < paths.size(); ++k) {
         failed = k;
@@ -375,8 +393,9 @@ IoStatus EmptyExperimentFiles(std::span<const std::string> paths, std::size_t& f
         // when the disk fails, the records are still there, as the report says. With
         // keep, the records stay under that name (a file with nothing in it keeps
         // nothing).
+        WriteNote* note = k < notes.size() ? &notes[k] : nullptr;
         const bool emptied = size == 0 || ReplaceFileContent(
-                                              paths[k], [](File&) { return true; }, {}, keep);
+                                              paths[k], [](File&) { return true; }, {}, keep, note);
         if (!emptied)
             return IoStatus::WriteFailed;
     }
@@ -385,7 +404,8 @@ IoStatus EmptyExperimentFiles(std::span<const std::string> paths, std::size_t& f
 
 DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::string& scratchPath,
                                     ExperimentRecord& record, const CopyProgress& progress,
-                                    const ExperimentRecord* opened, const std::string& keepOldAs) {
+                                    const ExperimentRecord* opened, const std::string& keepOldAs,
+                                    WriteNote* note) {
     DeleteResult result;
     // The set file first, then the scratch file, which the sets of a folder share:
     // every deletion takes the two locks in this order.
@@ -409,19 +429,23 @@ DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::s
         return result;
     }
     FileLock scratchLock;
-    // A scratch file that is the set file itself (a link) would be emptied with it.
-    const FileLock::Status scratchStatus = setLock.Names(scratchPath)
-                                               ? FileLock::Status::OpenFailed
-                                               : scratchLock.Acquire(scratchPath, true);
+    // The scratch file is emptied and filled with the set's records: a link to any
+    // file (the set itself, the folder's other set) would empty that file instead.
+    bool notOwnFile = false;
+    const FileLock::Status scratchStatus = scratchLock.AcquireOwnFile(scratchPath, notOwnFile);
     if (scratchStatus == FileLock::Status::Busy) {
         result.outcome = DeleteResult::Outcome::Busy;
         std::error_code error;
         result.busyPath = std::filesystem::absolute(scratchPath, error).string();
         return result;
     }
+    if (notOwnFile) {
+        result.outcome = DeleteResult::Outcome::ScratchNotOwn;
+        return result;
+    }
     File scratch;
     if (scratchStatus != FileLock::Status::Locked ||
-        !scratch.Open(scratchPath, OpenMode::ReadWriteTruncate)) {
+        !OpenScratch(scratchPath, scratchLock, scratch)) {
         result.messages.emplace_back(kScratchNotOpened);
         result.outcome = DeleteResult::Outcome::ScratchNotOpened;
         return result;
@@ -465,7 +489,7 @@ DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::s
         // The scratch file now holds every record but i: only now is the file replaced.
         copiedAny = false;
         if (!ReplaceWithScratch(path, scratch, n - 1, last, copiedAny, {&progress, n, total},
-                                keepOldAs)) {
+                                keepOldAs, note)) {
             result.outcome = DeleteResult::Outcome::ReplaceFailed;
             return result;
         }

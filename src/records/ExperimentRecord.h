@@ -149,19 +149,23 @@ private:
 
 // Truncates the file at path to no records, creating it when missing. With keepOldAs,
 // records it held stay on disk under that name (see ReplaceFileContent).
-IoStatus EmptyExperimentFile(const std::string& path, const std::string& keepOldAs = {});
+IoStatus EmptyExperimentFile(const std::string& path, const std::string& keepOldAs = {},
+                             WriteNote* note = nullptr);
 
 // Empties every file of paths as EmptyExperimentFile does, holding all their locks
 // first: a file in use leaves every one of them as it was. On failure, failed is the
 // index of the path that failed. keepOldAs, when given, names for each path where its
-// records stay (see EmptyExperimentFile).
+// records stay (see EmptyExperimentFile), and notes what each rewrite noted.
 IoStatus EmptyExperimentFiles(std::span<const std::string> paths, std::size_t& failed,
-                              std::span<const std::string> keepOldAs = {});
+                              std::span<const std::string> keepOldAs = {},
+                              std::span<WriteNote> notes = {});
 
 struct DeleteResult {
     enum class Outcome {
         Deleted,            // the record is gone (or i named no record and nothing changed)
         ScratchNotOpened,   // the scratch file could not be made; nothing changed
+        ScratchNotOwn,      // the scratch file is a symbolic link or has other names: it
+                            // was left as it is, and nothing changed
         ScratchWriteFailed, // the copy into the scratch file was incomplete; nothing changed
         SourceNotOpened,    // the experiment file could not be read; nothing changed
         ReplaceFailed,      // the experiment file could not be rewritten; the scratch
@@ -189,11 +193,11 @@ using CopyProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 // The set file's lock and then the scratch file's are held throughout. With opened,
 // the record deleted is the one opened earlier as record i with those bytes, found
 // where it is now (LocateOpenedRecord); none is deleted when no record holds them.
-// With keepOldAs, the file as it was stays on disk under that name (see
-// ReplaceFileContent).
+// With keepOldAs, the file as it was stays on disk under that name, and note receives
+// what the rewrite noted (see ReplaceFileContent).
 DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::string& scratchPath,
                                     ExperimentRecord& record, const CopyProgress& progress = {},
                                     const ExperimentRecord* opened = nullptr,
-                                    const std::string& keepOldAs = {});
+                                    const std::string& keepOldAs = {}, WriteNote* note = nullptr);
 
 } // namespace quillet

@@ -1,5 +1,6 @@
 #include "File.h"
 
+#include "FileLock.h"
 #include "FileRestore.h"
 #include "RewriteJournal.h"
 
@@ -26,6 +27,8 @@ const char* ModeText(OpenMode mode) {
         return "wb";
     case OpenMode::ReadWriteTruncate:
         return "w+b";
+    case OpenMode::CreateNew:
+        return "wbx";
     }
     return "rb";
 }
@@ -54,6 +57,22 @@ bool File::Open(const std::string& path, OpenMode mode) {
     if (path.empty())
         return false;
     m_file = std::fopen(path.c_str(), ModeText(mode));
+    return Prepare();
+}
+
+bool File::Adopt(int fd) {
+    Close();
+    if (fd < 0)
+        return false;
+    m_file = ::fdopen(fd, "r+b");
+    if (m_file == nullptr) {
+        ::close(fd);
+        return false;
+    }
+    return Prepare();
+}
+
+bool File::Prepare() {
     if (m_file == nullptr)
         return false;
 #ifdef QUILLET_HAVE_POSIX
@@ -201,7 +220,17 @@ bool File::Sync() {
 
 namespace {
 SyncCall g_syncCall = nullptr;
+PlacedHook g_placedHook;
 } // namespace
+
+PlacedHook ReplacePlacedHookForTesting(PlacedHook hook) {
+    return std::exchange(g_placedHook, std::move(hook));
+}
+
+void RunPlacedHook(const std::string& path) {
+    if (g_placedHook)
+        g_placedHook(path);
+}
 
 SyncCall ReplaceSyncCallForTesting(SyncCall call) {
     return std::exchange(g_syncCall, call);
@@ -221,11 +250,23 @@ bool SyncDescriptor(int fd) {
 }
 
 bool ReplaceFileContent(const std::string& path, const std::function<bool(File&)>& write,
-                        const std::function<bool()>& prepareInPlace, const std::string& keepOldAs) {
+                        const std::function<bool()>& prepareInPlace, const std::string& keepOldAs,
+                        WriteNote* note) {
     // Renaming a new file over one that refuses writing would get round the
     // protection its owner gave it.
     if (File probe; !probe.Open(path, OpenMode::ReadWrite))
         return false;
+    if (note != nullptr)
+        *note = WriteNote{true, StampOf(path), {}, {}};
+    // The backup as it was made, and the file as it is left, noted under the lock of the
+    // file that then has the name.
+    const auto noteLeft = [&](const FileStamp& left) {
+        if (note == nullptr)
+            return;
+        note->after = left;
+        if (!keepOldAs.empty())
+            note->kept = LinkStampOf(keepOldAs);
+    };
     // Renaming gives the name a new file: only a plain file of ours with one name
     // keeps everything it was (its other names, its owner) through that.
     struct stat info;
@@ -234,7 +275,7 @@ bool ReplaceFileContent(const std::string& path, const std::function<bool(File&)
     if (byRenaming) {
         // A name no file has yet, in the same folder: never a fixed name, which could
         // be a file of the user's.
-        std::string fresh = path + ".XXXXXX";
+        std::string fresh = RewriteTemporaryPattern(path);
         const int fd = ::mkstemp(fresh.data());
         if (fd >= 0) {
             ::close(fd);
@@ -244,6 +285,11 @@ bool ReplaceFileContent(const std::string& path, const std::function<bool(File&)
             bool kept = ::chmod(fresh.c_str(), info.st_mode & 07777) == 0;
             if (kept && info.st_gid != ::getegid())
                 kept = ::chown(fresh.c_str(), static_cast<uid_t>(-1), info.st_gid) == 0;
+            // The new file is locked before it takes the name: another program that
+            // finds it there waits until this one is done with it.
+            FileLock standing;
+            if (kept)
+                kept = standing.Acquire(fresh, false) == FileLock::Status::Locked;
             if (kept) {
                 // Renaming replaces the file in one step: a program that stops at any
                 // moment leaves the old or the new content, never a mix. The new content
@@ -259,8 +305,11 @@ bool ReplaceFileContent(const std::string& path, const std::function<bool(File&)
                     ::unlink(fresh.c_str());
                     if (keptOld)
                         ::unlink(keepOldAs.c_str());
+                    return false;
                 }
-                return renamed;
+                RunPlacedHook(path);
+                noteLeft(StampOf(path));
+                return true;
             }
             ::unlink(fresh.c_str());
         }
@@ -272,7 +321,11 @@ bool ReplaceFileContent(const std::string& path, const std::function<bool(File&)
     if (!keepOldAs.empty())
         CopyFileContent(path, keepOldAs);
     // Journaled: a stop part-way leaves the old or the new content, as renaming does.
-    return RewriteInPlace(path, write);
+    // The caller's lock holds the file, which keeps its identity.
+    if (!RewriteInPlace(path, write))
+        return false;
+    noteLeft(StampOf(path));
+    return true;
 }
 
 } // namespace quillet

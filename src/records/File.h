@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileRestore.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -14,6 +16,7 @@ enum class OpenMode {
     ReadWrite,         // read and write, no truncation; the file must exist
     WriteTruncate,     // write only, created when missing, truncated
     ReadWriteTruncate, // read and write, created when missing, truncated
+    CreateNew,         // write only, a new file: fails when the name is taken, even by a link
 };
 
 // A file handle that closes itself. One operation opens it, works and lets it go;
@@ -28,6 +31,9 @@ public:
     File& operator=(File&& other) noexcept;
 
     bool Open(const std::string& path, OpenMode mode);
+    // Takes over the open descriptor fd (read and write) as Open would have opened it;
+    // fd is closed with the file, also when this fails.
+    bool Adopt(int fd);
     // Closes the file; false when buffered data could not be written out.
     bool Close();
     bool IsOpen() const { return m_file != nullptr; }
@@ -58,6 +64,8 @@ private:
     bool m_failed = false;
     enum class LastOp { None, Read, Write } m_lastOp = LastOp::None;
     bool SwitchTo(LastOp op);
+    // Sets up the stream just opened; false (and nothing open) for a folder.
+    bool Prepare();
 };
 
 // Asks the disk to store what was written through the open descriptor fd durably.
@@ -76,6 +84,13 @@ SyncCall ReplaceSyncCallForTesting(SyncCall call);
 // call ends the process). Returns the call it replaces. Only for testing.
 using WriteCall = bool (*)(int fd);
 WriteCall ReplaceWriteCallForTesting(WriteCall call);
+// Runs hook the moment a rewrite (ReplaceFileContent) or an exchange with a backup has
+// put a new file at path, before the writer does anything else; returns the hook it
+// replaces. Only for testing: what another program may do at that instant.
+using PlacedHook = std::function<void(const std::string& path)>;
+PlacedHook ReplacePlacedHookForTesting(PlacedHook hook);
+// Runs the hook of ReplacePlacedHookForTesting, when there is one.
+void RunPlacedHook(const std::string& path);
 
 // Replaces the content of the existing file at path with what write puts into a file
 // handle. The caller holds the file's lock (FileLock) throughout.
@@ -91,9 +106,14 @@ WriteCall ReplaceWriteCallForTesting(WriteCall call);
 // (SyncDescriptor).
 // When keepOldAs is given, the old content stays on disk under that name, for undoing
 // the change: a second link to the old file when the new one takes its place by
-// renaming, else one copy made before it is written over.
+// renaming, else one copy made before it is written over. note, when given, receives
+// the file as it was and as it is left, and the backup as it was made (WriteNote): the
+// new file is locked before it takes the name, so that no other program writes it
+// before the note is taken.
+// The new file is made under a hidden name of its own (RewriteTemporaryName): one
+// that a killed run leaves behind is told from the user's files.
 bool ReplaceFileContent(const std::string& path, const std::function<bool(File&)>& write,
                         const std::function<bool()>& prepareInPlace = {},
-                        const std::string& keepOldAs = {});
+                        const std::string& keepOldAs = {}, WriteNote* note = nullptr);
 
 } // namespace quillet

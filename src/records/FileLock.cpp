@@ -22,8 +22,9 @@ using Clock = std::chrono::steady_clock;
 // Opens path for locking only. Read access is enough for flock; a file that only
 // allows writing is opened for writing. O_NONBLOCK keeps a pipe from holding the
 // open up; it changes nothing for a file.
-int OpenForLocking(const std::string& path, bool create) {
-    const int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (create ? O_CREAT : 0);
+int OpenForLocking(const std::string& path, bool create, bool own) {
+    const int flags =
+        O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (create ? O_CREAT : 0) | (own ? O_NOFOLLOW : 0);
     int fd = ::open(path.c_str(), O_RDONLY | flags, 0666);
     if (fd < 0 && errno == EACCES)
         fd = ::open(path.c_str(), O_WRONLY | flags, 0666);
@@ -76,19 +77,40 @@ FileLock::Status FileLock::Acquire(const std::string& path, bool create) {
 
 FileLock::Status FileLock::Acquire(const std::string& path, bool create,
                                    std::chrono::milliseconds wait) {
+    return Take(path, create, wait, nullptr);
+}
+
+FileLock::Status FileLock::AcquireOwnFile(const std::string& path, bool& notOwnFile) {
+    notOwnFile = false;
+    return Take(path, true, g_wait, &notOwnFile);
+}
+
+FileLock::Status FileLock::Take(const std::string& path, bool create,
+                                std::chrono::milliseconds wait, bool* notOwnFile) {
     Release();
+    const bool own = notOwnFile != nullptr;
     if (path.empty())
         return Status::OpenFailed;
     const Clock::time_point deadline = Clock::now() + wait;
     auto pause = std::chrono::milliseconds(5);
     for (;;) {
-        const int fd = OpenForLocking(path, create);
-        if (fd < 0)
+        const int fd = OpenForLocking(path, create, own);
+        if (fd < 0) {
+            if (own && errno == ELOOP) {
+                *notOwnFile = true;
+                return Status::OpenFailed;
+            }
             return errno == ENOENT && !create ? Status::Missing : Status::OpenFailed;
+        }
         struct stat held;
         if (::fstat(fd, &held) != 0 || S_ISDIR(held.st_mode) || S_ISFIFO(held.st_mode) ||
             S_ISSOCK(held.st_mode)) {
             ::close(fd);
+            return Status::OpenFailed;
+        }
+        if (own && (!S_ISREG(held.st_mode) || held.st_nlink != 1)) {
+            ::close(fd);
+            *notOwnFile = true;
             return Status::OpenFailed;
         }
         bool locked = false;

@@ -59,6 +59,12 @@ public:
 
     // Sets the wait of Acquire when none is given, in place of kWait; returns the
     // former one. Only for testing: the fault cases need no seconds per case.
+    // As Acquire with create, for a file the program keeps for itself (the scratch
+    // file): the name is never followed as a symbolic link, and anything but a regular
+    // file with this one name is refused (OpenFailed, with notOwnFile set) without being
+    // written.
+    Status AcquireOwnFile(const std::string& path, bool& notOwnFile);
+
     static std::chrono::milliseconds ReplaceWaitForTesting(std::chrono::milliseconds wait);
     // Lets the lock go. Safe to call when nothing is held.
     void Release();
@@ -71,6 +77,8 @@ public:
     bool FinishedRewrite() const { return m_finishedRewrite; }
 
 private:
+    Status Take(const std::string& path, bool create, std::chrono::milliseconds wait,
+                bool* notOwnFile);
     int m_fd = -1;
     bool m_finishedRewrite = false;
 };

@@ -139,6 +139,7 @@ const MenuTemplate kMenu{
         {"Edit",
          {{"Undo", kUndoCommand, {"Ctrl+Z"}, 'U', false},
           {"Redo", kRedoCommand, {"Ctrl+Shift+Z", "Ctrl+Y"}, 'R', false},
+          {"Older steps were let go to save disk space", kStepsLetGoCommand, {}, 'O', false, false},
           {"Go to Line...", 32782, {"Ctrl+G"}, 'G'}},
          'E'},
         {"Help", {{"Contents", 32774, {}, 'C'}, {"About Quillet", 32775, {}, 'A'}}, 'H'},

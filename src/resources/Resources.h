@@ -17,6 +17,8 @@ inline constexpr int kAboutMenuString = 101;
 // Commands of the Edit menu.
 inline constexpr int kUndoCommand = 32780;
 inline constexpr int kRedoCommand = 32781;
+// Shown, never enabled, once Undo let older steps go to bound the disk its copies take.
+inline constexpr int kStepsLetGoCommand = 32788;
 // The File menu's items for the description sets opened last: the newest first.
 inline constexpr int kRecentSetCommand = 32790;
 inline constexpr int kRecentSetCount = 5;

@@ -14,6 +14,7 @@
 #include "records/File.h"
 #include "records/FileLock.h"
 #include "records/FileRestore.h"
+#include "support/FileSizeLimit.h"
 #include "support/MainFormSteps.h"
 
 #include <gtest/gtest.h>
@@ -293,7 +294,10 @@ int FailSync(int) {
     return -1;
 }
 
-std::string ApplyFault(const fs::path& dir, const std::string& name, Fault fault) {
+// throughScratch: the command writes the scratch file (the disk of the scratch file is
+// full for it alone).
+std::string ApplyFault(const fs::path& dir, const std::string& name, Fault fault,
+                       bool throughScratch) {
     const fs::path path = dir / name;
     std::error_code error;
     switch (fault) {
@@ -320,6 +324,17 @@ std::string ApplyFault(const fs::path& dir, const std::string& name, Fault fault
         break;
     case Fault::FullDisk:
         fs::remove(path, error);
+        if (name == kScratchFileName) {
+            // The program never writes its scratch file through a link: the disk is
+            // full for every file of a command that writes it instead.
+            if (!throughScratch)
+                break;
+            static std::optional<test::FileSizeLimit> fullDisk;
+            fullDisk.emplace(0);
+            if (!fullDisk->Held())
+                return "cannot limit the size of files";
+            break;
+        }
         fs::create_symlink("/dev/full", path, error);
         break;
     case Fault::Folder:
@@ -346,7 +361,7 @@ std::string RunCase(const Command& command, Role role, Fault fault, const fs::pa
     command.setup(session);
     const std::size_t messagesBefore = session.platform.Messages().size();
     const std::string target = Name(command, role);
-    if (std::string why = ApplyFault(dir, target, fault); !why.empty())
+    if (std::string why = ApplyFault(dir, target, fault, command.throughScratch); !why.empty())
         return why;
 
     const Snapshot before = TakeSnapshot(dir);

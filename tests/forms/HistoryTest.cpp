@@ -6,12 +6,17 @@
 
 #include "forms/HistorySteps.h"
 #include "forms/Messages.h"
+#include "records/ExperimentRecord.h"
+#include "records/File.h"
 #include "records/FileLock.h"
 #include "records/FileRestore.h"
 
 #include <chrono>
 #include <functional>
 #include <map>
+#include <utility>
+
+#include <unistd.h>
 
 #include <sys/stat.h>
 
@@ -425,6 +430,169 @@ TEST_F(History, UndoAndRedoKeepTheSetsOwnerGroupAndMode) {
         EXPECT_EQ(was.st_uid, kNobody);
     }
     EXPECT_EQ(NewMessages(), Strings{messages::kDeleteAllLinesQuestion});
+}
+
+// Another program that appends a record the instant a rewrite or an exchange has put a
+// new file at the set's name: at once when it can have the file's lock then, else as
+// soon as the command has let it go.
+class AppendAtTheInstant {
+public:
+    AppendAtTheInstant(std::string path, const ExperimentRecord& record)
+        : m_path(std::move(path)), m_record(record) {
+        m_former = ReplacePlacedHookForTesting([this](const std::string& placed) {
+            if (placed != m_path || m_tried)
+                return;
+            m_tried = true;
+            FileLock probe;
+            if (probe.Acquire(m_path, false, std::chrono::milliseconds(0)) !=
+                FileLock::Status::Locked)
+                return;
+            probe.Release();
+            m_appended = AppendExperimentRecord(m_path, m_record) == IoStatus::Ok;
+        });
+    }
+    ~AppendAtTheInstant() { ReplacePlacedHookForTesting(std::move(m_former)); }
+    // The command is over: the other program has its turn if it had to wait.
+    bool AfterCommand() {
+        if (m_tried && !m_appended)
+            m_appended = AppendExperimentRecord(m_path, m_record) == IoStatus::Ok;
+        return m_appended;
+    }
+
+private:
+    std::string m_path;
+    ExperimentRecord m_record;
+    PlacedHook m_former;
+    bool m_tried = false;
+    bool m_appended = false;
+};
+
+TEST_F(History, AnotherProgramsAppendTheInstantAfterARewriteIsNeverWiped) {
+    const ExperimentRecord appended = MakeRecord({"021"});
+    const auto hasAppended = [&] {
+        const std::string bytes = FileBytes(exp);
+        return bytes.size() >= kRecordSize &&
+               bytes.substr(bytes.size() - kRecordSize) == test::BytesOf(appended);
+    };
+    // After Delete Line, before the history notes the file: Undo must not wipe it.
+    OpenIn(ids::kRecognition);
+    SelectLine(0);
+    {
+        AppendAtTheInstant other(exp.string(), appended);
+        Answered(ids::kDeleteLine);
+        ASSERT_TRUE(other.AfterCommand());
+    }
+    NewMessages();
+    Undo();
+    EXPECT_TRUE(hasAppended());
+    EXPECT_EQ(NewMessages(), Strings{messages::ChangedSince(exp.string(), true)});
+
+    // After Undo renamed the backup over the set: Redo must not swap it away.
+    Restart();
+    OpenIn(ids::kRecognition);
+    SelectLine(0);
+    Answered(ids::kDeleteLine);
+    {
+        AppendAtTheInstant other(exp.string(), appended);
+        Undo();
+        ASSERT_TRUE(other.AfterCommand());
+    }
+    NewMessages();
+    Redo();
+    EXPECT_TRUE(hasAppended());
+    EXPECT_EQ(FileBytes(exp).size(), (kRecognitionLines.size() + 1) * kRecordSize);
+    EXPECT_EQ(NewMessages(), Strings{messages::ChangedSince(exp.string(), false)});
+}
+
+// Undo installs only the backup it made: one that another program replaced, made a
+// link or wrote is refused with a message, and the history goes.
+TEST_F(History, ABackupThatIsNotAsItWasMadeIsNeverInstalled) {
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> changes = {
+        {"replaced by other bytes",
+         [](const fs::path& backup) {
+             const std::string bytes(fs::file_size(backup), 'x');
+             test::WriteFileBytes(backup.string() + ".new", bytes);
+             fs::rename(backup.string() + ".new", backup);
+         }},
+        {"replaced by a link",
+         [this](const fs::path& backup) {
+             fs::remove(backup);
+             fs::create_symlink(trn, backup);
+         }},
+        {"written in place",
+         [](const fs::path& backup) {
+             std::string bytes = FileBytes(backup);
+             bytes[0] = bytes[0] == 'x' ? 'y' : 'x';
+             test::WriteFileBytes(backup, bytes);
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        Restart();
+        OpenIn(ids::kRecognition);
+        SelectLine(0);
+        Answered(ids::kDeleteLine);
+        const Strings backups = Backups();
+        ASSERT_EQ(backups.size(), 1u);
+        change(dir / backups[0]);
+        const auto now = SetFiles();
+        NewMessages();
+        Undo();
+        EXPECT_EQ(Differences(now), "");
+        EXPECT_FALSE(fs::is_symlink(exp));
+        EXPECT_EQ(NewMessages(), Strings{messages::BackupChanged(exp.string(), true)});
+        ExpectMenu("", "");
+    }
+}
+
+// The backups take at most the profile's times the set's size: the oldest steps go
+// first, and the Edit menu says so.
+TEST_F(History, BackupsKeepWithinTheirBoundOfDiskAndTheMenuSaysStepsWentForIt) {
+    platform.SetProfileString("Undo", "BackupSpace", "2");
+    platform.SetProfileString("Undo", "BackupSpaceAtLeastMiB", "0");
+    Restart();
+    WriteRecords(exp, {MakeRecord({"000"}), MakeRecord({"001"}), MakeRecord({"010"}),
+                       MakeRecord({"011"}), MakeRecord({"020"}), MakeRecord({"021"})});
+    OpenIn(ids::kRecognition);
+    const std::int64_t setSize = static_cast<std::int64_t>(fs::file_size(exp));
+    EXPECT_FALSE(Item(ids::kStepsLetGo).shown);
+    std::vector<std::map<std::string, std::string>> states{SetFiles()};
+    for (int i = 0; i < 3; ++i) {
+        SelectLine(0);
+        Answered(ids::kDeleteLine);
+        states.push_back(SetFiles());
+    }
+    std::int64_t used = 0;
+    for (const std::string& name : Backups())
+        used += static_cast<std::int64_t>(fs::file_size(dir / name));
+    EXPECT_LE(used, 2 * setSize);
+    EXPECT_TRUE(Item(ids::kStepsLetGo).shown);
+    EXPECT_FALSE(Item(ids::kStepsLetGo).enabled);
+
+    // The newest steps stay and are taken back; the oldest is gone.
+    Undo();
+    EXPECT_EQ(Differences(states[2]), "");
+    Undo();
+    EXPECT_EQ(Differences(states[1]), "");
+    ExpectMenu("", steps::kDeleteLine);
+
+    // A new set, a new history: nothing was let go of it.
+    OpenSet();
+    EXPECT_FALSE(Item(ids::kStepsLetGo).shown);
+}
+
+// Open removes what runs that were killed left beside the set, and nothing of the user's.
+TEST_F(History, OpenRemovesWhatKilledRunsLeftBesideTheSet) {
+    const std::string pid = std::to_string(::getpid());
+    const Strings leftovers = {".run1.exp.quillet-undo-" + pid + "-1-7",
+                               ".run1.trn.quillet-new-Qw12Er"};
+    for (const std::string& name : leftovers)
+        test::WriteFileBytes(dir / name, test::RecordsBytes(kRecognitionLines));
+    test::WriteFileBytes(dir / "run1.exp.backup", "the user's");
+    OpenSet();
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    EXPECT_TRUE(fs::exists(dir / "run1.exp.backup"));
 }
 
 } // namespace

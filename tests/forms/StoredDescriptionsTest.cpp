@@ -4,6 +4,7 @@
 
 #include "forms/Messages.h"
 #include "forms/StoredRecords.h"
+#include "support/FileSizeLimit.h"
 
 #include <functional>
 
@@ -442,13 +443,16 @@ TEST_F(StoredDescriptions, FailedDeletionKeepsEveryRecordAndTheOpenedLine) {
         }
         if (c.selected >= 0)
             platform.Select(ids::kDescriptionList, c.selected);
-        fs::create_symlink("/dev/full", dir / kScratchFileName);
         NewMessages();
 
         for (std::size_t i = 0; i < c.questions.size(); ++i)
             platform.QueueAnswer(Answer::Ok);
         platform.QueueAnswer(Answer::Cancel); // to the scratch-file message
-        platform.Click(c.command);
+        {
+            const test::FileSizeLimit fullDisk(0);
+            ASSERT_TRUE(fullDisk.Held());
+            platform.Click(c.command);
+        }
 
         Strings expected = c.questions;
         expected.push_back(kScratchEndNotFound);

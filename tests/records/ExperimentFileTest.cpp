@@ -1,3 +1,4 @@
+#include "support/FileSizeLimit.h"
 #include "support/RecordFiles.h"
 #include "support/TempFolder.h"
 
@@ -229,18 +230,21 @@ TEST_F(ExperimentFile, DeletionThroughALinkRewritesTheLinkedFile) {
     EXPECT_EQ(ReadBytes(target), BytesOf({0, 2}));
 }
 
-// The scratch file on a full disk: nothing may be lost.
+// The scratch file on a full disk: nothing may be lost. (A link to /dev/full is no
+// scratch file the program writes: the disk is full for every file meanwhile.)
 class DeleteOnFullDisk : public ExperimentFile, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DeleteOnFullDisk, KeepsEveryRecordAndSaysSo) {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "this system has no /dev/full";
-    fs::create_symlink("/dev/full", scratch);
     Store(Range(GetParam()));
     const Bytes before = ReadBytes(trn);
     ExperimentRecord buffer = Tagged(99);
 
-    const DeleteResult result = DeleteExperimentRecord(trn, 1, scratch, buffer);
+    DeleteResult result;
+    {
+        const test::FileSizeLimit fullDisk(0);
+        ASSERT_TRUE(fullDisk.Held());
+        result = DeleteExperimentRecord(trn, 1, scratch, buffer);
+    }
 
     EXPECT_FALSE(result.Done());
     EXPECT_EQ(result.messages, std::vector<std::string>{kEndNotFound});

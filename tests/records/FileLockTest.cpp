@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -271,23 +272,38 @@ TEST(DeleteExperimentRecord, ASetOrScratchFileInUseChangesNothing) {
     }
 }
 
-// A scratch file that is another name of the set file would be emptied with it.
-TEST(DeleteExperimentRecord, AScratchFileThatIsTheSetFileIsNotOpened) {
+// The scratch file is emptied and filled with the set's records: a scratch file that
+// is a link, or another name of a file, would empty that file instead (the set itself,
+// the other set of the folder, any file the user may write). It is left alone, and a
+// link to nothing makes no file.
+TEST(DeleteExperimentRecord, AScratchFileThatIsALinkOrHasOtherNamesIsLeftAlone) {
     TempFolder dir;
     const std::string path = dir.PathOf("run1.exp");
+    const std::string other = dir.PathOf("run1.trn");
     const std::string set = RecordsBytes({Numbered(0), Numbered(1)});
-    WriteFileBytes(path, set);
-    for (const std::string& scratch : {dir.PathOf("hard.tmp"), dir.PathOf("soft.tmp")}) {
-        if (scratch == dir.PathOf("hard.tmp"))
-            fs::create_hard_link(path, scratch);
-        else
-            fs::create_symlink(path, scratch);
+    const std::string otherSet = RecordsBytes({Numbered(7)});
+    const std::string scratch = dir.PathOf("ExperimentSet.tmp");
+    const std::string nowhere = dir.PathOf("nowhere");
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"a second name of the set", [&] { fs::create_hard_link(path, scratch); }},
+        {"a link to the set", [&] { fs::create_symlink(path, scratch); }},
+        {"a link to the other set", [&] { fs::create_symlink(other, scratch); }},
+        {"a second name of the other set", [&] { fs::create_hard_link(other, scratch); }},
+        {"a link to nothing", [&] { fs::create_symlink(nowhere, scratch); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        WriteFileBytes(path, set);
+        WriteFileBytes(other, otherSet);
+        fs::remove(scratch);
+        make();
         ExperimentRecord buffer{};
         const DeleteResult result = DeleteExperimentRecord(path, 0, scratch, buffer);
-        EXPECT_EQ(result.outcome, DeleteResult::Outcome::ScratchNotOpened) << scratch;
-        EXPECT_EQ(result.messages,
-                  std::vector<std::string>{"The file ExperimentSet.tmp was not opened."});
+        EXPECT_EQ(result.outcome, DeleteResult::Outcome::ScratchNotOwn);
+        EXPECT_TRUE(result.messages.empty());
         EXPECT_EQ(FileBytes(path), set);
+        EXPECT_EQ(FileBytes(other), otherSet);
+        EXPECT_FALSE(fs::exists(nowhere));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "records/ExperimentRecord.h"
 #include "records/File.h"
 #include "records/FileLock.h"
+#include "records/FileRestore.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -138,6 +140,79 @@ TEST(ReplaceFileContent, AFailedSyncLeavesTheOldContentAndNoNewFile) {
     EXPECT_FALSE(ReplaceFileContent(
         path, [](File& out) { return WriteText(out, "new"); }, [&] { return scratch.Sync(); }));
     EXPECT_EQ(FileBytes(path), "old");
+}
+
+// A backup is made only under a name no file has: a leftover under the name (a second
+// name of the set, a link to it, a file) is never written through, and the set keeps
+// its records.
+TEST(KeepFileContent, ANameThatIsTakenIsNeverWrittenThrough) {
+    TempFolder dir;
+    const std::string set = dir.PathOf("run1.exp");
+    const std::string records = RecordsBytes({MakeRecord({"000"}), MakeRecord({"011"})});
+    const std::string taken = NewBackupName(set);
+    const std::vector<std::pair<const char*, void (*)(const std::string&, const std::string&)>>
+        leftovers = {
+            {"a second name of the set",
+             [](const std::string& from, const std::string& to) {
+                 fs::create_hard_link(from, to);
+             }},
+            {"a link to the set",
+             [](const std::string& from, const std::string& to) { fs::create_symlink(from, to); }},
+            {"a file", [](const std::string&, const std::string& to) { WriteFileBytes(to, "x"); }},
+        };
+    for (const auto& [what, make] : leftovers) {
+        SCOPED_TRACE(what);
+        WriteFileBytes(set, records);
+        fs::remove(taken);
+        make(set, taken);
+        for (const bool mayLink : {true, false})
+            EXPECT_FALSE(KeepFileContent(set, taken, mayLink));
+        EXPECT_FALSE(CopyFileContent(set, taken));
+        EXPECT_EQ(FileBytes(set), records);
+    }
+    // Each name is new: a run never gives one twice.
+    EXPECT_NE(NewBackupName(set), NewBackupName(set));
+}
+
+// What a killed run leaves beside a set is removed when the set is opened, and only
+// that: a backup of a run that is gone (this run's own are kept), and the new content
+// of a rewrite that was stopped, never while a rewrite runs, never a link or a file
+// with other names, never a file of the user's that looks like one.
+TEST(RemoveLeftovers, TakesWhatGoneRunsLeftAndNothingElse) {
+    TempFolder dir;
+    const std::string set = dir.PathOf("run1.exp");
+    const std::string other = dir.PathOf("run1.trn");
+    WriteFileBytes(set, RecordsBytes({MakeRecord({"000"})}));
+    WriteFileBytes(other, "");
+    const std::string own = fs::path(NewBackupName(set)).filename().string();
+    const std::string pid = std::to_string(::getpid());
+    const std::string gone = ".run1.exp.quillet-undo-" + pid + "-1-1";
+    const std::string older = ".run1.trn.quillet-undo-999999999-3";
+    const std::string stopped = ".run1.exp.quillet-new-Ab12Cd";
+    for (const std::string& name : {own, gone, older, stopped})
+        WriteFileBytes(dir.PathOf(name), "kept");
+    const std::string linked = ".run1.exp.quillet-new-Xy34Zw";          // a second name of the set
+    const std::string symlinked = ".run1.trn.quillet-undo-999999999-4"; // a link
+    fs::create_hard_link(set, dir.PathOf(linked));
+    fs::create_symlink(set, dir.PathOf(symlinked));
+    const std::set<std::string> users = {"run1.exp.backup", "run1.exp.Ab12Cd",
+                                         ".run2.exp.quillet-undo-" + pid + "-1-1",
+                                         ".run1.exp.quillet-new-short"};
+    for (const std::string& name : users)
+        WriteFileBytes(dir.PathOf(name), "the user's");
+
+    {
+        // A rewrite of the set runs: its new content is not left over.
+        FileLock rewriting;
+        ASSERT_EQ(rewriting.Acquire(set, false), FileLock::Status::Locked);
+        EXPECT_EQ(RemoveLeftovers({set, other}), 2);
+        EXPECT_TRUE(fs::exists(dir.PathOf(stopped)));
+    }
+    EXPECT_EQ(RemoveLeftovers({set, other}), 1);
+
+    std::set<std::string> expected = users;
+    expected.insert({"run1.exp", "run1.trn", own, linked, symlinked});
+    EXPECT_EQ(Names(dir.Path()), expected);
 }
 
 TEST(SyncDescriptor, OnlyFilesThatCannotBeSyncedAreExcused) {
