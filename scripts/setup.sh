@@ -15,11 +15,13 @@ build=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev)
 fuzz=(clang libclang-rt-dev)
 # cpack -G DEB: dpkg-shlibdeps finds the libraries the programs need, with file's help.
 package=(dpkg-dev file)
+# The type of description files, read as a desktop reads it (update-mime-database, gio).
+mime=(shared-mime-info libglib2.0-bin)
 
 case "${1:-run}" in
   run) packages=("${build[@]}") ;;
   test) packages=("${build[@]}" libgtest-dev libgmock-dev python3-scipy clang-format-14 "${fuzz[@]}"
-    "${package[@]}") ;;
+    "${package[@]}" "${mime[@]}") ;;
   bench) packages=("${build[@]}" libbenchmark-dev) ;;
   fuzz) packages=("${build[@]}" "${fuzz[@]}") ;;
   package) packages=("${build[@]}" "${package[@]}") ;;

@@ -6,7 +6,8 @@
 #   the guide that Help > Contents shows: the installed one, through the installed
 #   profile, and also once the profile is gone (from the program's own folder);
 # - the desktop entry passes a file and names the type of description files, whose
-#   shared-mime-info file gives *.dsc that type;
+#   shared-mime-info file gives *.dsc that type, and by content only to a description
+#   file (a text file named *.dsc stays plain text);
 # - under DESTDIR with the prefix /usr, the profile goes to /etc/xdg and names the help
 #   folder without DESTDIR.
 foreach(var BUILD BINDIR DATADIR SYSCONFDIR)
@@ -125,6 +126,33 @@ if(UPDATE_MIME)
   file(STRINGS ${mime}/globs2 globs REGEX "application/x-quillet-description:\\*\\.dsc$")
   if(NOT status EQUAL 0 OR NOT globs)
     fail("update-mime-database gives *.dsc no Quillet type (${status}):\n${out}")
+  endif()
+  file(STRINGS ${mime}/magic magic REGEX "application/x-quillet-description")
+  if(NOT magic)
+    fail("update-mime-database knows no content of the Quillet type")
+  endif()
+  # By content: a set made by the program is one, a text file named *.dsc is not.
+  find_program(GIO gio)
+  if(GIO)
+    set(files ${root}/files)
+    file(MAKE_DIRECTORY ${files})
+    file(WRITE ${files}/script "choose ${files}/run1.dsc\ncommand 57601\n")
+    execute_process(COMMAND ${prefix}/${BINDIR}/quillet-drive ${files}/script
+      WORKING_DIRECTORY ${files} OUTPUT_QUIET RESULT_VARIABLE status)
+    file(WRITE ${files}/batch_1.0-1.dsc "Format: 3.0 (quilt)\nSource: batch\n")
+    foreach(case "run1.dsc=application/x-quillet-description" "batch_1.0-1.dsc=text/plain")
+      string(REPLACE "=" ";" case ${case})
+      list(GET case 0 name)
+      list(GET case 1 type)
+      execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${prefix}/${DATADIR}
+                XDG_DATA_DIRS=${prefix}/${DATADIR}:/usr/share
+                ${GIO} info -a standard::content-type ${files}/${name}
+        OUTPUT_VARIABLE shown ERROR_QUIET)
+      if(NOT shown MATCHES "content-type: ${type}\n")
+        fail("${name} is not of type ${type}:\n${shown}")
+      endif()
+    endforeach()
   endif()
 else()
   message(STATUS "update-mime-database is missing: the type's file is not read")

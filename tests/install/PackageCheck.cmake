@@ -1,8 +1,9 @@
 # Builds the Debian package of the build BUILD with cpack into a temporary folder and
 # checks it:
 #   cmake -DBUILD=... -DCPACK=cpack -DPROGRAM=quillet|"" -DTOOLS=a;b -P PackageCheck.cmake
-# - it holds the programs, the guide, the icon, the desktop entry, the type of
-#   description files and the profile entry in /etc/xdg (a conffile);
+# - it holds the programs with a manual page each, the copyright file, the guide, the
+#   icon, the desktop entry, the type of description files and the profile entry in
+#   /etc/xdg (a conffile);
 # - it declares the libraries its programs need (dpkg-shlibdeps);
 # - unpacked anywhere, its programs hold no path of the build, and the desktop program
 #   shows the package's own guide.
@@ -42,8 +43,9 @@ set(expected
 if(NOT PROGRAM)
   set(expected)
 endif()
+list(APPEND expected ./usr/share/doc/quillet/copyright)
 foreach(program ${PROGRAM} ${TOOLS})
-  list(APPEND expected ./usr/bin/${program})
+  list(APPEND expected ./usr/bin/${program} ./usr/share/man/man1/${program}.1.gz)
 endforeach()
 foreach(path ${expected})
   string(FIND "${listing}" " ${path}\n" at)
@@ -77,6 +79,17 @@ endforeach()
 # Unpacked into a folder of its own, as on a machine without the build tree.
 execute_process(COMMAND dpkg-deb -x ${packages} ${root}/unpacked COMMAND_ERROR_IS_FATAL ANY)
 foreach(program ${PROGRAM} ${TOOLS})
+  # Each manual page reads without a warning.
+  find_program(MAN man)
+  if(MAN)
+    execute_process(
+      COMMAND ${CMAKE_COMMAND} -E env LANG=C.UTF-8 MANWIDTH=80 ${MAN} --warnings -l
+              ${root}/unpacked/usr/share/man/man1/${program}.1.gz
+      OUTPUT_VARIABLE page ERROR_VARIABLE warnings RESULT_VARIABLE status)
+    if(NOT status EQUAL 0 OR warnings OR NOT page MATCHES "NAME")
+      fail("The manual page of ${program} reads badly (${status}):\n${warnings}")
+    endif()
+  endif()
   file(STRINGS ${root}/unpacked/usr/bin/${program} named REGEX "${BUILD}")
   if(named)
     fail("The packaged ${program} names the build folder: ${named}")
