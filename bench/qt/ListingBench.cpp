@@ -218,17 +218,40 @@ Figures Window(const fs::path& dir) {
         window->Deliver(ids::kOpenDescription, Notification::Command);
         responsive();
 
-        figures.recognition = timed([&] { button(ids::kRecognition)->click(); });
+        // Each figure is the fastest of a few runs, so that other work on the machine
+        // disturbs it least.
+        constexpr int kRuns = 5;
+        auto fastest = [&](const std::function<void()>& before, const std::function<void()>& act) {
+            double best = -1;
+            for (int run = 0; run < kRuns; ++run) {
+                before();
+                responsive();
+                const double seconds = timed(act);
+                best = best < 0 ? seconds : std::min(best, seconds);
+            }
+            return best;
+        };
+        auto recognition = [&] { button(ids::kRecognition)->click(); };
+        // Switched off and on again: listed anew each time.
+        figures.recognition = timed(recognition);
+        for (int run = 1; run < kRuns; ++run) {
+            recognition();
+            responsive();
+            figures.recognition = std::min(figures.recognition, timed(recognition));
+        }
         figures.lines = listing->LineCount();
         figures.complete = complete();
-        for (int i = 0; i < 4; ++i)
-            complete();
+        for (int i = 1; i < 5; ++i)
+            figures.complete = std::min(figures.complete, complete());
 
         // As a click into the line: the caret there, the listing focused.
-        listing->SetCaretPlace({listing->LineCount() - 3, 0});
-        state.listingFocused = 1;
         const int expected = listing->LineCount() - 3;
-        figures.selectLine = timed([&] { button(ids::kSelectLine)->click(); });
+        figures.selectLine = fastest(
+            [&] {
+                listing->SetCaretPlace({expected, 0});
+                state.listingFocused = 1;
+            },
+            [&] { button(ids::kSelectLine)->click(); });
         if (state.selectedLine != expected)
             figures.selectLine = -1;
         window->Deliver(ids::kUndo, Notification::Command);
@@ -236,11 +259,12 @@ Figures Window(const fs::path& dir) {
         figures.peak = static_cast<double>(StatusBytes("VmHWM"));
 
         listing->setFocus();
-        figures.goToLine = timed([&] { listing->SetCaretPlace({listing->LineCount() / 2, 0}); });
-        figures.toEnd = timed([&] { key(Qt::Key_End, Qt::ControlModifier); });
-        key(Qt::Key_Home, Qt::ControlModifier);
-        responsive();
-        figures.pageDown = timed([&] { key(Qt::Key_PageDown, Qt::NoModifier); });
+        auto home = [&] { key(Qt::Key_Home, Qt::ControlModifier); };
+        figures.goToLine = fastest(home, [&] {
+            listing->SetCaretPlace({listing->LineCount() / 2, 0});
+        });
+        figures.toEnd = fastest(home, [&] { key(Qt::Key_End, Qt::ControlModifier); });
+        figures.pageDown = fastest(home, [&] { key(Qt::Key_PageDown, Qt::NoModifier); });
 
         // The summary opened and counted (aside) before the Complete that it adds.
         window->Deliver(ids::kSetSummary, Notification::Command);
@@ -248,10 +272,17 @@ Figures Window(const fs::path& dir) {
         const auto opened = Clock::now();
         auto* counts =
             platform.Summary() ? platform.Summary()->findChild<QLabel*>("summaryCounts") : nullptr;
-        while (counts != nullptr && counts->text().contains("up to date") && Since(opened) < 120)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (counts != nullptr && !counts->text().contains("up to date"))
+        auto counted = [&] {
+            while (counts != nullptr && counts->text().contains("up to date") &&
+                   Since(opened) < 120)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            return counts != nullptr && !counts->text().contains("up to date");
+        };
+        if (counted()) {
             figures.summary = complete();
+            for (int i = 1; i < 3; ++i)
+                figures.summary = std::min(figures.summary, complete());
+        }
         form.EndDialog(kIdOk);
     });
     platform.RunModal(form);
