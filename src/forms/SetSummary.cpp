@@ -261,6 +261,10 @@ void VormexDlg::RefreshSummary() {
         return;
     if (!SetChangedSinceCount())
         return;
+    // Another set: what the summary showed was of the one before.
+    if (m_counted.dsc != m_state.dscPath || m_counted.trn != m_state.trnPath ||
+        m_counted.exp != m_state.expPath)
+        m_haveReport = false;
 
     // One description appended to counts that were those of the files: it is added to
     // them, and only the lists that compare descriptions wait for the recount. Lines

@@ -151,8 +151,10 @@ void VormexDlg::RefreshForm() {
 }
 
 void VormexDlg::Refresh(bool listRecords) {
-    // Every change to the set's files ends in a refresh: the summary follows it.
-    RefreshSummary();
+    // Every change to the set's files ends in a refresh: the summary follows it (not
+    // while the form closes).
+    if (listRecords)
+        RefreshSummary();
     ListReset(ids::kValueList);
     ListReset(ids::kNameList);
     ListReset(ids::kDescriptionList);

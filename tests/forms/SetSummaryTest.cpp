@@ -129,5 +129,24 @@ TEST_F(SetSummary, FollowsAnotherProgramsChangesAtTheNextRefresh) {
     EXPECT_EQ(Shown().counts.at(1), "Recognition set: 1 description");
 }
 
+TEST_F(SetSummary, AnotherSetOpenedShowsNothingOfTheSetBefore) {
+    WriteRecords(exp, {MakeRecord({"010"})});
+    OpenSetIn(ids::kRecognition);
+    platform.Command(ids::kSetSummary);
+    platform.RunAsideWork();
+    ASSERT_EQ(Shown().counts.at(1), "Recognition set: 1 description");
+
+    const fs::path other = dir / "other";
+    fs::create_directory(other);
+    ASSERT_EQ(CreateEmptyDescriptionFile((other / "run2.dsc").string()), IoStatus::Ok);
+    WriteRecords(other / "run2.exp", {MakeRecord({}), MakeRecord({}), MakeRecord({})});
+    platform.QueueFileChoice((other / "run2.dsc").string());
+    platform.Command(ids::kOpenDescription);
+    EXPECT_EQ(Shown().caption, "Set Summary - run2.dsc");
+    EXPECT_EQ(Shown().counts, Strings{kSummaryUpdating});
+    platform.RunAsideWork();
+    EXPECT_EQ(Shown().counts.at(1), "Recognition set: 3 descriptions");
+}
+
 } // namespace
 } // namespace quillet::testing
