@@ -1,6 +1,9 @@
 // Writes the generated part of the seed corpus: small description and experiment files
 // of every shape the program writes, and a few it does not.
-//   quillet_fuzz_seeds FOLDER   writes FOLDER/description_file/* and FOLDER/experiment_file/*
+//   quillet_fuzz_seeds FOLDER   writes FOLDER/description_file/*, FOLDER/experiment_file/*
+//                               and FOLDER/set_report/*
+
+#include "SetReportInput.h"
 
 #include "records/ExperimentRecord.h"
 #include "records/ParameterRecord.h"
@@ -87,5 +90,31 @@ int main(int argc, char** argv) {
     WriteFileBytes(exp / "recognition", Experiment(3, false));
     WriteFileBytes(exp / "training", Experiment(4, true));
     WriteFileBytes(exp / "stray-bytes", Experiment(2, false) + std::string(100, 'x'));
+
+    // Set reports: duplicates, a conflict, known and stale descriptions; and a conflict
+    // whose first class repeated after the list of duplicates was full.
+    using exercise::SetReportInput;
+    using test::MakeRecord;
+    using test::RecordsBytes;
+    const fs::path report = root / "set_report";
+    fs::create_directories(report);
+    WriteFileBytes(
+        report / "set",
+        SetReportInput::Bytes(
+            2,
+            RecordsBytes(
+                {MakeRecord({"000", "011"}, kPositive), MakeRecord({"001", "02A"}, kNegative),
+                 MakeRecord({"000", "011"}, kPositive), MakeRecord({"000", "011"}, kNegative),
+                 MakeRecord({"013", "172"}, kPositive), MakeRecord({"001"}),
+                 MakeRecord({"020", "179"}, kNegative)}) +
+                "cut",
+            RecordsBytes({MakeRecord({"000", "011"}), MakeRecord({"001", "02A"}),
+                          MakeRecord({"001", "02A"}), MakeRecord({"180"})})));
+    std::vector<ExperimentRecord> conflict;
+    for (const char* code : {"010", "010", "011", "011", "012", "012", "012"})
+        conflict.push_back(MakeRecord({code}, kPositive));
+    conflict.push_back(MakeRecord({"012"}, kNegative));
+    WriteFileBytes(report / "conflict-past-the-limit",
+                   SetReportInput::Bytes(2, RecordsBytes(conflict), ""));
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the program with libFuzzer: description-file bytes, experiment-file bytes and
-# quillet-drive scripts, each through the whole form logic on the headless platform.
+# quillet-drive scripts, each through the whole form logic on the headless platform,
+# and the set report, fast against plain, on files made from the input.
 #   scripts/fuzz.sh            60 seconds per target
 #   scripts/fuzz.sh SECONDS    SECONDS per target
 # Builds with clang, AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/.
@@ -27,7 +28,7 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DQUILLET_FUZZ=ON -DQUILLET_TESTS=OFF -DQUILLET_WITH_QT=OFF -DQUILLET_WERROR=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target \
-  fuzz_description_file fuzz_experiment_file fuzz_script quillet_fuzz_seeds
+  fuzz_description_file fuzz_experiment_file fuzz_script fuzz_set_report quillet_fuzz_seeds
 
 # Seeds: small generated files and the scenario scripts. The corpus grows in build-fuzz/.
 corpus=$build/corpus
@@ -35,9 +36,9 @@ corpus=$build/corpus
 mkdir -p "$corpus/script"
 cp tests/scenarios/*.qdrive "$corpus/script/" 2>/dev/null || true
 
-declare -A max_len=([description_file]=32768 [experiment_file]=8192 [script]=4096)
+declare -A max_len=([description_file]=32768 [experiment_file]=8192 [script]=4096 [set_report]=16384)
 failed=()
-for target in description_file experiment_file script; do
+for target in description_file experiment_file script set_report; do
   regressions=$root/fuzz/regressions/$target
   crashes=$build/crashes/$target
   mkdir -p "$regressions" "$crashes"

@@ -277,6 +277,15 @@ Key KeyOfCodeWords(const ExperimentRecord& record) {
     return {a, Mix(b ^ RotateLeft(a, 17))};
 }
 
+// The key of any record: ReadCodes's key without its counting.
+Key KeyOf(const ExperimentRecord& record, const CellPattern& pattern) {
+    alignas(16) unsigned char symbols[kSymbolBytes];
+    bool fits = ScanCodes(record, pattern, symbols);
+    for (std::size_t u = 0; fits && u < pattern.symbolByte.size(); ++u)
+        fits = pattern.binOf[256 * u + symbols[pattern.symbolByte[u]]] != pattern.unfitBin;
+    return fits ? KeyOfSymbols(symbols, pattern) : KeyOfCodeWords(record);
+}
+
 // ---------------------------------------------------------------------------------
 // The descriptions of a set
 
@@ -517,6 +526,11 @@ public:
     // False when the file exists and cannot be read to its end. laterRecords: how
     // many records the sets read after this one hold.
     bool Read(const std::string& path, std::int64_t laterRecords);
+    // Gives each conflict the first lines of the class that came first, where the
+    // description's group of duplicates was past the limit when the conflict was met
+    // and its lines were not known: the set is read again up to the conflict's line.
+    // False when it cannot be read.
+    bool FillConflictLines(const std::string& path);
     // Adds the values counted to the report's parameters; parameterOf gives each
     // slot's place among them.
     void AddValueCounts(const std::array<int, kParameterSlots>& parameterOf) const;
@@ -576,6 +590,15 @@ private:
     // The places of the groups and conflicts the report lists, by description.
     std::map<std::pair<Key, Class>, std::size_t> m_groupOf;
     std::map<Key, std::size_t> m_conflictOf;
+    // Conflicts whose lines of the earlier class are known only in part: the lines of
+    // that class before line are to be read again.
+    struct UnknownLines {
+        std::size_t conflict;
+        Key key;
+        Class cls;
+        std::uint32_t line;
+    };
+    std::vector<UnknownLines> m_unknownLines;
 };
 
 SetReport::Duplicate* SetReader::ListedGroup(const Key& key, Class cls) {
@@ -674,6 +697,9 @@ void SetReader::AddMet(const ExperimentRecord& record, const Key& key, Class cls
                     cls == kClassPositive ? conflict.negative : conflict.positive;
                 AddLine(mine, line);
                 theirs = LinesOf(key, Opposite(cls), placed.opposite);
+                if (theirs.items.size() < std::min<std::size_t>(m_limit, theirs.total))
+                    m_unknownLines.push_back(
+                        {m_report.conflicts.items.size(), key, Opposite(cls), line});
                 m_conflictOf[key] = m_report.conflicts.items.size();
                 m_report.conflicts.items.push_back(std::move(conflict));
             }
@@ -803,6 +829,46 @@ bool SetReader::Read(const std::string& path, std::int64_t laterRecords) {
     return true;
 }
 
+bool SetReader::FillConflictLines(const std::string& path) {
+    if (m_unknownLines.empty())
+        return true;
+    std::uint32_t end = 0;
+    std::map<std::pair<Key, Class>, std::vector<std::size_t>> wanted;
+    for (std::size_t u = 0; u < m_unknownLines.size(); ++u) {
+        end = std::max(end, m_unknownLines[u].line);
+        wanted[{m_unknownLines[u].key, m_unknownLines[u].cls}].push_back(u);
+    }
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    if (file.fd < 0)
+        return false;
+    std::vector<std::vector<std::int64_t>> earlier(m_unknownLines.size());
+    std::unique_ptr<ExperimentRecord[]> block(new ExperimentRecord[kBlockRecords]);
+    for (std::uint32_t line = 1; line < end;) {
+        const std::size_t n = std::min<std::size_t>(kBlockRecords, end - line);
+        if (!ReadFully(file.fd, block.get(), n * sizeof(ExperimentRecord)))
+            return false;
+        for (std::size_t r = 0; r < n; ++r, ++line) {
+            const auto found = wanted.find({KeyOf(block[r], m_pattern), ClassOf(block[r])});
+            if (found == wanted.end())
+                continue;
+            for (const std::size_t u : found->second)
+                if (line < m_unknownLines[u].line && earlier[u].size() < m_limit)
+                    earlier[u].push_back(line);
+        }
+    }
+    // The lines known so far are the first one, then those after the conflict's line.
+    for (std::size_t u = 0; u < m_unknownLines.size(); ++u) {
+        SetReport::Conflict& conflict = m_report.conflicts.items[m_unknownLines[u].conflict];
+        std::vector<std::int64_t>& items = m_unknownLines[u].cls == kClassPositive
+                                               ? conflict.positive.items
+                                               : conflict.negative.items;
+        earlier[u].insert(earlier[u].end(), items.begin() + 1, items.end());
+        earlier[u].resize(std::min(earlier[u].size(), m_limit));
+        items = std::move(earlier[u]);
+    }
+    return true;
+}
+
 void SetReader::AddValueCounts(const std::array<int, kParameterSlots>& parameterOf) const {
     for (std::size_t u = 0; u < m_pattern.slots.size(); ++u) {
         const int k = m_pattern.slots[u];
@@ -835,6 +901,19 @@ void SetReader::AddValueCounts(const std::array<int, kParameterSlots>& parameter
 }
 
 } // namespace
+
+std::vector<std::array<std::uint64_t, 2>>
+SetReportKeysForTesting(const ParameterTable& parameters,
+                        const std::vector<ExperimentRecord>& records) {
+    const CodeDecoder decoder(parameters);
+    const CellPattern pattern(decoder);
+    std::vector<std::array<std::uint64_t, 2>> keys;
+    for (const ExperimentRecord& record : records) {
+        const Key key = KeyOf(record, pattern);
+        keys.push_back({key.a, key.b});
+    }
+    return keys;
+}
 
 SetReportResult MakeSetReport(const std::string& dscPath, const std::string& trnPath,
                               const std::string& expPath, std::size_t limit, SetReport& report) {
@@ -879,7 +958,7 @@ SetReportResult MakeSetReport(const std::string& dscPath, const std::string& trn
         ::stat(expPath.c_str(), &expInfo) == 0 && S_ISREG(expInfo.st_mode)
             ? static_cast<std::int64_t>(expInfo.st_size) / kRecordSize
             : 0;
-    if (!training.Read(trnPath, expRecords)) {
+    if (!training.Read(trnPath, expRecords) || !training.FillConflictLines(trnPath)) {
         result.outcome = SetReportResult::Outcome::TrainingUnreadable;
         return result;
     }

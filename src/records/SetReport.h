@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ExperimentRecord.h"
 #include "ParameterValues.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -140,5 +142,12 @@ SetReportResult MakeSetReport(const std::string& dscPath, const std::string& trn
 // whole of both sets. parameters are those of the description file the report read.
 void AddToSetReport(SetReport& report, const ParameterTable& parameters, StoredSet set,
                     const ExperimentRecord& record, std::size_t limit);
+
+// The 128-bit keys that MakeSetReport knows the records' descriptions by, against the
+// description file's parameters: for tests that build sets whose keys crowd together
+// in the report's table.
+std::vector<std::array<std::uint64_t, 2>>
+SetReportKeysForTesting(const ParameterTable& parameters,
+                        const std::vector<ExperimentRecord>& records);
 
 } // namespace quillet

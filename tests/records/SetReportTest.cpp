@@ -112,6 +112,29 @@ TEST(SetReport, ValuesOfARecordWithAStaleCodeCountInItsClass) {
     EXPECT_EQ(values[1].negative, 0);
 }
 
+// A conflict lists the first lines of each class even when the list of duplicates was
+// full before the class that came first repeated: its lines are read again.
+TEST(SetReport, AConflictListsTheFirstLinesOfAGroupPastTheLimit) {
+    TempFolder folder;
+    const std::string dsc = folder.PathOf("s.dsc");
+    const std::string trn = folder.PathOf("s.trn");
+    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(0, "A", UNSET, 3, 0, 3)).slot, 0);
+    test::WriteFileBytes(
+        trn, test::RecordsBytes({MakeRecord({"000"}, kPositive), MakeRecord({"000"}, kPositive),
+                                 MakeRecord({"001"}, kPositive), MakeRecord({"001"}, kPositive),
+                                 MakeRecord({"002"}, kPositive), MakeRecord({"002"}, kPositive),
+                                 MakeRecord({"002"}, kPositive), MakeRecord({"002"}, kNegative),
+                                 MakeRecord({"002"}, kPositive)}));
+    SetReport report;
+    ASSERT_TRUE(MakeSetReport(dsc, trn, folder.PathOf("s.exp"), 2, report).Done());
+    EXPECT_EQ(report.duplicates.total, 3);
+    ASSERT_EQ(report.conflicts.items.size(), 1u);
+    EXPECT_EQ(report.conflicts.items[0].positive.items, (Lines{5, 6}));
+    EXPECT_EQ(report.conflicts.items[0].positive.total, 4);
+    EXPECT_EQ(report.conflicts.items[0].negative.items, Lines{8});
+}
+
 TEST_F(ReportOfASet, FindsDuplicatesConflictsKnownDescriptionsAndStaleCodes) {
     ASSERT_EQ(report.duplicates.total, 3);
     ASSERT_EQ(report.duplicates.items.size(), 3u);
