@@ -162,8 +162,10 @@ bool RewriteInPlace(const std::string& path, const std::function<bool(File&)>& w
         ::unlink(fresh.c_str());
         return false;
     };
-    if (!staged.Open(fresh, OpenMode::ReadWrite) || !write(staged) || !staged.Sync())
+    if (!staged.Open(fresh, OpenMode::ReadWrite) || !write(staged) || !staged.Sync() ||
+        !staged.SeekEnd())
         return drop();
+    // The journal was empty: all it holds now is the new content.
     const std::int64_t size = staged.Position();
     Trailer trailer;
     std::memcpy(trailer.magic, kMagic, sizeof kMagic);
