@@ -162,6 +162,10 @@ void VormexDlg::OnComplete() {
     bool storedLast = false;
     if (m_state.selectedLine == UNSET) {
         if (m_state.completedCount != kept) {
+            // The record goes after the last whole one: what a stopped program left at
+            // the end goes first, before the history notes where the record lands.
+            if (!stored::MendSet(GetPlatform(), path, true, FileLock::kWait))
+                return;
             const FileStamp before = StampOf(path);
             PendingChange change = history.BeforeAppend(path, kRecordSize);
             const IoStatus status = AppendExperimentRecord(path, record);

@@ -1,6 +1,7 @@
 #include "forms/DescriptionSet.h"
 
 #include "forms/Messages.h"
+#include "forms/StoredRecords.h"
 #include "forms/VormexDlg.h"
 #include "records/ExperimentRecord.h"
 #include "records/FileRestore.h"
@@ -206,6 +207,10 @@ void VormexDlg::OpenChosenSet(bool create, const FileChoice& choice) {
         // What killed runs left beside the set: their backups, and the new content of
         // rewrites that were stopped. The set's files themselves hold all it has.
         RemoveLeftovers({set.dscPath, set.expPath, set.trnPath});
+        // An import a stopped program left half done is taken back; one at work is left
+        // to it.
+        for (const std::string* path : {&m_state.trnPath, &m_state.expPath})
+            stored::MendSet(GetPlatform(), *path, false, std::chrono::milliseconds(0));
 
         // Files that exist are opened only to see that they are there: never rewritten.
         MakeExperimentFilePresent(m_state.probeStream, m_state.expPath);

@@ -116,6 +116,23 @@ inline std::string RewriteNotFinished(const std::string& path) {
            "rewrite could not be finished. Nothing will be written to the file until it can "
            "be.";
 }
+// What a program found at a set file that another program, stopped part-way, had left
+// behind, and took back before it read or wrote the file.
+inline std::string ImportUndone(const std::string& path) {
+    return "The file " + path +
+           " was being added to by an import that stopped before it was done. What it had "
+           "added was removed: the file holds the descriptions it held before the import.";
+}
+inline std::string CutOffRemoved(const std::string& path, long long bytes) {
+    return "The file " + path + " ended in " + std::to_string(bytes) +
+           " bytes of a description that was cut off. They were removed before the new "
+           "description was stored.";
+}
+inline std::string JournalUnreadable(const std::string& path, const std::string& journal) {
+    return "The file " + journal + " beside " + path +
+           " is not a journal this program can read. Nothing will be written to " + path +
+           " until it is removed.";
+}
 // A file that could not be written: in use, or refusing the bytes.
 inline std::string NotWritten(IoStatus status, const std::string& path) {
     return status == IoStatus::Busy ? InUse(path) : CannotWrite(path);

@@ -19,6 +19,25 @@ std::optional<int> CountRecords(File& stream, const std::string& path) {
     return count;
 }
 
+bool MendSet(Platform& platform, const std::string& path, bool cutStrayTail,
+             std::chrono::milliseconds wait) {
+    if (path.empty())
+        return true;
+    const SetRecovery recovery = RecoverSet(path, cutStrayTail, wait);
+    if (recovery.importUndone)
+        platform.MessageBox(messages::ImportUndone(path), Buttons::Ok);
+    if (recovery.strayBytesRemoved > 0)
+        platform.MessageBox(messages::CutOffRemoved(path, recovery.strayBytesRemoved), Buttons::Ok);
+    if (recovery.outcome == SetRecovery::Outcome::Failed) {
+        platform.MessageBox(recovery.journalPath.empty()
+                                ? messages::CannotWrite(path)
+                                : messages::JournalUnreadable(path, recovery.journalPath),
+                            Buttons::Ok);
+        return false;
+    }
+    return true;
+}
+
 bool ReportDeletion(Platform& platform, const DeleteResult& result, const std::string& path) {
     for (const auto& text : result.messages)
         platform.MessageBox(text, Buttons::OkCancel);

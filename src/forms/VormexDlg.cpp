@@ -4,6 +4,7 @@
 #include "forms/DescriptionSet.h"
 #include "forms/GoToLineDlg.h"
 #include "forms/Messages.h"
+#include "forms/StoredRecords.h"
 #include "records/ExperimentRecord.h"
 #include "records/ParameterValues.h"
 #include "records/ValueCoding.h"
@@ -212,6 +213,9 @@ bool VormexDlg::BuildListing(ExperimentRecord& record, bool listRecords) {
     m_listedRecords = 0;
     if (m_state.currentPath.empty())
         return false;
+    // An import that a stopped program left half done is taken back before the file is
+    // listed; one at work is left to it.
+    stored::MendSet(GetPlatform(), m_state.currentPath, false, std::chrono::milliseconds(0));
     File& stream = m_state.experimentStream;
     if (!OpenOrCreateExperimentFile(stream, m_state.currentPath))
         return false;
@@ -298,6 +302,9 @@ void VormexDlg::OnRedo() {
 
 void VormexDlg::TakeBack(bool undo) {
     History& history = m_state.history;
+    // What a stopped program left at the set changed it: the history then says so.
+    if (history.CanUndo() || history.CanRedo())
+        stored::MendSet(GetPlatform(), m_state.currentPath, true, FileLock::kWait);
     const History::Outcome outcome = undo ? history.Undo() : history.Redo();
     switch (outcome.kind) {
     case History::Outcome::Kind::Nothing:
