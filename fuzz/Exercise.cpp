@@ -166,9 +166,10 @@ public:
         }
     }
 
-    // Puts the caret at the start of listing line line and clicks Select Line.
+    // Puts the caret at the start of listing line line and clicks Select Line, which
+    // may first ask about a description left from a step that did not store it.
     void SelectLine(int line) {
-        test::SelectListingLine(m_platform, m_form, line);
+        MayAsk([&] { test::SelectListingLine(m_platform, m_form, line); });
         if (Count(ids::kDescriptionList) > 0)
             ++m_outcome.linesOpened;
         if (Count(ids::kDescriptionList) > kCells + 1)

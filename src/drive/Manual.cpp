@@ -68,7 +68,8 @@ const Word kWords[] = {
     {"choose cancel", "queues a cancelled file dialog", "choose cancel"},
     {"command ID",
      "sends command ID to the topmost window: a menu item, a key "
-     "(Enter = 1, Escape and the close box = 2)",
+     "(1 = Exit, and Enter in a dialog; 2 = the close box, and Escape in a dialog; in the "
+     "main form Ctrl+Return = 32852, Return in the listing = 32853)",
      "command Undo"},
     {"syscommand ID", "chooses system command ID (decimal) from the window menu", "syscommand 16"},
     {"click ID",
@@ -83,7 +84,11 @@ const Word kWords[] = {
      "puts the caret of edit box ID at character position POS (the focus "
      "stays)",
      "caret Listing 0"},
-    {"type ID TEXT", "types TEXT at the end of edit field ID, one character at a time",
+    {"type ID TEXT",
+     "types TEXT at the end of edit field ID, one character at a time; in list box ID each "
+     "character is a key typed there (in the name and value lists a value symbol takes that "
+     "value, a capital letter goes to a parameter's name), and a message box that a key "
+     "brings up takes the keys after it",
      "type Name \"Width\""},
     {"erase ID N", "removes the last N characters of edit field ID, one at a time", "erase Name 2"},
     {"ok", "presses OK of the open dialog", "ok"},

@@ -4,6 +4,7 @@
 #include "forms/Messages.h"
 #include "forms/StoredRecords.h"
 #include "forms/VormexDlg.h"
+#include "records/ParameterRecord.h"
 #include "records/ValueCoding.h"
 
 #include <algorithm>
@@ -70,15 +71,79 @@ bool VormexDlg::TakeSelectedValue() {
 
 void VormexDlg::OnTakeValueAndNext() {
     // Only where Value Selected could be clicked.
-    if (!GetPlatform().IsShown(*this, ids::kValueSelected) || !TakeSelectedValue())
+    if (!GetPlatform().IsShown(*this, ids::kValueSelected) || !TakeValueAndPickNext())
         return;
+    GetPlatform().SetFocus(*this, ids::kNameList);
+}
+
+bool VormexDlg::TakeValueAndPickNext() {
+    if (!TakeSelectedValue())
+        return false;
     const int next = ListSelection(ids::kNameList) + 1;
     if (next > 0 && next < ListCount(ids::kNameList)) {
         // As if the user picked the next parameter.
         ListSelect(ids::kNameList, next);
         OnParameterPicked();
     }
-    GetPlatform().SetFocus(*this, ids::kNameList);
+    return true;
+}
+
+void VormexDlg::OnCharTyped(int id, const std::string& character) {
+    if ((id != ids::kNameList && id != ids::kValueList) || character.size() != 1)
+        return;
+    const char typed = character[0];
+    // No value symbol is a capital letter: in the name list they look for a name.
+    if (id == ids::kNameList && typed >= 'A' && typed <= 'Z') {
+        PickParameterNamed(typed);
+        return;
+    }
+    const auto symbol = std::find(ValueSymbols.begin(), ValueSymbols.end(), typed);
+    // Only where Value Selected could be clicked.
+    if (symbol == ValueSymbols.end() || !GetPlatform().IsShown(*this, ids::kValueSelected))
+        return;
+    TakeTypedValue(static_cast<int>(symbol - ValueSymbols.begin()));
+}
+
+void VormexDlg::TakeTypedValue(int v) {
+    const int p = m_state.selectedParameter;
+    if (p < 0 || p >= kParameterSlots ||
+        IsFreeSlot(m_state.parameters[static_cast<std::size_t>(p)])) {
+        Message(messages::kNoParameterName);
+        return;
+    }
+    // The symbol is the value's own, matched exactly: a symbol the parameter has no
+    // value for is said, never taken as another value or passed on to the next
+    // parameter.
+    if (v >= ListCount(ids::kValueList)) {
+        Message(messages::NoSuchValue(ValueSymbols[static_cast<std::size_t>(v)],
+                                      NameText(m_state.parameters[static_cast<std::size_t>(p)])));
+        return;
+    }
+    ListSelect(ids::kValueList, v);
+    OnValuePicked();
+    TakeValueAndPickNext();
+}
+
+void VormexDlg::PickParameterNamed(char letter) {
+    const int count = ListCount(ids::kNameList);
+    const int current = ListSelection(ids::kNameList);
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    for (int step = 1; step <= count; ++step) {
+        const int pos = (std::max(current, -1) + step) % count;
+        const int slot = LabelIndex(ListText(ids::kNameList, pos));
+        if (slot < 0)
+            continue;
+        const std::string name = NameText(m_state.parameters[static_cast<std::size_t>(slot)]);
+        if (name.empty() || lower(name[0]) != lower(letter))
+            continue;
+        if (pos != current) {
+            ListSelect(ids::kNameList, pos);
+            OnParameterPicked();
+        }
+        return;
+    }
 }
 
 void VormexDlg::OnGoToValues() {
@@ -117,12 +182,28 @@ void VormexDlg::OnNegative() {
 }
 
 void VormexDlg::OnComplete() {
+    Complete();
+}
+
+void VormexDlg::OnCompleteAndRestart() {
+    // Only where Complete could be clicked.
+    if (!GetPlatform().IsShown(*this, ids::kComplete) || !Complete())
+        return;
+    // The next description is composed from the first parameter on.
+    if (ListCount(ids::kNameList) > 0) {
+        ListSelect(ids::kNameList, 0);
+        OnParameterPicked();
+    }
+    GetPlatform().SetFocus(*this, ids::kNameList);
+}
+
+bool VormexDlg::Complete() {
     ExperimentRecord& record = m_state.recordBuffer;
     // Outside training a record must carry no assessment; one in the last record
     // listed means the user is working on a training set.
     if (m_state.trainingMode == 0 && record.cells[0].assessment != UNSET) {
         Message(messages::kAssessmentsInFile);
-        return;
+        return false;
     }
     m_state.selectedParameter = UNSET;
     m_state.selectedValue = UNSET;
@@ -148,7 +229,7 @@ void VormexDlg::OnComplete() {
             record.cells[0].assessment = m_state.assessmentChoice;
         } else {
             Message(messages::kChooseAssessment);
-            return;
+            return false;
         }
     }
     if (taken == 0)
@@ -172,7 +253,7 @@ void VormexDlg::OnComplete() {
             steps::Record(GetPlatform(), history, steps::kComplete, {std::move(change)});
             if (status != IoStatus::Ok) {
                 Message(messages::NotWritten(status, path));
-                return;
+                return false;
             }
             storedLast = true;
             // The summary adds the description to its counts.
@@ -184,7 +265,7 @@ void VormexDlg::OnComplete() {
             steps::DeleteLine(GetPlatform(), *this, history, steps::kComplete, path,
                               m_state.selectedLine, kScratchFileName, record, OpenedRecord());
         if (!stored::ReportDeletion(GetPlatform(), result, path))
-            return;
+            return false;
         m_state.selectedLine = UNSET;
     } else {
         // The opened line is overwritten where it is now (another program may have
@@ -196,7 +277,7 @@ void VormexDlg::OnComplete() {
                                                    k, OpenedRecord(), record);
         if (status != IoStatus::Ok) {
             Message(messages::NotWritten(status, path));
-            return;
+            return false;
         }
         storedLine = k; // where it went: over the opened line, or after the last
         m_state.selectedLine = UNSET;
@@ -211,6 +292,7 @@ void VormexDlg::OnComplete() {
         storedLine = m_listedRecords - 1;
     if (storedLine >= 0)
         GetPlatform().EditScrollToLine(*this, ids::kListing, storedLine);
+    return true;
 }
 
 } // namespace quillet

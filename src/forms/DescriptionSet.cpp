@@ -173,9 +173,12 @@ void VormexDlg::ShowRecentSets() {
 }
 
 void VormexDlg::OpenChosenSet(bool create, const FileChoice& choice) {
-    // A confirmation without a file name chooses nothing.
+    // A cancelled dialog, or a confirmation without a file name, chooses nothing and
+    // changes nothing.
+    if (!choice.confirmed || choice.fileName.empty())
+        return;
     bool opened = false;
-    if (choice.confirmed && !choice.fileName.empty()) {
+    {
         const DescriptionSet set = DeriveSetPaths(choice.path, choice.fileName);
         // A rewrite that a stopped program left half done is finished before the files
         // are looked at.
@@ -198,8 +201,13 @@ void VormexDlg::OpenChosenSet(bool create, const FileChoice& choice) {
         // A refused file changes nothing: the set, the form and what is composed stay.
         if (check.refused)
             return;
-        // Steps done on the set before belong to it: they go with it.
-        m_state.history.Drop();
+        if (!MayDropDescription(create ? messages::kNewSetWithUnstoredDescription
+                                       : messages::kOpenSetWithUnstoredDescription))
+            return;
+        // Steps done on another set belong to it: they go with it. The set opened again
+        // keeps its steps.
+        if (set.dscPath != m_state.dscPath)
+            m_state.history.Drop();
         m_state.dscPath = set.dscPath;
         m_state.expPath = set.expPath;
         m_state.trnPath = set.trnPath;
@@ -237,7 +245,6 @@ void VormexDlg::OpenChosenSet(bool create, const FileChoice& choice) {
         RememberSet(set.dscPath);
     }
 
-    // A cancelled dialog refreshes too: the description list is emptied either way.
     // In Recognition the refresh lists the new set's recognition set: it stays, so that
     // Select Line opens what the user sees. Otherwise the listing shows one blank, and
     // listing the records first would be work for nothing.

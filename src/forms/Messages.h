@@ -11,6 +11,10 @@ inline constexpr const char* kNoDescriptionSet =
     "You did not select file with parameters description.";
 inline constexpr const char* kNoParameterName = "You did not select parameter's name.";
 inline constexpr const char* kNoParameterValue = "You did not select parameter's value.";
+// A value symbol typed in a list that the selected parameter has no value for.
+inline std::string NoSuchValue(char symbol, const std::string& name) {
+    return std::string("Parameter '") + name + "' has no value " + symbol + ".";
+}
 inline constexpr const char* kNoParameterToEdit =
     "You did not select parameter's name that you want to edit.";
 inline constexpr const char* kDeleteParameterBefore = "You are ready to delete parameter '";
@@ -41,6 +45,12 @@ inline constexpr const char* kParameterizationQuestion =
 // and a parameter change that gives stored codes other values.
 inline constexpr const char* kCloseWithUnstoredDescription =
     "The description you are composing is not stored. Close the form anyway?";
+inline constexpr const char* kOpenLineWithUnstoredDescription =
+    "The description you are composing is not stored. Open another line anyway?";
+inline constexpr const char* kNewSetWithUnstoredDescription =
+    "The description you are composing is not stored. Create a new description set anyway?";
+inline constexpr const char* kOpenSetWithUnstoredDescription =
+    "The description you are composing is not stored. Open another description set anyway?";
 inline std::string ChangeUsedParameter(int count) {
     return std::to_string(count) +
            " stored descriptions use values of this parameter. Their codes will then stand for "

@@ -183,14 +183,17 @@ bool VormexDlg::HoldsUnstoredDescription() {
     const int count = ListCount(ids::kDescriptionList);
     for (int i = 0; i < count; ++i)
         entries.push_back(ListText(ids::kDescriptionList, i));
-    if (m_state.selectedLine == UNSET)
-        return !entries.empty();
-
-    // An opened line is changed when Complete would store something else: other codes,
-    // or in training another assessment. The list's word alone stores nothing.
     auto isWord = [](const std::string& entry) {
         return entry == stored::kPositiveWord || entry == stored::kNegativeWord;
     };
+    // A new description is stored by Complete only when it has a code: the word alone
+    // (which picking a parameter puts back after each Complete) stores nothing.
+    if (m_state.selectedLine == UNSET)
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const std::string& entry) { return !isWord(entry); });
+
+    // An opened line is changed when Complete would store something else: other codes,
+    // or in training another assessment. The list's word alone stores nothing.
     auto codes = [&](std::vector<std::string> list) {
         list.erase(std::remove_if(list.begin(), list.end(), isWord), list.end());
         return list;
@@ -208,8 +211,11 @@ bool VormexDlg::HoldsUnstoredDescription() {
 }
 
 bool VormexDlg::MayClose() {
-    return !HoldsUnstoredDescription() ||
-           Message(messages::kCloseWithUnstoredDescription, Buttons::OkCancel) == Answer::Ok;
+    return MayDropDescription(messages::kCloseWithUnstoredDescription);
+}
+
+bool VormexDlg::MayDropDescription(const std::string& question) {
+    return !HoldsUnstoredDescription() || Message(question, Buttons::OkCancel) == Answer::Ok;
 }
 
 void VormexDlg::OnOK() {

@@ -362,6 +362,9 @@ void VormexDlg::OnSummaryItem(int list, int item) {
         items[static_cast<std::size_t>(item)].line <= 0)
         return;
     const SummaryItem chosen = items[static_cast<std::size_t>(item)];
+    // The line takes the place of the description being composed, whichever set it is in.
+    if (!MayDropDescription(messages::kOpenLineWithUnstoredDescription))
+        return;
 
     // The line's set becomes the current one first, as its mode box does when clicked.
     if (chosen.training ? m_state.trainingMode == 0 : m_state.recognitionMode == 0) {
@@ -382,7 +385,7 @@ void VormexDlg::OnSummaryItem(int list, int item) {
     GetPlatform().ListingSetCaretLine(*this, ids::kListing, static_cast<int>(chosen.line - 1));
     GetPlatform().SetFocus(*this, ids::kListing);
     m_state.listingFocused = 1;
-    OnSelectLine();
+    SelectLine(false);
 }
 
 } // namespace quillet

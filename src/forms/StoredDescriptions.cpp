@@ -28,6 +28,10 @@ bool OpenForReading(File& stream, const std::string& path) {
 } // namespace
 
 void VormexDlg::OnSelectLine() {
+    SelectLine(true);
+}
+
+void VormexDlg::SelectLine(bool ask) {
     if (m_state.currentPath.empty()) {
         Message(messages::kNoDescriptionSet);
         return;
@@ -36,6 +40,9 @@ void VormexDlg::OnSelectLine() {
         Message(messages::kNoLineSelected);
         return;
     }
+    // The line opened takes the place of the description in the list.
+    if (ask && !MayDropDescription(messages::kOpenLineWithUnstoredDescription))
+        return;
     File& stream = m_state.experimentStream;
     if (!OpenForReading(stream, m_state.currentPath)) {
         Message(messages::CannotRead(m_state.currentPath));
@@ -92,13 +99,13 @@ void VormexDlg::OnSelectLine() {
     m_state.listingFocused = 0;
 }
 
-void VormexDlg::OnListingDoubleClicked() {
-    // Only where Select Line is offered. The double click chose the line as a click
-    // into the listing does, also when the listing had the focus already.
+void VormexDlg::OnOpenCaretLine() {
+    // Only where Select Line is offered. A double click, or Return, chose the line as a
+    // click into the listing does, also when the listing had the focus already.
     if (m_state.trainingMode == 0 && m_state.recognitionMode == 0)
         return;
     m_state.listingFocused = 1;
-    OnSelectLine();
+    SelectLine(true);
 }
 
 void VormexDlg::OnDeleteDescriptionParameter() {
@@ -168,13 +175,14 @@ void VormexDlg::OnDeleteLine() {
     }
     if (m_state.selectedLine == UNSET)
         return;
-    if (Message(messages::kDeleteLineQuestion, Buttons::OkCancel) == Answer::Ok) {
-        const DeleteResult result = steps::DeleteLine(
-            GetPlatform(), *this, m_state.history, steps::kDeleteLine, m_state.currentPath,
-            m_state.selectedLine, kScratchFileName, m_state.recordBuffer, OpenedRecord());
-        if (!stored::ReportDeletion(GetPlatform(), result, m_state.currentPath))
-            return;
-    }
+    // Cancel keeps the opened description as it is, with the changes made to it.
+    if (Message(messages::kDeleteLineQuestion, Buttons::OkCancel) != Answer::Ok)
+        return;
+    const DeleteResult result = steps::DeleteLine(
+        GetPlatform(), *this, m_state.history, steps::kDeleteLine, m_state.currentPath,
+        m_state.selectedLine, kScratchFileName, m_state.recordBuffer, OpenedRecord());
+    if (!stored::ReportDeletion(GetPlatform(), result, m_state.currentPath))
+        return;
     CloseDescriptionAndRefresh();
 }
 
@@ -183,21 +191,22 @@ void VormexDlg::OnDeleteAllLines() {
         Message(messages::kNoDescriptionSet);
         return;
     }
-    if (Message(messages::kDeleteAllLinesQuestion, Buttons::OkCancel) == Answer::Ok) {
-        PendingChange change = m_state.history.BeforeRewrite(m_state.currentPath);
-        IoStatus status = IoStatus::Ok;
-        {
-            // Emptying is one cut of the file: nothing to count, but busy all the same.
-            LongWork work(GetPlatform(), *this, messages::kEmptyingWork, false);
-            status = EmptyExperimentFile(m_state.currentPath, change.backup, &change.note);
-            work.Progress(1, 1);
-        }
-        change.rewritten = status == IoStatus::Ok;
-        steps::Record(GetPlatform(), m_state.history, steps::kDeleteAllLines, {std::move(change)});
-        if (status != IoStatus::Ok) {
-            Message(messages::NotWritten(status, m_state.currentPath));
-            return;
-        }
+    // Cancel keeps the description being composed, as at Delete Line.
+    if (Message(messages::kDeleteAllLinesQuestion, Buttons::OkCancel) != Answer::Ok)
+        return;
+    PendingChange change = m_state.history.BeforeRewrite(m_state.currentPath);
+    IoStatus status = IoStatus::Ok;
+    {
+        // Emptying is one cut of the file: nothing to count, but busy all the same.
+        LongWork work(GetPlatform(), *this, messages::kEmptyingWork, false);
+        status = EmptyExperimentFile(m_state.currentPath, change.backup, &change.note);
+        work.Progress(1, 1);
+    }
+    change.rewritten = status == IoStatus::Ok;
+    steps::Record(GetPlatform(), m_state.history, steps::kDeleteAllLines, {std::move(change)});
+    if (status != IoStatus::Ok) {
+        Message(messages::NotWritten(status, m_state.currentPath));
+        return;
     }
     CloseDescriptionAndRefresh();
 }

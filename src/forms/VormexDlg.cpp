@@ -69,6 +69,7 @@ VormexDlg::VormexDlg(Platform& platform, AppState& state)
     Route(ids::kTakeValueAndNext, kCommand, &VormexDlg::OnTakeValueAndNext);
     Route(ids::kGoToValues, kCommand, &VormexDlg::OnGoToValues);
     Route(ids::kComplete, kCommand, &VormexDlg::OnComplete);
+    Route(ids::kCompleteAndRestart, kCommand, &VormexDlg::OnCompleteAndRestart);
     Route(ids::kPositive, kCommand, &VormexDlg::OnPositive);
     Route(ids::kNegative, kCommand, &VormexDlg::OnNegative);
 
@@ -78,7 +79,8 @@ VormexDlg::VormexDlg(Platform& platform, AppState& state)
     Route(ids::kDeleteAllLines, kCommand, &VormexDlg::OnDeleteAllLines);
 
     Route(ids::kListing, Notification::FocusReceived, &VormexDlg::OnListingFocus);
-    Route(ids::kListing, Notification::DoubleClicked, &VormexDlg::OnListingDoubleClicked);
+    Route(ids::kListing, Notification::DoubleClicked, &VormexDlg::OnOpenCaretLine);
+    Route(ids::kOpenCaretLine, kCommand, &VormexDlg::OnOpenCaretLine);
     Route(ids::kGoToLine, kCommand, &VormexDlg::OnGoToLine);
     Route(ids::kSetSummary, kCommand, &VormexDlg::OnSetSummary);
 

@@ -44,6 +44,10 @@ inline constexpr int kOpenDescription = 57601;
 // to the next parameter; Return in the name list goes on to the values.
 inline constexpr int kTakeValueAndNext = 32850;
 inline constexpr int kGoToValues = 32851;
+// Ctrl+Return: Complete, then the next description starts at the first parameter.
+inline constexpr int kCompleteAndRestart = 32852;
+// Return in the listing: Select Line on the line of the caret, as a double click.
+inline constexpr int kOpenCaretLine = 32853;
 inline constexpr int kGoToLine = 32782;
 inline constexpr int kSetSummary = 32783;
 // File: the description sets opened last, the newest first.
@@ -84,6 +88,10 @@ public:
     int OnQueryDragIcon() override;
     // Whatever a handler did, the Edit menu then names the steps there are.
     void OnHandled() override;
+    // A value symbol typed in the name or value list takes that value and goes on to
+    // the next parameter; a capital letter in the name list goes to the next parameter
+    // whose name begins with it.
+    void OnCharTyped(int id, const std::string& character) override;
 
     // Shows the four texts: the value and description selections, listing, number.
     void TransferToControls();
@@ -129,9 +137,10 @@ public:
     void OnPositive();
     void OnNegative();
     void OnComplete();
+    void OnCompleteAndRestart();
     // Stored descriptions.
     void OnSelectLine();
-    void OnListingDoubleClicked();
+    void OnOpenCaretLine();
     void OnGoToLine();
     // The set summary window.
     void OnSetSummary();
@@ -158,6 +167,21 @@ private:
     void Refresh(bool listRecords);
     // Value Selected; true when the value went into the description.
     bool TakeSelectedValue();
+    // Value Selected, then the next parameter of the name list is picked; true when
+    // the value went into the description.
+    bool TakeValueAndPickNext();
+    // The value with index v taken for the selected parameter, as if the user picked
+    // it in the value list and went on.
+    void TakeTypedValue(int v);
+    // Picks the next parameter after the selected one whose name begins with letter,
+    // in either case, going round from the last to the first.
+    void PickParameterNamed(char letter);
+    // Complete; true when the description was stored (or there was nothing to store)
+    // and the description list is empty.
+    bool Complete();
+    // Select Line; ask: first the question when the description list holds work that
+    // is not stored.
+    void SelectLine(bool ask);
     void OpenDescriptionSet(bool create);
     // Opens (create: makes) the set of a file chosen in a file dialog or given otherwise.
     void OpenChosenSet(bool create, const FileChoice& choice);
@@ -180,6 +204,9 @@ private:
     bool HoldsUnstoredDescription();
     // Before the form closes: true when nothing would be lost or the user agrees.
     bool MayClose();
+    // Before a command drops the description being composed: true when nothing would
+    // be lost or the user answers the question with OK.
+    bool MayDropDescription(const std::string& question);
     // Shows the lines of the current experiment file in listingText and reads its last
     // record into record; false when there is no current file or it cannot be read.
     // Without listRecords the listing stays empty.

@@ -11,15 +11,6 @@ unsigned char Fold(char c) {
     return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
 }
 
-// The text past the entry's first word and the blanks after it; empty when it has none.
-std::string_view PastLeadingCode(std::string_view text) {
-    const std::size_t end = text.find(' ');
-    if (end == std::string_view::npos)
-        return {};
-    const std::size_t next = text.find_first_not_of(' ', end);
-    return next == std::string_view::npos ? std::string_view() : text.substr(next);
-}
-
 // The first entry after position after that match accepts, going round from the end to
 // the top; after outside the list starts at the top. -1 when none does.
 template <typename Match>
@@ -72,15 +63,6 @@ bool HasListPrefix(std::string_view text, std::string_view prefix) {
 int FindListPrefix(const std::vector<std::string>& entries, int after, std::string_view prefix) {
     return FindFrom(entries, after,
                     [prefix](const std::string& entry) { return HasListPrefix(entry, prefix); });
-}
-
-int FindTypedEntry(const std::vector<std::string>& entries, int after, std::string_view typed) {
-    if (typed.empty())
-        return -1;
-    // An entry without a code has an empty rest, which no typed text begins.
-    return FindFrom(entries, after, [typed](const std::string& entry) {
-        return HasListPrefix(entry, typed) || HasListPrefix(PastLeadingCode(entry), typed);
-    });
 }
 
 } // namespace quillet

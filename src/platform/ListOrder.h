@@ -26,9 +26,4 @@ bool HasListPrefix(std::string_view text, std::string_view prefix);
 // Returns -1 when no entry begins with it.
 int FindListPrefix(const std::vector<std::string>& entries, int after, std::string_view prefix);
 
-// What typing in a list jumps to: the first entry after position after, going round,
-// whose text or whose text past its leading code and blanks ("Temperature" of
-// "00    Temperature") begins with typed, without regard to case; -1 when none does.
-int FindTypedEntry(const std::vector<std::string>& entries, int after, std::string_view typed);
-
 } // namespace quillet

@@ -304,10 +304,19 @@ public:
     // Called after a handler (or OK, or Cancel) took a user event: the place to bring
     // the state of menu items up to date with what the handler did.
     virtual void OnHandled() {}
+    // A character the user typed into list box id (one UTF-8 character). Lists of
+    // either platform do nothing else with typed characters: no search by what was
+    // typed lasts from one key to the next.
+    virtual void OnCharTyped(int /*id*/, const std::string& /*character*/) {}
 
     // Delivers one user event. Commands 1 and 2 that have no route of their own go to
     // OnOK and OnCancel. Returns whether a handler took the event.
     bool Dispatch(int id, Notification what);
+    // Delivers a character typed into list box id to OnCharTyped.
+    void DispatchChar(int id, const std::string& character) {
+        OnCharTyped(id, character);
+        OnHandled();
+    }
 
     void EndDialog(int result) { m_platform.EndDialog(*this, result); }
 

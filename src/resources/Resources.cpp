@@ -145,17 +145,22 @@ const MenuTemplate kMenu{
         {"Help", {{"Contents", 32774, {}, 'C'}, {"About Quillet", 32775, {}, 'A'}}, 'H'},
     }};
 
-// The main form: F2 edits the selected parameter, Ctrl+Return stores the description;
-// in the name list Return goes on to the values, in the value list it takes the value
-// and goes back to the next parameter; the name list's menu edits a parameter.
+// The main form: F2 edits the selected parameter, Ctrl+Return stores the description
+// and goes back to the first parameter; in the name list Return goes on to the values,
+// in the value list it takes the value and goes back to the next parameter; in the
+// listing it opens the line of the caret; the name list's menu edits a parameter.
+// Neither Enter nor Escape closes the window.
 const DialogKeys kMainFormKeys{
     kMainFormTemplate,
-    {{"F2", 1006}, {"Ctrl+Return", 1017}, {"Ctrl+Enter", 1017}},
+    {{"F2", 1006}, {"Ctrl+Return", 32852}, {"Ctrl+Enter", 32852}},
     {{1001, "Return", 32851},
      {1001, "Enter", 32851},
      {1004, "Return", 32850},
-     {1004, "Enter", 32850}},
+     {1004, "Enter", 32850},
+     {1033, "Return", 32853},
+     {1033, "Enter", 32853}},
     {{1001, {{"Edit Parameter...", 1006, {}, 'E'}}}},
+    false,
 };
 
 } // namespace

@@ -133,6 +133,9 @@ struct DialogKeys {
     std::vector<Accelerator> accelerators;
     std::vector<ControlKey> controlKeys;
     std::vector<ControlMenu> controlMenus;
+    // Whether Enter and Escape end the dialog (commands 1 and 2), as in a dialog box. A
+    // main window keeps both keys for its controls: no key closes it by accident.
+    bool enterAndEscapeEnd = true;
 };
 
 // The template with the number, or nullptr.

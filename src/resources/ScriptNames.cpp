@@ -16,11 +16,22 @@ const std::vector<WindowScriptNames> kScriptNames = [] {
     };
     const std::vector<ScriptName> dialogCommands = {{kIdOk, "OK"}, {kIdCancel, "Cancel"}};
     std::vector<ScriptName> mainCommands = {
-        {kIdOk, "Exit"},        {kIdCancel, "Close Form"}, {32773, "New"},
-        {57601, "Open"},        {32783, "Set Summary"},    {kUndoCommand, "Undo"},
-        {kRedoCommand, "Redo"}, {32782, "Go to Line"},     {32774, "Contents"},
-        {32775, "About"},       {kCommandHelp, "Help"},    {1006, "Edit Parameter"},
-        {32850, "Take Value"},  {32851, "Go to Values"},
+        {kIdOk, "Exit"},
+        {kIdCancel, "Close Form"},
+        {32773, "New"},
+        {57601, "Open"},
+        {32783, "Set Summary"},
+        {kUndoCommand, "Undo"},
+        {kRedoCommand, "Redo"},
+        {32782, "Go to Line"},
+        {32774, "Contents"},
+        {32775, "About"},
+        {kCommandHelp, "Help"},
+        {1006, "Edit Parameter"},
+        {32850, "Take Value"},
+        {32851, "Go to Values"},
+        {32852, "Complete and Restart"},
+        {32853, "Open Caret Line"},
     };
     for (int i = 0; i < kRecentSetCount; ++i)
         mainCommands.push_back({kRecentSetCommand + i, "Recent " + std::to_string(i + 1)});

@@ -47,10 +47,18 @@ const CloseCase kCases[] = {
          f.Pick(1, 2);
      },
      true},
+    // Complete stores nothing for the word alone: nothing is lost.
     {"NewAssessmentWordOnly",
      [](ClosingForm& f) {
          f.OpenIn(ids::kTraining);
          f.Platform().Click(ids::kPositive);
+     },
+     false},
+    {"NewCodeAndAssessmentWord",
+     [](ClosingForm& f) {
+         f.OpenIn(ids::kTraining);
+         f.Platform().Click(ids::kPositive);
+         f.Pick(1, 2);
      },
      true},
     {"OpenedUnchanged", [](ClosingForm& f) { f.Open(ids::kRecognition, 0); }, false},

@@ -260,3 +260,93 @@ TEST_F(Composition, ComposingFromTheKeyboardGoesFromValueToNextParameter) {
 }
 
 } // namespace quillet::testing
+
+namespace quillet::testing {
+
+// A value symbol typed in the name or value list takes exactly that value of the
+// selected parameter, as Value Selected does, and goes on to the next parameter: one
+// key per value. Capital letters go to a parameter by its name.
+TEST_F(Composition, TypedSymbolsTakeTheirValuesOneKeyEach) {
+    OpenSetIn(ids::kRecognition);
+    platform.Select(ids::kNameList, 0);
+    // Temperature has 25 values: "j" is value 18 and "i" value 19, whatever their order
+    // in the alphabet; in Size "2" is the value 50.00, not the entry "1    25.00".
+    const struct {
+        int list;
+        const char* typed;
+        Strings entries;
+        int nameSelection;
+    } steps[] = {
+        {ids::kNameList, "1", {"001"}, 1},
+        {ids::kValueList, "2", {"001", "012"}, 2},
+        {ids::kValueList, "i", {"001", "012", "02i"}, 2},
+        {ids::kNameList, "j", {"001", "012", "02j"}, 2}, // the last parameter stays
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        platform.Type(step.list, step.typed);
+        EXPECT_EQ(Entries(ids::kDescriptionList), step.entries);
+        EXPECT_EQ(platform.Control(form, ids::kNameList).selection, step.nameSelection);
+        EXPECT_EQ(state.selectedParameter, step.nameSelection);
+    }
+    EXPECT_EQ(Entries(ids::kValueList).size(), 25u);
+    EXPECT_EQ(NewMessages(), Strings{});
+
+    // Ctrl+Return stores and starts the next description at the first parameter.
+    platform.Command(ids::kCompleteAndRestart);
+    ExpectStored(ReadRecords(exp).at(0), {"001", "012", "02j"}, UNSET);
+    EXPECT_EQ(platform.Control(form, ids::kNameList).selection, 0);
+    EXPECT_EQ(Entries(ids::kValueList), (Strings{"0    YES", "1    NO"}));
+    EXPECT_EQ(platform.Window(form).focus, ids::kNameList);
+    platform.Type(ids::kNameList, "030");
+    platform.Command(ids::kCompleteAndRestart);
+    ExpectStored(ReadRecords(exp).at(1), {"000", "013", "020"}, UNSET);
+    EXPECT_EQ(NewMessages(), Strings{});
+
+    // A symbol the parameter has no value for is said, and the keys after it are the
+    // message box's: nothing goes to another parameter.
+    platform.Type(ids::kNameList, "70");
+    EXPECT_EQ(NewMessages(), Strings{messages::NoSuchValue('7', "Colour")});
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{});
+    EXPECT_EQ(platform.Control(form, ids::kNameList).selection, 0);
+
+    // Capital letters: the next parameter whose name begins with the letter, round
+    // from the last to the first; they take no value.
+    for (const auto& [letter, selection] :
+         {std::pair{"T", 2}, {"S", 1}, {"C", 0}, {"C", 0}, {"X", 0}}) {
+        platform.Type(ids::kNameList, letter);
+        EXPECT_EQ(platform.Control(form, ids::kNameList).selection, selection) << letter;
+    }
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{});
+    EXPECT_EQ(Entries(ids::kValueList).size(), 2u);
+
+    // Other characters do nothing, and so does a symbol where no parameter is picked.
+    platform.Type(ids::kValueList, "- .");
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{});
+    platform.Click(ids::kComplete);
+    platform.Type(ids::kNameList, "0");
+    EXPECT_EQ(NewMessages(), Strings{messages::kNoParameterName});
+}
+
+// Typed symbols compose only where Value Selected is offered; Ctrl+Return stores only
+// where Complete is, and after a Complete that stopped with a message nothing moves.
+TEST_F(Composition, KeysComposeAndStoreOnlyWhereTheButtonsAre) {
+    OpenSetIn(ids::kParameterization);
+    platform.Select(ids::kNameList, 0);
+    platform.Type(ids::kNameList, "1");
+    platform.Command(ids::kCompleteAndRestart);
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{});
+    EXPECT_EQ(platform.Control(form, ids::kNameList).selection, 0);
+
+    platform.Click(ids::kParameterization);
+    platform.Click(ids::kTraining);
+    platform.Select(ids::kNameList, 1);
+    platform.Type(ids::kNameList, "3");
+    platform.Command(ids::kCompleteAndRestart);
+    EXPECT_EQ(NewMessages(), Strings{messages::kChooseAssessment});
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{"013"});
+    EXPECT_EQ(platform.Control(form, ids::kNameList).selection, 2);
+    EXPECT_EQ(fs::file_size(trn), 0u);
+}
+
+} // namespace quillet::testing

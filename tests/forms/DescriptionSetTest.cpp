@@ -163,6 +163,8 @@ TEST_F(DescriptionSetCommands, ConfirmedChoiceResetsTheStateOfThePreviousSet) {
     state.assessmentChoice = kPositive;
     form.descriptionNumberText = "3";
 
+    // The opened line now differs from its file in its assessment: OK drops it.
+    platform.QueueAnswer(Answer::Ok);
     platform.QueueFileChoice((dir / "other.dsc").string());
     platform.Command(ids::kOpenDescription);
 
@@ -180,21 +182,50 @@ TEST_F(DescriptionSetCommands, ConfirmedChoiceResetsTheStateOfThePreviousSet) {
     EXPECT_EQ(platform.Control(form, ids::kComplete).visible, true);
 }
 
-TEST_F(DescriptionSetCommands, CancelledDialogOnlyRefreshes) {
-    WriteRecords(exp, {MakeRecord({"000"})});
-    OpenSet();
-    form.RefreshForm();
-    ASSERT_EQ(Listing(), "1)   000,\r\n");
-    const std::string title = state.title;
+// Until a file is chosen New and Open change nothing; once one is, a description that
+// is not stored is dropped only when the user agrees.
+TEST_F(DescriptionSetCommands, NothingComposedIsDroppedWithoutAQuestion) {
+    WriteRecords(exp, {MakeRecord({"000"}), MakeRecord({"011"})});
+    OpenSetIn(ids::kRecognition);
+    SelectLine(1);
+    Pick(0, 1); // the opened line changed: 001,011
+    const Strings composed = Entries(ids::kDescriptionList);
+    ASSERT_EQ(composed, (Strings{"001", "011"}));
+    const std::string listing = Listing(), title = state.title;
+    const auto unchanged = [&] {
+        EXPECT_EQ(Entries(ids::kDescriptionList), composed);
+        EXPECT_EQ(state.selectedLine, 1);
+        EXPECT_EQ(Number(), "2");
+        EXPECT_EQ(Listing(), listing);
+        EXPECT_EQ(state.dscPath, dsc.string());
+        EXPECT_EQ(state.title, title);
+        EXPECT_FALSE(fs::exists(dir / "other.dsc"));
+    };
+    for (const int command : {ids::kNewDescription, ids::kOpenDescription}) {
+        SCOPED_TRACE(command);
+        platform.QueueFileCancel();
+        platform.Command(command);
+        EXPECT_EQ(NewMessages(), Strings{});
+        unchanged();
 
-    platform.QueueFileCancel();
+        platform.QueueFileChoice((dir / "other.dsc").string());
+        platform.QueueAnswer(Answer::Cancel);
+        platform.Command(command);
+        EXPECT_EQ(NewMessages(), Strings{command == ids::kNewDescription
+                                             ? messages::kNewSetWithUnstoredDescription
+                                             : messages::kOpenSetWithUnstoredDescription});
+        unchanged();
+    }
+    EXPECT_EQ(platform.Control(form, ids::kListing).markedLine, 1);
+
+    platform.QueueFileChoice((dir / "other.dsc").string());
+    platform.QueueAnswer(Answer::Ok);
     platform.Command(ids::kNewDescription);
-
-    EXPECT_EQ(state.dscPath, dsc.string());
-    EXPECT_EQ(state.currentPath, exp.string());
-    EXPECT_EQ(state.title, title);
-    EXPECT_EQ(Listing(), " ");
-    EXPECT_EQ(Entries(ids::kNameList).size(), 3u);
+    EXPECT_EQ(NewMessages(), Strings{messages::kNewSetWithUnstoredDescription});
+    EXPECT_EQ(state.dscPath, (dir / "other.dsc").string());
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{});
+    EXPECT_EQ(state.selectedLine, UNSET);
+    EXPECT_EQ(FileBytes(exp), test::RecordsBytes({MakeRecord({"000"}), MakeRecord({"011"})}));
 }
 
 TEST_F(DescriptionSetCommands, ExperimentFileIsRefusedAsTheDescriptionFile) {

@@ -244,8 +244,12 @@ TEST_F(History, EveryCommandIsUndoneAndRedoneByteForByte) {
         EXPECT_EQ(Differences(after), "");
         EXPECT_EQ(NewMessages(), Strings{});
 
-        // Opening a set drops the history and every backup it kept.
+        // Opening the set again keeps its steps; opening another set drops them, with
+        // every backup they kept.
         OpenSet();
+        ExpectMenu(c.step, "");
+        platform.QueueFileChoice((dir / "other.dsc").string());
+        platform.Command(ids::kOpenDescription);
         ExpectMenu("", "");
         EXPECT_EQ(Backups(), Strings{});
     }

@@ -110,10 +110,13 @@ TEST_F(ListingNavigation, TheOpenedLineIsMarkedUntilItIsClosedAndCompleteShowsTh
     platform.Click(ids::kComplete);
     EXPECT_EQ(ListingControl().shownLine, 5);
 
-    // Delete Line closes the opened line as well.
+    // Delete Line closes the opened line as well; Cancel there keeps it open.
     SelectLine(1);
     EXPECT_EQ(ListingControl().markedLine, 1);
     platform.QueueAnswer(Answer::Cancel);
+    platform.Click(ids::kDeleteLine);
+    EXPECT_EQ(ListingControl().markedLine, 1);
+    platform.QueueAnswer(Answer::Ok);
     platform.Click(ids::kDeleteLine);
     EXPECT_EQ(ListingControl().markedLine, -1);
 }

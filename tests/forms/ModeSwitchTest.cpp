@@ -92,8 +92,12 @@ TEST_F(ModeSwitch, ParameterizationWithStoredRecordsAsksFirst) {
         SCOPED_TRACE(answer == Answer::Ok ? "OK" : "Cancel");
         WriteRecords(trn, trained);
         WriteRecords(exp, {MakeRecord({"010"})});
+        // After OK the description composed before is still in the list: Open drops it.
+        if (answer == Answer::Cancel)
+            platform.QueueAnswer(Answer::Ok);
         OpenSetIn(T);
         Pick(2, 18);
+        NewMessages();
         const std::string trnBytes = FileBytes(trn), expBytes = FileBytes(exp);
         const std::string caption = Caption();
         platform.QueueAnswer(answer);

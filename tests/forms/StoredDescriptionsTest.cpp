@@ -258,8 +258,11 @@ TEST_F(StoredDescriptions, ListingFollowsEveryWriteOfDeleteParameter) {
     EXPECT_EQ(Entries(ids::kDescriptionList), Strings{"000"});
 
     // The empty line after the last opens the last record, which an unchanged Complete
-    // stores as it was.
+    // stores as it was. The entry left in the list is a new description: it goes after
+    // the question.
+    platform.QueueAnswer(Answer::Ok);
     SelectLine(2);
+    EXPECT_EQ(NewMessages(), Strings{messages::kOpenLineWithUnstoredDescription});
     EXPECT_EQ(state.selectedLine, 1);
     EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"001", "025"}));
     const std::string bytes = FileBytes(exp);
@@ -289,11 +292,6 @@ TEST_F(StoredDescriptions, EveryRefreshClosesTheOpenedLine) {
              platform.QueueOk();
              platform.Command(ids::kEditCommand);
          }},
-        {"Open, cancelled",
-         [&] {
-             platform.QueueFileCancel();
-             platform.Command(ids::kOpenDescription);
-         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,36 +315,41 @@ TEST_F(StoredDescriptions, EveryRefreshClosesTheOpenedLine) {
     EXPECT_EQ(NewMessages(), Strings{});
 }
 
-TEST_F(StoredDescriptions, DeleteLineAsksAndAlwaysClosesTheLine) {
+// Cancel keeps the opened description as it was, changes included; OK deletes the
+// line and closes it.
+TEST_F(StoredDescriptions, DeleteLineAsksAndCancelKeepsTheLine) {
     const Records records = {MakeRecord({"000"}), MakeRecord({"011"}), MakeRecord({"001"})};
     OpenRecognitionSet(records);
     // No line open: no question, nothing changes.
     platform.Click(ids::kDeleteLine);
     EXPECT_EQ(NewMessages(), Strings{});
 
-    struct Case {
-        Answer answer;
-        Records left;
-    };
-    const Case cases[] = {
-        {Answer::Cancel, records},
-        {Answer::Ok, {records[0], records[2]}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer == Answer::Ok ? "OK" : "Cancel");
-        SelectLine(1);
-        Pick(2, 0);
-        platform.QueueAnswer(c.answer);
-        platform.Click(ids::kDeleteLine);
-        EXPECT_EQ(NewMessages(), Strings{messages::kDeleteLineQuestion});
-        const auto after = ReadRecords(exp);
-        ASSERT_EQ(after.size(), c.left.size());
-        for (std::size_t i = 0; i < after.size(); ++i)
-            EXPECT_TRUE(SameBytes(after[i], c.left[i]));
-        EXPECT_EQ(state.selectedLine, UNSET);
-        EXPECT_EQ(Entries(ids::kDescriptionList), Strings{});
-        EXPECT_EQ(Number(), "");
-    }
+    SelectLine(1);
+    Pick(2, 0);
+    const std::string bytes = FileBytes(exp), listing = Listing();
+    platform.QueueAnswer(Answer::Cancel);
+    platform.Click(ids::kDeleteLine);
+    EXPECT_EQ(NewMessages(), Strings{messages::kDeleteLineQuestion});
+    EXPECT_EQ(FileBytes(exp), bytes);
+    EXPECT_EQ(state.selectedLine, 1);
+    EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"011", "020"}));
+    EXPECT_EQ(Number(), "2");
+    EXPECT_EQ(Listing(), listing);
+    // Complete still stores the changed line over itself.
+    platform.Click(ids::kComplete);
+    ExpectStored(ReadRecords(exp)[1], {"011", "020"}, UNSET);
+
+    SelectLine(1);
+    platform.QueueAnswer(Answer::Ok);
+    platform.Click(ids::kDeleteLine);
+    EXPECT_EQ(NewMessages(), Strings{messages::kDeleteLineQuestion});
+    const auto after = ReadRecords(exp);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_TRUE(SameBytes(after[0], records[0]));
+    EXPECT_TRUE(SameBytes(after[1], records[2]));
+    EXPECT_EQ(state.selectedLine, UNSET);
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{});
+    EXPECT_EQ(Number(), "");
 }
 
 // Enter at a question with OK and Cancel presses its default button, Cancel: no
@@ -434,6 +437,9 @@ TEST_F(StoredDescriptions, FailedDeletionKeepsEveryRecordAndTheOpenedLine) {
         SCOPED_TRACE(c.name);
         fs::remove(dir / kScratchFileName);
         WriteRecords(exp, records);
+        // The line the case before kept open goes when the set is opened again.
+        if (&c != cases)
+            platform.QueueAnswer(Answer::Ok);
         OpenSetIn(ids::kRecognition);
         SelectLine(1);
         Pick(0, 0);

@@ -46,10 +46,10 @@ struct Session {
             ++lines;
         return lines;
     }
-    // Ends an opened description without storing it: Delete Line, answered Cancel.
+    // Ends an opened description without storing it: Recognition off and on again.
     void CloseOpened() {
-        platform.QueueAnswer(Answer::Cancel);
-        platform.Click(ids::kDeleteLine);
+        platform.Click(ids::kRecognition);
+        platform.Click(ids::kRecognition);
     }
     // Whether the form showed no box but the Delete Line question and the report of a
     // line the other program changed; prints any other.

@@ -1,6 +1,8 @@
 // The real program driven by key events alone, as a user without a mouse drives it: a
 // new set, a Yes/No and a range parameter, three training descriptions composed and
-// stored, one of them reopened and stored again, and the bytes of the set's files.
+// stored, one of them reopened and stored again, and the bytes of the set's files. Then
+// labelling at speed: whole key sequences sent with no delay between the keys store
+// exactly what was typed, one key per value, and no key closes the window.
 
 // Before any Qt header: Qt defines "slots" as a word of its own.
 #include "support/RecordFiles.h"
@@ -50,7 +52,11 @@ QString FocusName() {
 void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* focus = FocusWidget();
     QVERIFY2(focus, "no window takes the keys");
-    QTest::keyClick(focus, key, modifiers);
+    // A letter with Shift types its capital, as a keyboard does.
+    if (key >= Qt::Key_A && key <= Qt::Key_Z && modifiers == Qt::ShiftModifier)
+        QTest::keyClick(focus, static_cast<char>(key), modifiers);
+    else
+        QTest::keyClick(focus, key, modifiers);
 }
 
 void Type(const QString& text) {
@@ -139,8 +145,13 @@ private:
         const int assessmentId = assessment == Qt::Key_P ? 1018 : 1019;
         Press(assessment, Qt::AltModifier);
         QTRY_VERIFY(IsChecked(main, assessmentId));
+        // Stored: the next description starts at the first parameter, with the
+        // assessment chosen last.
         Press(Qt::Key_Return, Qt::ControlModifier);
-        QCOMPARE(List(main, 1011)->count(), 0);
+        QCOMPARE(Rows(List(main, 1011)),
+                 QStringList{assessment == Qt::Key_P ? "POSITIVE" : "NEGATIVE"});
+        QCOMPARE(List(main, 1001)->currentRow(), 0);
+        QCOMPARE(FocusName(), QStringLiteral("ctl1001"));
     }
 
 private slots:
@@ -199,17 +210,20 @@ private slots:
                      QStringLiteral("00    Coloured|01    Temperature"));
             QVERIFY(!QTest::currentTestFailed());
 
-            // Training, and three descriptions: Home, type-ahead and the arrows pick
-            // the parameters and the values.
+            // Training, and three descriptions: Home, a capital letter and the arrows
+            // pick the parameters and the values.
             Press(Qt::Key_G, Qt::AltModifier);
             QTRY_VERIFY(main->windowTitle().endsWith("keys.trn"));
+            // A capital letter goes to the parameter whose name begins with it.
+            const QKeyCombination capitalT(Qt::ShiftModifier, Qt::Key_T);
             const struct {
                 QList<Pick> picks;
                 Qt::Key assessment;
             } descriptions[] = {
                 {{{{Qt::Key_Home}, {}}, {{}, {Qt::Key_Down, Qt::Key_Down}}}, Qt::Key_P},
-                {{{{Qt::Key_Down}, {Qt::Key_N}}, {{}, {}}}, Qt::Key_N},
-                {{{{Qt::Key_T}, {Qt::Key_End}}, {{Qt::Key_Up}, {}}}, Qt::Key_N},
+                // Ctrl+Return has put the first parameter back: no key picks it.
+                {{{{}, {Qt::Key_Down}}, {{}, {}}}, Qt::Key_N},
+                {{{{capitalT}, {Qt::Key_End}}, {{Qt::Key_Up}, {}}}, Qt::Key_N},
             };
             for (const auto& description : descriptions) {
                 Compose(main, description.picks, description.assessment);
@@ -236,9 +250,9 @@ private slots:
             QCOMPARE(listing->MarkedLine(), -1);
             QCOMPARE(listing->LineText(1), QStringLiteral("2)   001,010,  POSITIVE"));
 
-            // Return in the lists has composed and never closed the form; Escape does.
+            // Return in the lists has composed and never closed the form; Ctrl+Q does.
             QVERIFY(main->isVisible());
-            Press(Qt::Key_Escape);
+            Press(Qt::Key_Q, Qt::ControlModifier);
             QVERIFY(!main->isVisible());
         };
         // A failed step may leave the form open: it closes without a question.

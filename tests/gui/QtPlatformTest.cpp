@@ -44,8 +44,8 @@ QString Describe(int id, Notification what) {
 class ProbeDialog : public Dialog {
 public:
     ProbeDialog(Platform& platform, int templateId) : Dialog(platform, templateId) {
-        std::vector<int> ids{kIdOk, kIdCancel, kCommandHelp, 1006, 57601,
-                             32773, 32790,     32850,        32851};
+        std::vector<int> ids{kIdOk, kIdCancel, kCommandHelp, 1006,  57601, 32773,
+                             32790, 32850,     32851,        32852, 32853};
         for (const auto& control : FindDialogTemplate(templateId)->controls)
             ids.push_back(control.id);
         for (int id : ids)
@@ -70,11 +70,17 @@ public:
             EndDialog(kIdCancel);
     }
 
+    void OnCharTyped(int id, const std::string& character) override {
+        typed << QStringLiteral("%1 %2").arg(id).arg(QString::fromStdString(character));
+    }
+
     QString Take() { return std::exchange(events, QStringList()).join(", "); }
+    QString TakeTyped() { return std::exchange(typed, QStringList()).join(", "); }
 
     std::function<void()> body;
     std::function<void(int, Notification)> onEvent;
     QStringList events;
+    QStringList typed;
     bool closeOnCancel = false;
 };
 
@@ -352,20 +358,15 @@ private slots:
     void keysAndCloseBox() {
         ProbeDialog probe(m_platform, kMainFormTemplate);
         Run(probe, [&](DialogWindow& window) {
-            // Return outside a list and a push button is command 1.
-            QWidget* listing = Find(&window, "ctl1033");
-            listing->setFocus();
-            QVERIFY(QTest::qWaitFor([&] { return listing->hasFocus(); }));
-            probe.Take();
-            QTest::keyClick(listing, Qt::Key_Return);
-            QCOMPARE(probe.Take(), QString("1 command"));
-            // Return in a list is the list's own command, never command 1 that closes
-            // the window: in the name list it goes to the values, in the value list it
-            // takes the value, in the description list it does nothing.
+            // No key closes the main window: Return is the command of the control it is
+            // pressed in, never command 1. In the listing it opens the caret's line, in
+            // the name list it goes to the values, in the value list it takes the value,
+            // in the description list it does nothing; Escape does nothing anywhere.
             const struct {
                 const char* list;
                 const char* events;
-            } lists[] = {{"ctl1001", "32851 command, 32851 command"},
+            } lists[] = {{"ctl1033", "32853 command, 32853 command"},
+                         {"ctl1001", "32851 command, 32851 command"},
                          {"ctl1004", "32850 command, 32850 command"},
                          {"ctl1011", ""}};
             for (const auto& list : lists) {
@@ -375,13 +376,20 @@ private slots:
                 probe.Take();
                 QTest::keyClick(widget, Qt::Key_Return);
                 QTest::keyClick(widget, Qt::Key_Enter, Qt::KeypadModifier);
+                QTest::keyClick(widget, Qt::Key_Escape);
                 QCOMPARE(probe.Take(), QString(list.events));
             }
+            // Return on a check box is its click, as Space is.
+            auto* training = Find<QAbstractButton>(&window, "ctl1002");
+            training->setFocus();
+            QTest::keyClick(training, Qt::Key_Return);
+            QTest::keyClick(training, Qt::Key_Escape);
+            QVERIFY(training->isChecked());
+            QCOMPARE(probe.Take(), QString("1002 command"));
             QWidget* names = Find(&window, "ctl1001");
             names->setFocus();
             QVERIFY(QTest::qWaitFor([&] { return names->hasFocus(); }));
             probe.Take();
-            QTest::keyClick(names, Qt::Key_Escape);
             QTest::keyClick(names, Qt::Key_F1);
             QTest::keyClick(names, Qt::Key_F2);
             // Enter on a push button is that button's command.
@@ -391,8 +399,7 @@ private slots:
             // The close box asks the dialog, which stays open when it does not end.
             window.close();
             QVERIFY(window.isVisible());
-            QCOMPARE(probe.Take(),
-                     QString("2 command, 57670 command, 1006 command, 2 command, 2 command"));
+            QCOMPARE(probe.Take(), QString("57670 command, 1006 command, 2 command, 2 command"));
             // Menu items are commands too.
             Find<QAction>(&window, "cmd57601")->trigger();
             QCOMPARE(probe.Take(), QString("57601 command"));
@@ -409,20 +416,32 @@ private slots:
             QTest::keyClick(names, Qt::Key_N, Qt::ControlModifier);
             QTest::keyClick(names, Qt::Key_Q, Qt::ControlModifier);
             QCOMPARE(probe.Take(), QString("57601 command, 32773 command, 1 command"));
-            // A mnemonic presses its button as a click would show it.
-            QString pressed;
+            // A mnemonic presses its button at once, before the next key is taken, and
+            // the focus stays where the user works.
+            names->setFocus();
+            probe.Take();
             QTest::keyClick(names, Qt::Key_V, Qt::AltModifier);
-            QTRY_COMPARE((pressed += probe.Take()), QString("1016 command"));
-            pressed.clear();
             QTest::keyClick(names, Qt::Key_G, Qt::AltModifier);
-            QTRY_COMPARE((pressed += probe.Take()), QString("1002 command"));
-            // A key for a hidden control's command does nothing, as no click could.
-            m_platform.Show(probe, 1017, false);
+            QTest::keyClick(names, Qt::Key_P, Qt::AltModifier);
             QTest::keyClick(names, Qt::Key_Return, Qt::ControlModifier);
+            QCOMPARE(probe.Take(),
+                     QString("1016 command, 1002 command, 1018 command, 32852 command"));
+            QVERIFY(!training->isChecked());
+            QVERIFY(Find<QAbstractButton>(&window, "ctl1018")->isChecked());
+            QVERIFY(names->hasFocus());
+            // The letter of a hidden button does nothing, as no click could.
+            m_platform.Show(probe, 1017, false);
+            QTest::keyClick(names, Qt::Key_O, Qt::AltModifier);
             QCOMPARE(probe.Take(), QString());
             m_platform.Show(probe, 1017, true);
-            QTest::keyClick(names, Qt::Key_Return, Qt::ControlModifier);
+            QTest::keyClick(names, Qt::Key_O, Qt::AltModifier);
             QCOMPARE(probe.Take(), QString("1017 command"));
+            // A character typed into a list goes to the dialog, in order and one by one;
+            // Space and keys with Ctrl do not.
+            for (const char* list : {"ctl1001", "ctl1004"}) {
+                QTest::keyClicks(Find(&window, list), "0j!T ");
+                QCOMPARE(probe.TakeTyped(), QString("%1 0, %1 j, %1 !, %1 T").arg(list + 3));
+            }
             auto* menuBar = Find<QMenuBar>(&window, "menu132");
             QStringList titles;
             for (QAction* popup : menuBar->actions())
@@ -443,6 +462,18 @@ private slots:
         };
         QCOMPARE(m_platform.RunModal(closing), kIdCancel);
         QVERIFY(closed);
+
+        // In a dialog box Enter is still OK and Escape Cancel.
+        ProbeDialog box(m_platform, kGoToLineTemplate);
+        Run(box, [&](DialogWindow& window) {
+            QWidget* field = Find(&window, "ctl1001");
+            field->setFocus();
+            QVERIFY(QTest::qWaitFor([&] { return field->hasFocus(); }));
+            box.Take();
+            QTest::keyClick(field, Qt::Key_Return);
+            QTest::keyClick(field, Qt::Key_Escape);
+            QCOMPARE(box.Take(), QString("1 command, 2 command"));
+        });
     }
 
     void recentSets() {

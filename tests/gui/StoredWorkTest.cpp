@@ -120,14 +120,18 @@ private slots:
         });
     }
 
-    // Every way of closing asks when the description list holds unstored work; Cancel
-    // keeps the window and the description, OK closes.
+    // Every way of closing (Close Form, Ctrl+Q, the close box and Alt+F4, File > Exit)
+    // asks when the description list holds unstored work; Cancel keeps the window and
+    // the description, OK closes.
     void closingAsksForAnUnstoredDescription() {
         WriteSet({}, {test::MakeRecord({"001"})});
         const std::function<void(QWidget*)> closers[] = {
             [](QWidget* main) { Click(Control(main, kIdCancel)); },
-            [](QWidget* main) { gui::PressKey(Control(main, 1015), Qt::Key_Escape); },
-            [](QWidget* main) { gui::PressKey(Control(main, 1015), Qt::Key_Return); },
+            [](QWidget* main) {
+                main->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(main));
+                QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
+            },
             [](QWidget* main) { main->close(); },
             [](QWidget* main) { Find<QAction>(main, "cmd1")->trigger(); },
         };
@@ -194,7 +198,7 @@ private slots:
         });
     }
 
-    // Enter at a question presses Cancel: the line and the set stay.
+    // Enter at a question presses Cancel: the opened line and the set stay.
     void enterAtAQuestionCancels() {
         WriteSet({}, {test::MakeRecord({"001"}), test::MakeRecord({"010"})});
         const std::string bytes = test::FileBytes(SetFile("work.exp"));
@@ -212,6 +216,10 @@ private slots:
                 Click(Control(main, button));
                 QCOMPARE(test::FileBytes(SetFile("work.exp")), bytes);
             }
+            // The line stayed open as it was: Complete stores the same bytes again.
+            QCOMPARE(Rows(List(main, 1011)).join('|'), QStringLiteral("010"));
+            Click(Control(main, 1017));
+            QCOMPARE(test::FileBytes(SetFile("work.exp")), bytes);
         });
     }
 };

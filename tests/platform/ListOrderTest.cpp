@@ -55,33 +55,5 @@ TEST(ListOrder, PrefixSearchIgnoresCaseStartsAfterAndWraps) {
     EXPECT_FALSE(HasListPrefix("NE", "NEG"));
 }
 
-TEST(ListOrder, TypingFindsACodeOrTheTextPastIt) {
-    const std::vector<std::string> names{"00    Temperature", "01    Coloured", "02    tension",
-                                         "10    Colour depth"};
-    const struct {
-        int after;
-        const char* typed;
-        int found;
-    } cases[] = {
-        {-1, "te", 0},  // the text past the code, without regard to case
-        {0, "te", 2},   // from the entry after the current one
-        {2, "te", 0},   // going round
-        {-1, "col", 1}, //
-        {1, "col", 3},  //
-        {-1, "1", 3},   // the code itself
-        {-1, "01", 1},  //
-        {-1, "x", -1},  //
-        {-1, "", -1},   // nothing typed finds nothing
-        {-1, "0", 0},   //
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(FindTypedEntry(names, c.after, c.typed), c.found) << c.typed << " " << c.after;
-    const std::vector<std::string> values{"0     0.00", "1     25.00", "0    YES", "1    NO"};
-    EXPECT_EQ(FindTypedEntry(values, -1, "25"), 1);
-    EXPECT_EQ(FindTypedEntry(values, -1, "n"), 3);
-    EXPECT_EQ(FindTypedEntry({"002", "POSITIVE"}, -1, "p"), 1);
-    EXPECT_EQ(FindTypedEntry({}, -1, "p"), -1);
-}
-
 } // namespace
 } // namespace quillet

@@ -487,6 +487,21 @@ void HeadlessPlatform::DoubleClick(int id, int pos) {
 
 void HeadlessPlatform::Type(int id, const std::string& text) {
     FollowFiles();
+    if (UserControl(id, "type").kind == ControlKind::ListBox) {
+        // Keys pressed in a list: each character goes to the dialog, in order.
+        HeadlessWindow& window = Topmost();
+        for (std::size_t pos = 0; pos < text.size() && !window.ended;) {
+            const std::size_t length = CharLength(text, pos);
+            const std::size_t shown = m_messages.size();
+            window.dialog->DispatchChar(id, text.substr(pos, length));
+            pos += length;
+            // A message box that a key brought up takes the keys typed after it, as on
+            // the desktop: they never reach the list.
+            if (m_messages.size() != shown)
+                break;
+        }
+        return;
+    }
     HeadlessControl& control = UserEdit(id, "type");
     if (control.style & kReadOnly)
         Fail("type: edit field " + IdText(id) + " is read-only");

@@ -281,18 +281,20 @@ public:
     SetUnusedInputReport(std::function<void(const std::string&)> report);
 
     // --- User actions, carried out at once on the topmost window ---
-    void Click(int id);                         // toggles, checks or presses
-    void Select(int id, int index);             // a list entry chosen by the user
-    void Focus(int id);                         // the input focus moves to the control
-    void Caret(int id, int pos);                // moves the caret only
-    void CaretAt(int id, LinePlace place);      // moves the caret of a listing only
-    void DoubleClick(int id, int pos);          // double-clicks edit box id at pos
-    void Type(int id, const std::string& text); // one change per character
-    void Erase(int id, int count);              // removes the last characters, one at a time
-    void Command(int id);                       // a menu or key command; not a disabled item
-    void SysCommand(unsigned id);               // a command of the window menu
-    void Ok();                                  // OK of an open dialog (not the main window)
-    void Cancel();                              // Cancel of an open dialog (not the main window)
+    void Click(int id);                    // toggles, checks or presses
+    void Select(int id, int index);        // a list entry chosen by the user
+    void Focus(int id);                    // the input focus moves to the control
+    void Caret(int id, int pos);           // moves the caret only
+    void CaretAt(int id, LinePlace place); // moves the caret of a listing only
+    void DoubleClick(int id, int pos);     // double-clicks edit box id at pos
+    // One change per character of an edit field; in a list box, one typed character
+    // each (Dialog::OnCharTyped).
+    void Type(int id, const std::string& text);
+    void Erase(int id, int count); // removes the last characters, one at a time
+    void Command(int id);          // a menu or key command; not a disabled item
+    void SysCommand(unsigned id);  // a command of the window menu
+    void Ok();                     // OK of an open dialog (not the main window)
+    void Cancel();                 // Cancel of an open dialog (not the main window)
     // The user activates item of list in the set summary window, or closes it.
     void ActivateSummaryItem(int list, int item);
     void CloseSummary();

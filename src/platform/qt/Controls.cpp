@@ -2,7 +2,7 @@
 
 #include "platform/ListOrder.h"
 
-#include <QApplication>
+#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -117,22 +117,21 @@ void ListBox::Select(int pos) {
     setCurrentRow(pos, QItemSelectionModel::ClearAndSelect);
 }
 
-void ListBox::keyboardSearch(const QString& search) {
-    if (search.isEmpty())
+void ListBox::keyboardSearch(const QString&) {}
+
+void ListBox::keyPressEvent(QKeyEvent* event) {
+    // A character typed without Ctrl, Alt or Meta, other than a blank, is the list's
+    // to deliver; the rest (arrows, Home, Space, Ctrl+C) works as in any list.
+    const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const QString text = event->text();
+    if (!(event->modifiers() & chord) && text.size() == 1 && text[0].isPrint() &&
+        !text[0].isSpace()) {
+        if (onTyped)
+            onTyped(text);
+        event->accept();
         return;
-    if (!m_lastTyped.isValid() || m_lastTyped.elapsed() > QApplication::keyboardInputInterval())
-        m_typed.clear();
-    m_lastTyped.start();
-    m_typed += search;
-    // A first letter, or the same letter again, goes on to the next entry it begins;
-    // more letters narrow the search from the current entry on.
-    const bool repeated = m_typed.count(m_typed.front()) == m_typed.size();
-    const QString typed = repeated ? m_typed.left(1) : m_typed;
-    const int current = Selection();
-    const int after = repeated ? current : current - 1;
-    const int pos = FindTypedEntry(m_entries, after, typed.toStdString());
-    if (pos >= 0 && pos != current)
-        setCurrentRow(pos, QItemSelectionModel::ClearAndSelect);
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 } // namespace quillet

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QListWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,13 +38,15 @@ public:
     // Selects pos; -1 or a position outside the list selects nothing.
     void Select(int pos);
 
-    // Typing jumps to the entry that begins with what was typed in quick succession,
-    // or whose text past its code does; a letter typed again goes on to the next one.
-    // The jump is the user's selection.
+    // Receives each character typed into the list, in the order typed. The list itself
+    // does nothing with typed characters: no search by what was typed runs on from one
+    // key to the next.
+    std::function<void(const QString&)> onTyped;
     void keyboardSearch(const QString& search) override;
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Clears the current entry of a list without a selection: Qt makes an entry current
@@ -52,8 +54,6 @@ private:
     void DropUnselectedCurrent();
 
     bool m_sorted;
-    QString m_typed;
-    QElapsedTimer m_lastTyped;
     std::vector<std::string> m_entries;
 };
 

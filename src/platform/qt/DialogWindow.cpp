@@ -350,6 +350,7 @@ void DialogWindow::ShowMenuItem(int command, bool shown) {
 }
 
 void DialogWindow::BuildControls(const DialogTemplate& layout) {
+    m_mnemonics = new ImmediateMnemonics(this);
     int index = 0;
     for (const ControlTemplate& control : layout.controls) {
         QWidget* widget = CreateControl(control);
@@ -555,7 +556,9 @@ void DialogWindow::ConnectControl(QWidget* widget, const ControlTemplate& contro
         // A check box or radio button has already changed its state when it reports.
         connect(button, &QAbstractButton::clicked, this,
                 [this, id] { Deliver(id, Notification::Command); });
+        button->installEventFilter(m_mnemonics);
     } else if (auto* list = qobject_cast<ListBox*>(widget)) {
+        list->onTyped = [this, id](const QString& text) { DeliverChar(id, text); };
         if (control.style & kNotify) {
             connect(list, &QListWidget::itemSelectionChanged, this,
                     [this, id] { Deliver(id, Notification::SelectionChanged); });
@@ -638,6 +641,13 @@ bool DialogWindow::Deliver(int id, Notification what) {
     return handled;
 }
 
+void DialogWindow::DeliverChar(int id, const QString& text) {
+    if (m_programChange > 0 || m_endRequested || m_platform.Working())
+        return;
+    const std::string character = text.toStdString();
+    Invoke([&] { m_dialog.DispatchChar(id, character); });
+}
+
 void DialogWindow::ApplyPendingTexts() {
     for (auto* edit : m_client->findChildren<ListingView*>(Qt::FindDirectChildrenOnly)) {
         ProgramChange change(*this);
@@ -680,7 +690,18 @@ void DialogWindow::PaintMinimized(const std::function<void(Painter&)>& draw, int
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const DialogKeys* keys = FindDialogKeys(m_template.id);
+    if (plain && keys && !keys->enterAndEscapeEnd && (enter || event->key() == Qt::Key_Escape)) {
+        // Enter on a check box or radio button is its click, as Space is; anywhere
+        // else the two keys do nothing here (a focused push button takes Enter itself).
+        auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+        if (enter && button && button->isCheckable())
+            button->click();
+        event->accept();
+        return;
+    }
+    if (plain && enter) {
         // A focused push button takes Enter itself; anywhere else it is command 1.
         Deliver(kIdOk, Notification::Command);
         event->accept();
@@ -750,6 +771,21 @@ bool DialogWindow::event(QEvent* event) {
         return true;
     }
     return QDialog::event(event);
+}
+
+bool ImmediateMnemonics::eventFilter(QObject* watched, QEvent* event) {
+    // A button's Alt letter clicks it at once and leaves the focus where it is. Qt would
+    // move the focus onto a check box or radio button and report the click a tenth of a
+    // second later, after keys typed in the meantime: Alt+P then Ctrl+Return would
+    // store the assessment chosen before.
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (event->type() == QEvent::Shortcut && button &&
+        !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        if (button->isEnabled())
+            button->click();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {

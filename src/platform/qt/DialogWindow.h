@@ -23,6 +23,16 @@ namespace quillet {
 
 class QtPlatform;
 
+// Makes the Alt letter of each button it watches click the button at once.
+class ImmediateMnemonics : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
 // The window of one modal run of a dialog: real widgets built from the dialog's
 // template, each named "ctl<id>", that pass the user's actions to the dialog's routing
 // table and nothing else.
@@ -50,6 +60,8 @@ public:
     void Invoke(const std::function<void()>& handler);
     // Delivers a user event; returns whether the routing table took it.
     bool Deliver(int id, Notification what);
+    // Delivers a character the user typed into list box id.
+    void DeliverChar(int id, const QString& text);
     bool InHandler() const { return m_handlerDepth > 0; }
 
     // While a ProgramChange lives, the window's controls report nothing.
@@ -139,6 +151,7 @@ private:
     };
     std::map<QWidget*, std::vector<BoundKey>> m_controlKeys;
     QMenu* m_systemMenu = nullptr;
+    ImmediateMnemonics* m_mnemonics = nullptr;
     int m_programChange = 0;
     int m_handlerDepth = 0;
     bool m_running = false;
