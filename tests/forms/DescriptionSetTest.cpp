@@ -277,11 +277,13 @@ TEST_F(DescriptionSetCommands, OnlyADescriptionFileIsOpened) {
     EXPECT_EQ(state.dscPath, dsc.string());
     EXPECT_EQ(Entries(ids::kDescriptionList), Strings{"000"});
 
-    // An empty file holds nothing to lose: it becomes a description file of free slots.
+    // An empty file holds nothing to lose: it becomes a description file of free slots,
+    // once the user agrees to drop what is composed.
     test::WriteFileBytes(dir / "empty.dsc", "");
     platform.QueueFileChoice((dir / "empty.dsc").string());
+    platform.QueueAnswer(Answer::Ok);
     platform.Command(ids::kOpenDescription);
-    EXPECT_EQ(NewMessages(), Strings{});
+    EXPECT_EQ(NewMessages(), Strings{messages::kOpenSetWithUnstoredDescription});
     EXPECT_EQ(state.dscPath, (dir / "empty.dsc").string());
     EXPECT_EQ(FileBytes(dir / "empty.dsc"), test::EmptyDescriptionBytes());
 }
