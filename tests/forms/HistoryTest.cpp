@@ -580,8 +580,9 @@ TEST_F(History, BackupsKeepWithinTheirBoundOfDiskAndTheMenuSaysStepsWentForIt) {
     EXPECT_EQ(Differences(states[1]), "");
     ExpectMenu("", steps::kDeleteLine);
 
-    // A new set, a new history: nothing was let go of it.
-    OpenSet();
+    // Another set, a new history: nothing was let go of it.
+    platform.QueueFileChoice((dir / "other.dsc").string());
+    platform.Command(ids::kOpenDescription);
     EXPECT_FALSE(Item(ids::kStepsLetGo).shown);
 }
 
