@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -128,10 +129,17 @@ CrashCase Make(const RewriteCase& rc) {
             findings.push_back("after the next run the set holds " + Describe(after));
         if (rc.secondName && ReadWholeFile(folder + "/shared.trn") != after)
             findings.push_back("after the next run the second name holds other bytes");
+        // The next run's Open removed what the killed one left, and it left nothing
+        // itself but the scratch file, emptied.
+        const std::set<std::string> expected = {"run1.dsc",      "run1.trn",     "run1.exp",
+                                                "shared.trn",    "steps.qdrive", "next.qdrive",
+                                                kScratchFileName};
         for (const auto& entry : fs::directory_iterator(folder))
-            if (IsRewriteJournalName(entry.path().filename().string()))
+            if (expected.count(entry.path().filename().string()) == 0)
                 findings.push_back("left behind after the next run: " +
                                    entry.path().filename().string());
+        if (ReadWholeFile(folder + "/" + kScratchFileName) != "")
+            findings.push_back("the scratch file keeps a copy of the set");
     };
     return c;
 }
