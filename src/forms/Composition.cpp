@@ -246,7 +246,7 @@ bool VormexDlg::Complete() {
             // The record goes after the last whole one: what a stopped program left at
             // the end goes first, before the history notes where the record lands.
             if (!stored::MendSet(GetPlatform(), path, true, FileLock::kWait))
-                return;
+                return false;
             const FileStamp before = StampOf(path);
             PendingChange change = history.BeforeAppend(path, kRecordSize);
             const IoStatus status = AppendExperimentRecord(path, record);
