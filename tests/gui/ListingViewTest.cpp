@@ -420,6 +420,19 @@ private slots:
         QVERIFY(offered);
         QCOMPARE(QApplication::clipboard()->text(), three);
 
+        // Another program writes over a line the listing has drawn, the file's size
+        // unchanged: the listing shows the new line, never the one it kept.
+        QCOMPARE(listing.LineText(500003), LineOf(500003));
+        {
+            std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(std::streamoff{500003} * kRecordSize);
+            const ExperimentRecord record = test::MakeRecord({"042"}, kNegative);
+            file.write(reinterpret_cast<const char*>(&record), sizeof record);
+        }
+        QVERIFY(QTest::qWaitFor(
+            [&] { return listing.LineText(500003) == QStringLiteral("500004)   042,  NEGATIVE"); },
+            1000));
+
         // Another program appends, and then puts a set of its own in the file's place:
         // the listing shows each within a second.
         {
