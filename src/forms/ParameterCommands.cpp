@@ -127,8 +127,8 @@ void VormexDlg::OnDeleteAllParameters() {
     // Only the parameters the list shows are deleted: a file another program changed
     // since is left as it is.
     int changedSlot = -1;
-    const IoStatus status = CreateEmptyDescriptionFile(m_state.dscPath, change.backup,
-                                                       &m_state.parameters, &changedSlot);
+    const IoStatus status = CreateEmptyDescriptionFile(
+        m_state.dscPath, change.backup, &m_state.parameters, &changedSlot, &change.note);
     change.rewritten = status == IoStatus::Ok;
     steps::Record(GetPlatform(), m_state.history, steps::kDeleteAllParameters, {std::move(change)});
     if (status == IoStatus::Changed)

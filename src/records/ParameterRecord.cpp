@@ -98,7 +98,8 @@ ParameterRecord FreeSlot(int k) {
 }
 
 IoStatus CreateEmptyDescriptionFile(const std::string& dscPath, const std::string& keepOldAs,
-                                    const ParameterTable* expected, int* changedSlot) {
+                                    const ParameterTable* expected, int* changedSlot,
+                                    WriteNote* note) {
     std::array<ParameterRecord, kParameterSlots> slots;
     for (int k = 0; k < kParameterSlots; ++k)
         slots[static_cast<std::size_t>(k)] = FreeSlot(k);
@@ -119,8 +120,8 @@ IoStatus CreateEmptyDescriptionFile(const std::string& dscPath, const std::strin
     if (file.Size() > 0) {
         // Parameters stored before stay whole until the new file is complete.
         file.Close();
-        return ReplaceFileContent(dscPath, writeSlots, {}, keepOldAs) ? IoStatus::Ok
-                                                                      : IoStatus::WriteFailed;
+        return ReplaceFileContent(dscPath, writeSlots, {}, keepOldAs, note) ? IoStatus::Ok
+                                                                            : IoStatus::WriteFailed;
     }
     const bool written = file.Seek(0) && writeSlots(file) && file.Sync();
     const bool closed = file.Close();

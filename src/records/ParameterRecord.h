@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileRestore.h"
 #include "Unset.h"
 
 #include <array>
@@ -60,10 +61,11 @@ ParameterRecord FreeSlot(int k);
 // ReplaceFileContent). With expected (the slots as the caller read them), the file is
 // rewritten only while every slot still holds those bytes; otherwise the result is
 // Changed, nothing is written, and changedSlot (when given) is the first slot that
-// differs. An empty file or a device is taken as it is: nothing it holds is lost.
+// differs. An empty file or a device is taken as it is: nothing it holds is lost. note,
+// when given, receives what a rewrite noted (see ReplaceFileContent).
 IoStatus CreateEmptyDescriptionFile(const std::string& dscPath, const std::string& keepOldAs = {},
                                     const ParameterTable* expected = nullptr,
-                                    int* changedSlot = nullptr);
+                                    int* changedSlot = nullptr, WriteNote* note = nullptr);
 
 // What is at a path chosen as a description file. Only a Description is opened as it is;
 // Missing and Empty are made a description file of 100 free slots; anything else is
