@@ -187,6 +187,8 @@ TEST_F(DescriptionSetCommands, ConfirmedChoiceResetsTheStateOfThePreviousSet) {
 TEST_F(DescriptionSetCommands, NothingComposedIsDroppedWithoutAQuestion) {
     WriteRecords(exp, {MakeRecord({"000"}), MakeRecord({"011"})});
     OpenSetIn(ids::kRecognition);
+    Pick(2, 3);
+    platform.Click(ids::kComplete); // a step of the set's history
     SelectLine(1);
     Pick(0, 1); // the opened line changed: 001,011
     const Strings composed = Entries(ids::kDescriptionList);
@@ -200,6 +202,7 @@ TEST_F(DescriptionSetCommands, NothingComposedIsDroppedWithoutAQuestion) {
         EXPECT_EQ(state.dscPath, dsc.string());
         EXPECT_EQ(state.title, title);
         EXPECT_FALSE(fs::exists(dir / "other.dsc"));
+        EXPECT_EQ(platform.MenuItemOf(form, ids::kUndo).text, "Undo Complete");
     };
     for (const int command : {ids::kNewDescription, ids::kOpenDescription}) {
         SCOPED_TRACE(command);
@@ -225,7 +228,9 @@ TEST_F(DescriptionSetCommands, NothingComposedIsDroppedWithoutAQuestion) {
     EXPECT_EQ(state.dscPath, (dir / "other.dsc").string());
     EXPECT_EQ(Entries(ids::kDescriptionList), Strings{});
     EXPECT_EQ(state.selectedLine, UNSET);
-    EXPECT_EQ(FileBytes(exp), test::RecordsBytes({MakeRecord({"000"}), MakeRecord({"011"})}));
+    EXPECT_EQ(FileBytes(exp),
+              test::RecordsBytes({MakeRecord({"000"}), MakeRecord({"011"}), MakeRecord({"023"})}));
+    EXPECT_FALSE(platform.MenuItemOf(form, ids::kUndo).enabled);
 }
 
 TEST_F(DescriptionSetCommands, ExperimentFileIsRefusedAsTheDescriptionFile) {

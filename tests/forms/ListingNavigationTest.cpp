@@ -133,10 +133,25 @@ TEST_F(ListingNavigation, DoubleClickOpensTheLineWhereSelectLineIsOffered) {
     EXPECT_EQ(ListingControl().markedLine, 2);
     EXPECT_EQ(state.listingFocused, 0);
 
+    // Return in the listing opens the caret's line the same way, as often as pressed;
+    // over a changed description it asks first, and Cancel keeps the description.
+    platform.Caret(ids::kListing, LineStart(1));
+    platform.Command(ids::kOpenCaretLine);
+    platform.Command(ids::kOpenCaretLine);
+    EXPECT_EQ(Number(), "2");
+    Pick(0, 0);
+    const Strings changed = Entries(ids::kDescriptionList);
+    platform.QueueAnswer(Answer::Cancel);
+    platform.Command(ids::kOpenCaretLine);
+    EXPECT_EQ(NewMessages(), Strings{messages::kOpenLineWithUnstoredDescription});
+    EXPECT_EQ(Entries(ids::kDescriptionList), changed);
+    EXPECT_EQ(ListingControl().markedLine, 1);
+
     // Without Training or Recognition there is no Select Line, and nothing opens.
     platform.Click(ids::kRecognition);
     platform.DoubleClick(ids::kListing, 0);
-    EXPECT_EQ(Number(), "3");
+    platform.Command(ids::kOpenCaretLine);
+    EXPECT_EQ(Number(), "2");
     EXPECT_TRUE(NewMessages().empty());
 }
 

@@ -154,8 +154,157 @@ private:
         QCOMPARE(FocusName(), QStringLiteral("ctl1001"));
     }
 
+    // A set of three parameters: Colour (Yes/No), Size (0 to 100 in 4) and Pressure
+    // (-5 to 5 in 4, whose values read "-5.00", "-2.50", "0.00" and "2.50"), with the
+    // training lines given.
+    void WriteSet(const std::vector<ExperimentRecord>& training) const {
+        test::WriteFileBytes(
+            SetPath("fast.dsc").toStdString(),
+            test::DescriptionFileBytes({test::StoredParameter(0, "Colour", 1, UNSET, UNSET, UNSET),
+                                        test::StoredParameter(1, "Size", UNSET, 4, 0, 100),
+                                        test::StoredParameter(2, "Pressure", UNSET, 4, -5, 5)}));
+        test::WriteFileBytes(SetPath("fast.trn").toStdString(), test::RecordsBytes(training));
+        test::WriteFileBytes(SetPath("fast.exp").toStdString(), std::string());
+    }
+    std::string Training() const { return test::FileBytes(SetPath("fast.trn").toStdString()); }
+
+    // Runs the program with the set open in Training; script runs in the main form's
+    // loop with the name list focused and nothing composed. Whatever the script leaves
+    // composed goes at the end.
+    void RunInTraining(const std::function<void(QWidget*)>& script) {
+        gui::RunProgram(
+            30s,
+            [&](QtPlatform& platform, QWidget* main) {
+                QVERIFY(QTest::qWaitForWindowActive(main));
+                platform.SetNextFileName(SetPath("fast.dsc"));
+                Press(Qt::Key_O, Qt::ControlModifier);
+                Press(Qt::Key_G, Qt::AltModifier);
+                QVERIFY(IsChecked(main, 1002));
+                QVERIFY(TabTo(main, 1001));
+                script(main);
+            },
+            [](QtPlatform& platform, QWidget*) { platform.SetNextAnswer(Answer::Ok); });
+    }
+
+    // Sends the keys one after the other with no delay, as a practised typist's burst
+    // reaches the program.
+    static void Burst(const QList<QKeyCombination>& keys) { PressAll(keys); }
+
 private slots:
     void initTestCase() { QVERIFY(m_folder.isValid()); }
+
+    // Keys sent with no delay are taken one by one, in order: digits in the value list
+    // never run together, a symbol takes the value whose symbol it is (never an entry
+    // whose number text begins with it), and Alt+P right before Ctrl+Return stores the
+    // assessment just chosen.
+    void fastKeysStoreWhatWasTyped() {
+        WriteSet({});
+        RunInTraining([&](QWidget* main) {
+            // Home and Return go to Colour's values; 1, 3 and 0 there take NO, Size's
+            // 75.00 and Pressure's 0.00 (not "2    0.00" after "0" in the text).
+            Burst({Qt::Key_Home, Qt::Key_Return, Qt::Key_1, Qt::Key_3, Qt::Key_0,
+                   QKeyCombination(Qt::AltModifier, Qt::Key_N),
+                   QKeyCombination(Qt::ControlModifier, Qt::Key_Return)});
+            QCOMPARE(Training(),
+                     test::RecordsBytes({test::MakeRecord({"001", "013", "020"}, kNegative)}));
+            // The previous description was negative: Alt+P then Ctrl+Return at once.
+            Burst({Qt::Key_0, Qt::Key_2, Qt::Key_3, QKeyCombination(Qt::AltModifier, Qt::Key_P),
+                   QKeyCombination(Qt::ControlModifier, Qt::Key_Return)});
+            QCOMPARE(Training(),
+                     test::RecordsBytes({test::MakeRecord({"001", "013", "020"}, kNegative),
+                                         test::MakeRecord({"000", "012", "023"}, kPositive)}));
+            QVERIFY(IsChecked(main, 1018));
+            QCOMPARE(FocusName(), QStringLiteral("ctl1001"));
+            QCOMPARE(List(main, 1001)->currentRow(), 0);
+        });
+    }
+
+    // One key per value: a description of three parameters is stored in five keys (three
+    // symbols, the assessment, the store), and so is the next, from the first parameter
+    // that Ctrl+Return puts back.
+    void threeParametersInFiveKeys() {
+        WriteSet({});
+        RunInTraining([&](QWidget* main) {
+            Press(Qt::Key_Home); // the first parameter, before the first description only
+            const struct {
+                QList<QKeyCombination> keys;
+                ExperimentRecord stored;
+            } descriptions[] = {
+                {{Qt::Key_1, Qt::Key_2, Qt::Key_3, QKeyCombination(Qt::AltModifier, Qt::Key_P),
+                  QKeyCombination(Qt::ControlModifier, Qt::Key_Return)},
+                 test::MakeRecord({"001", "012", "023"}, kPositive)},
+                {{Qt::Key_0, Qt::Key_0, Qt::Key_1, QKeyCombination(Qt::AltModifier, Qt::Key_N),
+                  QKeyCombination(Qt::ControlModifier, Qt::Key_Return)},
+                 test::MakeRecord({"000", "010", "021"}, kNegative)},
+            };
+            std::vector<ExperimentRecord> stored;
+            for (const auto& description : descriptions) {
+                QVERIFY(description.keys.size() <= 5);
+                Burst(description.keys);
+                stored.push_back(description.stored);
+                QCOMPARE(Training(), test::RecordsBytes(stored));
+            }
+            QVERIFY(main->isVisible());
+        });
+    }
+
+    // Enter in the listing opens the caret's line, Enter on a check box clicks it, and
+    // Escape, also one meant for a dialog that has just closed, does nothing: the window
+    // stays with its mode, its description, its set and its history.
+    void noKeyClosesTheWindow() {
+        WriteSet({test::MakeRecord({"000", "011"}, kPositive),
+                  test::MakeRecord({"001", "013"}, kNegative)});
+        const std::string stored = Training();
+        RunInTraining([&](QWidget* main) {
+            auto* listing = Find<ListingView>(main, "ctl1033");
+            QVERIFY(TabTo(main, 1033));
+            Burst({QKeyCombination(Qt::ControlModifier, Qt::Key_Home), Qt::Key_Down, Qt::Key_Return,
+                   Qt::Key_Escape, Qt::Key_Return});
+            QCOMPARE(Rows(List(main, 1011)).join('|'), QStringLiteral("001|013|NEGATIVE"));
+            QCOMPARE(listing->MarkedLine(), 1);
+            // The file dialog is closed by Escape; the Escape after it is the window's.
+            PressInto("fileDialog", Qt::Key_O, Qt::ControlModifier,
+                      [](QWidget*) { Press(Qt::Key_Escape); });
+            Press(Qt::Key_Escape);
+            QCOMPARE(Rows(List(main, 1011)).join('|'), QStringLiteral("001|013|NEGATIVE"));
+            QCOMPARE(listing->MarkedLine(), 1);
+            // Return on the Recognition box switches to the recognition set.
+            QVERIFY(TabTo(main, 1015));
+            Press(Qt::Key_Return);
+            QVERIFY(IsChecked(main, 1015));
+            QVERIFY(!IsChecked(main, 1002));
+            Press(Qt::Key_Escape);
+            QVERIFY(main->isVisible());
+            QCOMPARE(Training(), stored);
+        });
+    }
+
+    // A description composed from the keyboard survives a cancelled Open and a Select
+    // Line answered Cancel; OK at the question opens the line.
+    void composedWorkIsKeptUntilTheUserAgrees() {
+        WriteSet({test::MakeRecord({"000", "011"}, kPositive)});
+        const std::string stored = Training();
+        RunInTraining([&](QWidget* main) {
+            Press(Qt::Key_Home);
+            Burst({Qt::Key_1, Qt::Key_2});
+            const QString composed = Rows(List(main, 1011)).join('|');
+            QCOMPARE(composed, QStringLiteral("001|012"));
+            PressInto("fileDialog", Qt::Key_O, Qt::ControlModifier,
+                      [](QWidget*) { Press(Qt::Key_Escape); });
+            QCOMPARE(Rows(List(main, 1011)).join('|'), composed);
+
+            QVERIFY(TabTo(main, 1033));
+            const QString question = QString::fromUtf8(
+                "The description you are composing is not stored. Open another line anyway?");
+            gui::AnswerMessage(QMessageBox::Cancel, question);
+            Press(Qt::Key_Return);
+            QCOMPARE(Rows(List(main, 1011)).join('|'), composed);
+            gui::AnswerMessage(QMessageBox::Ok, question);
+            Press(Qt::Key_S, Qt::AltModifier);
+            QCOMPARE(Rows(List(main, 1011)).join('|'), QStringLiteral("000|011|POSITIVE"));
+            QCOMPARE(Training(), stored);
+        });
+    }
 
     void wholeRoadWithKeysAlone() {
         const QString dsc = SetPath("keys.dsc");
