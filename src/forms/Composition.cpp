@@ -244,13 +244,17 @@ bool VormexDlg::Complete() {
     if (m_state.selectedLine == UNSET) {
         if (m_state.completedCount != kept) {
             // The record goes after the last whole one: what a stopped program left at
-            // the end goes first, before the history notes where the record lands.
-            if (!stored::MendSet(GetPlatform(), path, true, FileLock::kWait))
+            // the end goes first, before the history notes where the record lands. While
+            // another program holds the file, the append waits and mends it itself.
+            if (!stored::MendSet(GetPlatform(), path, true, std::chrono::milliseconds(0)))
                 return false;
             const FileStamp before = StampOf(path);
             PendingChange change = history.BeforeAppend(path, kRecordSize);
-            const IoStatus status = AppendExperimentRecord(path, record);
+            SetRecovery recovery;
+            const IoStatus status = AppendExperimentRecord(path, record, &recovery);
             steps::Record(GetPlatform(), history, steps::kComplete, {std::move(change)});
+            if (!stored::TellRecovery(GetPlatform(), path, recovery))
+                return false;
             if (status != IoStatus::Ok) {
                 Message(messages::NotWritten(status, path));
                 return false;

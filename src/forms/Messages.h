@@ -135,8 +135,8 @@ inline std::string ImportUndone(const std::string& path) {
 }
 inline std::string CutOffRemoved(const std::string& path, long long bytes) {
     return "The file " + path + " ended in " + std::to_string(bytes) +
-           " bytes of a description that was cut off. They were removed before the new "
-           "description was stored.";
+           " bytes of a description that was cut off. They were removed, so that what is "
+           "stored next is a whole description.";
 }
 inline std::string JournalUnreadable(const std::string& path, const std::string& journal) {
     return "The file " + journal + " beside " + path +

@@ -113,6 +113,15 @@ SummaryContent MakeSummaryContent(const std::string& dscPath, const SetReport& r
                 "The " + std::string(set == StoredSet::Training ? "training" : "recognition") +
                 " set ends in a cut-off record of " +
                 Counted(counts.strayBytes, "byte.", "bytes."));
+    for (const auto& [set, counts] : {std::pair{StoredSet::Training, report.training},
+                                      std::pair{StoredSet::Recognition, report.recognition}})
+        if (counts.importUnfinished)
+            content.counts.push_back(
+                "An import into the " +
+                std::string(set == StoredSet::Training ? "training" : "recognition") +
+                " set is under way or was stopped: the " +
+                Counted(counts.unfinishedBytes, "byte", "bytes") +
+                " it has added are not counted.");
     content.counts.push_back(
         report.Clean() ? "Nothing to fix: no conflicts, damaged records or stale codes."
                        : Counted(report.conflicts.total, "conflict", "conflicts") + ", " +

@@ -23,7 +23,10 @@ bool MendSet(Platform& platform, const std::string& path, bool cutStrayTail,
              std::chrono::milliseconds wait) {
     if (path.empty())
         return true;
-    const SetRecovery recovery = RecoverSet(path, cutStrayTail, wait);
+    return TellRecovery(platform, path, RecoverSet(path, cutStrayTail, wait));
+}
+
+bool TellRecovery(Platform& platform, const std::string& path, const SetRecovery& recovery) {
     if (recovery.importUndone)
         platform.MessageBox(messages::ImportUndone(path), Buttons::Ok);
     if (recovery.strayBytesRemoved > 0)

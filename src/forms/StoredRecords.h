@@ -39,5 +39,8 @@ DeleteResult DeleteShowingProgress(Platform& platform, Dialog& form, const std::
 // file must not be written (its journal cannot be read; the user is told).
 bool MendSet(Platform& platform, const std::string& path, bool cutStrayTail,
              std::chrono::milliseconds wait);
+// Tells the user what was mended at the set file at path (see MendSet); false when the
+// file must not be written.
+bool TellRecovery(Platform& platform, const std::string& path, const SetRecovery& recovery);
 
 } // namespace quillet::stored

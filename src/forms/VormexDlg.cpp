@@ -306,7 +306,7 @@ void VormexDlg::TakeBack(bool undo) {
     History& history = m_state.history;
     // What a stopped program left at the set changed it: the history then says so.
     if (history.CanUndo() || history.CanRedo())
-        stored::MendSet(GetPlatform(), m_state.currentPath, true, FileLock::kWait);
+        stored::MendSet(GetPlatform(), m_state.currentPath, true, std::chrono::milliseconds(0));
     const History::Outcome outcome = undo ? history.Undo() : history.Redo();
     switch (outcome.kind) {
     case History::Outcome::Kind::Nothing:

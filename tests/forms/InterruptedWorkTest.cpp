@@ -51,6 +51,15 @@ TEST_F(InterruptedWork, CompleteCutsACutOffRecordAndStoresAfterTheLastWholeOne) 
     platform.Command(ids::kUndo);
     EXPECT_EQ(NewMessages(), Strings{});
     EXPECT_EQ(fs::file_size(trn), 1200u);
+
+    // Bytes a stopped program left after the history wrote the file: Redo cuts them and
+    // then finds the file changed, so nothing is written after them.
+    test::WriteFileBytes(trn, FileBytes(trn) + std::string(100, '\x01'));
+    platform.Command(ids::kRedo);
+    EXPECT_EQ(NewMessages(), (Strings{messages::CutOffRemoved(state.currentPath, 100),
+                                      messages::ChangedSince(state.currentPath, false)}));
+    EXPECT_EQ(fs::file_size(trn), 1200u);
+    ExpectStored(ReadRecords(trn)[0], {"001"}, kPositive);
 }
 
 TEST_F(InterruptedWork, OpenTakesBackAStoppedImportAndTellsTheUser) {

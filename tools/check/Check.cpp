@@ -332,8 +332,12 @@ give it (and of those the positive and the negative ones) and the recognition
 descriptions that give it. Each list shows its first 20 items, then how many more
 there are.
 
-Exit status: 0 when the set is clean, 1 when it has conflicts, damaged records or
-stale codes, 2 for wrong usage or a file that cannot be read.
+The records of an import under way or interrupted (a journal lies beside the set file)
+are not read; the report says how many bytes it has added, and the next program that
+writes the set takes an interrupted one back. Only regular files are read.
+
+Exit status: 0 when the set is clean, 1 when it has conflicts, damaged records, stale
+codes or an unfinished import, 2 for wrong usage or a file that cannot be read.
 )";
 }
 

@@ -115,7 +115,9 @@ of their slots, and for a training set a last column "assessment".
 A parameter without a value in a description is an empty cell (CSV) or "?" (ARFF).
 Codes that do not fit the description file, and records of a training set with
 neither a positive nor a negative assessment, are reported on the standard error
-with the record's number (the first record is 1) and left empty in the table.
+with the record's number (the first record is 1) and left empty in the table. The
+records of an import under way or interrupted are left out, with a note. Only regular
+files are read, and FILE is never one of the set's files.
 
 Exit status: 0 when every record was written whole, 1 when something was reported
 and left out, 2 for wrong usage or a file that could not be read or written.

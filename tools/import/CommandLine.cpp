@@ -172,6 +172,12 @@ column and the cell; the first 20 are told (--errors), the rest counted. The tab
 may begin with a UTF-8 byte-order mark, end its lines with CR LF or LF, quote its
 cells, and separate them with semicolons or tabs instead of commas.
 
+The rows are added under the set's lock, after a cut-off description at the end of
+the set is removed (told on the standard error). An import that is killed is taken
+back by the next program that writes the set: a journal beside it notes its size until
+every row is on the disk. Only regular files are read; a row longer than 16 MiB or a
+cell longer than 1 MiB is refused, and an error quotes at most 60 characters of a cell.
+
 Exit status: 0 when every row was added (or, with --dry-run, can be), 1 when errors
 were reported, 2 for wrong usage or a file that could not be read or written.
 )";
