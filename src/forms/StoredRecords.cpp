@@ -1,6 +1,7 @@
 #include "forms/StoredRecords.h"
 
 #include "forms/Messages.h"
+#include "records/RewriteJournal.h"
 
 #include <filesystem>
 #include <system_error>
@@ -23,6 +24,18 @@ bool MendSet(Platform& platform, const std::string& path, bool cutStrayTail,
              std::chrono::milliseconds wait) {
     if (path.empty())
         return true;
+    // A rewrite in place that a stopped program left half done is finished first.
+    switch (RecoverRewrite(path, wait)) {
+    case RewriteRecovery::Finished:
+        platform.MessageBox(messages::RewriteFinished(path), Buttons::Ok);
+        break;
+    case RewriteRecovery::Failed:
+        platform.MessageBox(messages::RewriteNotFinished(path), Buttons::Ok);
+        return false;
+    case RewriteRecovery::Busy:
+    case RewriteRecovery::None:
+        break;
+    }
     return TellRecovery(platform, path, RecoverSet(path, cutStrayTail, wait));
 }
 

@@ -32,8 +32,9 @@ DeleteResult DeleteShowingProgress(Platform& platform, Dialog& form, const std::
                                    const ExperimentRecord* opened = nullptr,
                                    const std::string& keepOldAs = {}, WriteNote* note = nullptr);
 
-// Before a command reads or writes the set file at path: takes back what a program
-// stopped part-way left at it (RecoverSet) and tells the user what was mended. With
+// Before a command reads or writes the set file at path: finishes a rewrite and takes
+// back an import that a program stopped part-way left at it (RecoverRewrite,
+// RecoverSet) and tells the user what was mended. With
 // cutStrayTail, as before an append, a cut-off record at the end goes too. A program
 // that holds the file for longer than wait is at work and left to it. False when the
 // file must not be written (its journal cannot be read; the user is told).

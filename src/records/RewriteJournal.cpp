@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -118,12 +119,15 @@ std::vector<fs::path> StagedJournals(const std::string& path) {
 }
 } // namespace
 
-RewriteRecovery RecoverRewrite(const std::string& path) {
+namespace {
+// RecoverRewrite, waiting for the lock as long as wait says, or as FileLock waits by
+// default when it says nothing.
+RewriteRecovery Recover(const std::string& path, std::optional<std::chrono::milliseconds> wait) {
     const std::vector<fs::path> staged = StagedJournals(path);
     if (staged.empty() && !HasRewriteJournal(path))
         return RewriteRecovery::None;
     FileLock lock;
-    switch (lock.Acquire(path, false)) {
+    switch (wait ? lock.Acquire(path, false, *wait) : lock.Acquire(path, false)) {
     case FileLock::Status::Locked:
         break;
     case FileLock::Status::Busy:
@@ -140,6 +144,15 @@ RewriteRecovery RecoverRewrite(const std::string& path) {
             ::unlink(leftover.c_str());
     }
     return lock.FinishedRewrite() ? RewriteRecovery::Finished : RewriteRecovery::None;
+}
+} // namespace
+
+RewriteRecovery RecoverRewrite(const std::string& path) {
+    return Recover(path, std::nullopt);
+}
+
+RewriteRecovery RecoverRewrite(const std::string& path, std::chrono::milliseconds wait) {
+    return Recover(path, wait);
 }
 
 bool RewriteInPlace(const std::string& path, const std::function<bool(File&)>& write) {

@@ -16,6 +16,7 @@
 // (".run1.exp.quillet-rewrite.XXXXXX"), synced and renamed into place: it is there whole
 // or not at all.
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -59,5 +60,7 @@ bool HasRewriteJournal(const std::string& path);
 // which finishes the rewrite) and removes the journals left half made. None when there
 // was nothing to do.
 RewriteRecovery RecoverRewrite(const std::string& path);
+// The same, waiting up to wait for a lock another program holds (Busy after that).
+RewriteRecovery RecoverRewrite(const std::string& path, std::chrono::milliseconds wait);
 
 } // namespace quillet

@@ -110,8 +110,8 @@ TEST_F(DescriptionSetCommands, OpenCreatesTheMissingFilesOfANewSet) {
 }
 
 // A set file whose rewrite in place a stopped program left half done (a set with a
-// second name) is made whole before Open reads it, and the user is told.
-TEST_F(DescriptionSetCommands, OpenFinishesARewriteAStoppedProgramLeftHalfDone) {
+// second name) is made whole before Open or the listing reads it, and the user is told.
+TEST_F(DescriptionSetCommands, OpenAndTheListingFinishARewriteAStoppedProgramLeftHalfDone) {
     const auto kept = MakeRecord({"001"});
     WriteRecords(exp, {MakeRecord({"000"}), kept, MakeRecord({"002"})});
     ASSERT_EQ(::link(exp.c_str(), (dir / "shared.exp").c_str()), 0);
@@ -124,6 +124,15 @@ TEST_F(DescriptionSetCommands, OpenFinishesARewriteAStoppedProgramLeftHalfDone) 
     EXPECT_EQ(FileBytes(dir / "shared.exp"), test::RecordsBytes({kept}));
     EXPECT_FALSE(HasRewriteJournal(exp.string()));
     EXPECT_EQ(Listing(), "1)   001,\r\n");
+
+    // A program stopped while the window is open: the next listing finishes its work.
+    const auto other = MakeRecord({"002"});
+    ASSERT_TRUE(test::LeaveStoppedRewrite(exp.string(), test::RecordsBytes({other})));
+    platform.Click(ids::kRecognition);
+    platform.Click(ids::kRecognition);
+    EXPECT_EQ(NewMessages(), Strings{messages::RewriteFinished(exp.string())});
+    EXPECT_EQ(FileBytes(dir / "shared.exp"), test::RecordsBytes({other}));
+    EXPECT_EQ(Listing(), "1)   002,\r\n");
 }
 
 TEST_F(DescriptionSetCommands, NewOnAnExistingSetRewritesNothing) {
