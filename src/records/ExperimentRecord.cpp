@@ -431,8 +431,11 @@ DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::s
     FileLock scratchLock;
     // The scratch file is emptied and filled with the set's records: a link to any
     // file (the set itself, the folder's other set) would empty that file instead.
-    bool notOwnFile = false;
-    const FileLock::Status scratchStatus = scratchLock.AcquireOwnFile(scratchPath, notOwnFile);
+    // The set file itself under that name is held already: its lock is never waited for.
+    bool notOwnFile = setLock.Names(scratchPath);
+    const FileLock::Status scratchStatus =
+        notOwnFile ? FileLock::Status::OpenFailed
+                   : scratchLock.AcquireOwnFile(scratchPath, notOwnFile);
     if (scratchStatus == FileLock::Status::Busy) {
         result.outcome = DeleteResult::Outcome::Busy;
         std::error_code error;
