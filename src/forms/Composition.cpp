@@ -105,9 +105,12 @@ void VormexDlg::OnCharTyped(int id, const std::string& character) {
 }
 
 void VormexDlg::TakeTypedValue(int v) {
+    // The key is meant for the parameter the name list shows selected, and only for it.
     const int p = m_state.selectedParameter;
+    const int shown = ListSelection(ids::kNameList);
     if (p < 0 || p >= kParameterSlots ||
-        IsFreeSlot(m_state.parameters[static_cast<std::size_t>(p)])) {
+        IsFreeSlot(m_state.parameters[static_cast<std::size_t>(p)]) || shown < 0 ||
+        LabelIndex(ListText(ids::kNameList, shown)) != p) {
         Message(messages::kNoParameterName);
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "ComposeFixture.h"
 
+#include "forms/Messages.h"
 #include "forms/SetSummary.h"
 
 namespace quillet::testing {
@@ -99,6 +100,32 @@ TEST_F(SetSummary, LinesThatMayHaveMovedOpenNothingUntilCountedAgain) {
     platform.ActivateSummaryItem(0, 2);
     EXPECT_EQ(state.selectedLine, 1);
     EXPECT_EQ(Number(), "2");
+}
+
+// A line of the summary takes the place of a description that is not stored only
+// after the question, before the mode switches to the line's set; Cancel keeps all.
+TEST_F(SetSummary, ALineActivatedAsksBeforeDroppingWhatIsComposed) {
+    WriteRecords(trn, {MakeRecord({"000"}, kPositive), MakeRecord({"000"}, kPositive)});
+    OpenSetIn(ids::kRecognition);
+    platform.Command(ids::kSetSummary);
+    platform.RunAsideWork();
+    ASSERT_EQ(Items(0),
+              (Strings{"000 POSITIVE, 2 times", "    Training line 1", "    Training line 2"}));
+    Pick(1, 2);
+
+    platform.QueueAnswer(Answer::Cancel);
+    platform.ActivateSummaryItem(0, 2);
+    EXPECT_EQ(NewMessages(), Strings{messages::kOpenLineWithUnstoredDescription});
+    EXPECT_EQ(Entries(ids::kDescriptionList), Strings{"012"});
+    EXPECT_EQ(state.recognitionMode, 1);
+    EXPECT_EQ(state.selectedLine, UNSET);
+
+    platform.QueueAnswer(Answer::Ok);
+    platform.ActivateSummaryItem(0, 2);
+    EXPECT_EQ(NewMessages(), Strings{messages::kOpenLineWithUnstoredDescription});
+    EXPECT_EQ(state.trainingMode, 1);
+    EXPECT_EQ(state.selectedLine, 1);
+    EXPECT_EQ(Entries(ids::kDescriptionList), (Strings{"000", "POSITIVE"}));
 }
 
 TEST_F(SetSummary, FollowsAnotherProgramsChangesAtTheNextRefresh) {
