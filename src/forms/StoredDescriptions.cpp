@@ -178,6 +178,9 @@ void VormexDlg::OnDeleteLine() {
     // Cancel keeps the opened description as it is, with the changes made to it.
     if (Message(messages::kDeleteLineQuestion, Buttons::OkCancel) != Answer::Ok)
         return;
+    // What a stopped import left is taken back (and told) before the history notes the file.
+    if (!stored::MendSet(GetPlatform(), m_state.currentPath, false, std::chrono::milliseconds(0)))
+        return;
     const DeleteResult result = steps::DeleteLine(
         GetPlatform(), *this, m_state.history, steps::kDeleteLine, m_state.currentPath,
         m_state.selectedLine, kScratchFileName, m_state.recordBuffer, OpenedRecord());
@@ -193,6 +196,8 @@ void VormexDlg::OnDeleteAllLines() {
     }
     // Cancel keeps the description being composed, as at Delete Line.
     if (Message(messages::kDeleteAllLinesQuestion, Buttons::OkCancel) != Answer::Ok)
+        return;
+    if (!stored::MendSet(GetPlatform(), m_state.currentPath, false, std::chrono::milliseconds(0)))
         return;
     PendingChange change = m_state.history.BeforeRewrite(m_state.currentPath);
     IoStatus status = IoStatus::Ok;

@@ -88,6 +88,24 @@ TEST_F(InterruptedWork, OpenTakesBackAStoppedImportAndTellsTheUser) {
     EXPECT_EQ(fs::file_size(trn), 1200u);
 }
 
+TEST_F(InterruptedWork, DeleteAllTakesBackAStoppedImportFirstAndUndoBringsBackOnlyTheSet) {
+    WriteRecords(trn, {MakeRecord({"001"}, kPositive), MakeRecord({"000"}, kNegative)});
+    const std::string held = FileBytes(trn);
+    OpenSetIn(ids::kTraining);
+    LeaveStoppedImport(trn, std::string(3000, 'i'));
+    NewMessages();
+    platform.QueueAnswer(Answer::Ok);
+
+    platform.Click(ids::kDeleteAllLines);
+
+    EXPECT_EQ(NewMessages(), (Strings{messages::kDeleteAllLinesQuestion,
+                                      messages::ImportUndone(state.currentPath)}));
+    EXPECT_EQ(fs::file_size(trn), 0u);
+    platform.Command(ids::kUndo);
+    EXPECT_EQ(NewMessages(), Strings{});
+    EXPECT_EQ(FileBytes(trn), held);
+}
+
 TEST_F(InterruptedWork, AJournalThatCannotBeReadKeepsTheSetUnwritten) {
     WriteRecords(trn, {MakeRecord({"001"}, kPositive)});
     OpenSetIn(ids::kTraining);
