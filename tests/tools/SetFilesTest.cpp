@@ -114,6 +114,11 @@ TEST_F(ToolsOnASet, AnEndlessLineOrAHugeCellIsRefusedAndABadCellQuotedShort) {
               std::string::npos)
         << err();
     EXPECT_EQ(FileBytes(trn), stored);
+    // The same when the table is to define a new set: nothing is created.
+    const std::string fresh = folder.PathOf("fresh.dsc");
+    EXPECT_EQ(Run(QUILLET_IMPORT_EXECUTABLE, "--define " + Quote(fresh) + " " + Quote(csv)), 2);
+    EXPECT_NE(err().find("row 3 is longer than 16 MiB"), std::string::npos) << err();
+    EXPECT_FALSE(fs::exists(fresh));
 
     // A bad cell of 100 characters is quoted by its first 60.
     const std::string long_ = std::string(59, 'x') + "\xc3\xa9" + std::string(40, 'z');

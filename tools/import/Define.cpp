@@ -1,6 +1,7 @@
 #include "Define.h"
 
 #include "CsvReader.h"
+#include "common/SetFiles.h"
 
 #include "records/ParameterRecord.h"
 #include "records/SetPaths.h"
@@ -43,8 +44,20 @@ int DefineFromTable(const std::string& dscArgument, const std::string& csvPath,
             return kImportFailed;
         }
 
+    if (const std::string why = NotAFile(csvPath); !why.empty()) {
+        report(table) << why << "\n";
+        return kImportFailed;
+    }
     std::optional<CsvReader> csv(std::in_place);
+    auto tooLong = [&] {
+        report(table) << "row " << csv->Row() << " is longer than "
+                      << (CsvReader::kLongestRow >> 20) << " MiB or has a cell longer than "
+                      << (CsvReader::kLongestCell >> 20) << " MiB; nothing was created\n";
+        return kImportFailed;
+    };
     if (!csv->Open(csvPath)) {
+        if (csv->TooLong())
+            return tooLong();
         report(table) << "cannot be read\n";
         return kImportFailed;
     }
@@ -55,6 +68,8 @@ int DefineFromTable(const std::string& dscArgument, const std::string& csvPath,
     TableDesign plan;
     std::string refusal;
     const bool designed = DesignTable(*csv, design, plan, refusal);
+    if (csv->TooLong())
+        return tooLong();
     for (const std::string& note : plan.notes)
         report(table) << "note: " << note << "\n";
     if (!designed) {
