@@ -16,7 +16,8 @@ namespace quillet {
 namespace {
 
 bool IsAssessmentWord(const std::string& text) {
-    return text == stored::kPositiveWord || text == stored::kNegativeWord;
+    return text == AssessmentListingWord(Assessment::Positive) ||
+           text == AssessmentListingWord(Assessment::Negative);
 }
 
 // Copies a code into a cell: at most three characters and the zero byte, the rest
@@ -164,7 +165,8 @@ namespace {
 // Makes word the description list's one assessment word. Every word goes first:
 // picking a parameter may have added the chosen word next to a reopened line's other.
 void PutAssessmentWord(Platform& platform, Dialog& form, const char* word) {
-    for (const char* any : {stored::kNegativeWord, stored::kPositiveWord}) {
+    for (const char* any : {AssessmentListingWord(Assessment::Negative),
+                            AssessmentListingWord(Assessment::Positive)}) {
         for (int pos; (pos = platform.ListFindPrefix(form, ids::kDescriptionList, -1, any)) >= 0;)
             platform.ListDelete(form, ids::kDescriptionList, pos);
     }
@@ -174,13 +176,13 @@ void PutAssessmentWord(Platform& platform, Dialog& form, const char* word) {
 
 void VormexDlg::OnPositive() {
     m_state.assessmentChoice = kPositive;
-    PutAssessmentWord(GetPlatform(), *this, stored::kPositiveWord);
+    PutAssessmentWord(GetPlatform(), *this, AssessmentListingWord(Assessment::Positive));
     TransferToControls();
 }
 
 void VormexDlg::OnNegative() {
     m_state.assessmentChoice = kNegative;
-    PutAssessmentWord(GetPlatform(), *this, stored::kNegativeWord);
+    PutAssessmentWord(GetPlatform(), *this, AssessmentListingWord(Assessment::Negative));
     TransferToControls();
 }
 

@@ -184,7 +184,8 @@ bool VormexDlg::HoldsUnstoredDescription() {
     for (int i = 0; i < count; ++i)
         entries.push_back(ListText(ids::kDescriptionList, i));
     auto isWord = [](const std::string& entry) {
-        return entry == stored::kPositiveWord || entry == stored::kNegativeWord;
+        return entry == AssessmentListingWord(Assessment::Positive) ||
+               entry == AssessmentListingWord(Assessment::Negative);
     };
     // A new description is stored by Complete only when it has a code: the word alone
     // (which picking a parameter puts back after each Complete) stores nothing.
@@ -204,9 +205,9 @@ bool VormexDlg::HoldsUnstoredDescription() {
         return false;
     const auto word = std::find_if(openedEntries.begin(), openedEntries.end(), isWord);
     const std::string storedWord = word == openedEntries.end() ? "" : *word;
-    const std::string chosenWord = m_state.assessmentChoice == kPositive   ? stored::kPositiveWord
-                                   : m_state.assessmentChoice == kNegative ? stored::kNegativeWord
-                                                                           : storedWord;
+    const Assessment chosen = AssessmentOf(m_state.assessmentChoice);
+    const std::string chosenWord =
+        chosen == Assessment::Missing ? storedWord : AssessmentListingWord(chosen);
     return chosenWord != storedWord;
 }
 

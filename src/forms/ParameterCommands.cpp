@@ -16,9 +16,6 @@ namespace quillet {
 
 namespace {
 
-constexpr const char* kPositiveWord = "POSITIVE";
-constexpr const char* kNegativeWord = "NEGATIVE";
-
 // The slot of the selected parameter, or -1 when no used slot is selected: nothing
 // picked since start-up or the last Delete, or a slot freed since it was picked.
 int SelectedSlot(const AppState& state) {
@@ -65,10 +62,9 @@ void VormexDlg::OnParameterPicked() {
         ListAdd(ids::kValueList, entry);
 
     // The description being composed shows its assessment word once, after its codes.
-    const char* word = m_state.assessmentChoice == kPositive   ? kPositiveWord
-                       : m_state.assessmentChoice == kNegative ? kNegativeWord
-                                                               : nullptr;
-    if (word != nullptr && ListFindPrefix(ids::kDescriptionList, -1, word) < 0)
+    const Assessment chosen = AssessmentOf(m_state.assessmentChoice);
+    const char* word = AssessmentListingWord(chosen);
+    if (chosen != Assessment::Missing && ListFindPrefix(ids::kDescriptionList, -1, word) < 0)
         ListAdd(ids::kDescriptionList, word);
 }
 

@@ -24,14 +24,17 @@ std::string FileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string SetWord(StoredSet set) {
-    return set == StoredSet::Training ? "Training" : "Recognition";
+// "Training" or "Recognition", to begin a line.
+std::string SetWord(SetKind set) {
+    std::string word = SetKindName(set);
+    word[0] = static_cast<char>(word[0] - 'a' + 'A');
+    return word;
 }
 
-SummaryItem LineItem(StoredSet set, std::int64_t line, const std::string& text) {
+SummaryItem LineItem(SetKind set, std::int64_t line, const std::string& text) {
     SummaryItem item;
     item.text = text;
-    item.training = set == StoredSet::Training;
+    item.training = set == SetKind::Training;
     item.line = line;
     return item;
 }
@@ -49,7 +52,7 @@ void AddMore(std::vector<SummaryItem>& items, std::int64_t more, const char* wha
 }
 
 // One item per listed line of a group, after a heading that names the group.
-void AddLines(std::vector<SummaryItem>& items, StoredSet set, const SetReport::Lines& lines,
+void AddLines(std::vector<SummaryItem>& items, SetKind set, const SetReport::Lines& lines,
               const std::string& what) {
     for (std::int64_t line : lines.items)
         items.push_back(
@@ -58,23 +61,11 @@ void AddLines(std::vector<SummaryItem>& items, StoredSet set, const SetReport::L
 }
 
 std::string StaleText(const SetReport& report, const SetReport::StaleCode& stale) {
-    const std::string cell = ParameterLabels[stale.cell];
-    std::string text = SetWord(stale.set) + " line " + std::to_string(stale.line) + ", cell " +
-                       cell + ": " + stale.code + " ";
-    switch (stale.why) {
-    case DecodedCode::Outcome::NotACode:
-        return text + "is not a value code";
-    case DecodedCode::Outcome::WrongLabel:
-        return text + "does not begin with the label " + cell;
-    case DecodedCode::Outcome::FreeSlot:
-        return text + "names no parameter: slot " + cell + " is free";
-    default:
-        break;
-    }
-    for (const SetReport::ParameterCounts& parameter : report.parameters)
-        if (parameter.slot == stale.cell)
-            return text + "names no value of " + parameter.name;
-    return text + "names no value of its parameter";
+    const SetReport::ParameterCounts* parameter = report.ParameterOf(stale.cell);
+    return SetWord(stale.set) + " line " + std::to_string(stale.line) + ", cell " +
+           ParameterLabels[stale.cell] + ": " + stale.code + " " +
+           (parameter == nullptr ? StaleCodeReason(stale.why, stale.cell)
+                                 : StaleCodeReason(stale.why, stale.cell, parameter->name));
 }
 
 } // namespace
@@ -106,22 +97,19 @@ SummaryContent MakeSummaryContent(const std::string& dscPath, const SetReport& r
     content.counts.push_back(training);
     content.counts.push_back("Recognition set: " +
                              Counted(report.recognition.records, "description", "descriptions"));
-    for (const auto& [set, counts] : {std::pair{StoredSet::Training, report.training},
-                                      std::pair{StoredSet::Recognition, report.recognition}})
+    for (const auto& [set, counts] : {std::pair{SetKind::Training, report.training},
+                                      std::pair{SetKind::Recognition, report.recognition}})
         if (counts.strayBytes > 0)
-            content.counts.push_back(
-                "The " + std::string(set == StoredSet::Training ? "training" : "recognition") +
-                " set ends in a cut-off record of " +
-                Counted(counts.strayBytes, "byte.", "bytes."));
-    for (const auto& [set, counts] : {std::pair{StoredSet::Training, report.training},
-                                      std::pair{StoredSet::Recognition, report.recognition}})
+            content.counts.push_back("The " + std::string(SetKindName(set)) +
+                                     " set ends in a cut-off record of " +
+                                     Counted(counts.strayBytes, "byte.", "bytes."));
+    for (const auto& [set, counts] : {std::pair{SetKind::Training, report.training},
+                                      std::pair{SetKind::Recognition, report.recognition}})
         if (counts.importUnfinished)
-            content.counts.push_back(
-                "An import into the " +
-                std::string(set == StoredSet::Training ? "training" : "recognition") +
-                " set is under way or was stopped: the " +
-                Counted(counts.unfinishedBytes, "byte", "bytes") +
-                " it has added are not counted.");
+            content.counts.push_back("An import into the " + std::string(SetKindName(set)) +
+                                     " set is under way or was stopped: the " +
+                                     Counted(counts.unfinishedBytes, "byte", "bytes") +
+                                     " it has added are not counted.");
     content.counts.push_back(
         report.Clean() ? "Nothing to fix: no conflicts, damaged records or stale codes."
                        : Counted(report.conflicts.total, "conflict", "conflicts") + ", " +
@@ -144,10 +132,9 @@ SummaryContent MakeSummaryContent(const std::string& dscPath, const SetReport& r
     SummaryList duplicates{"Duplicates (" + std::to_string(report.duplicates.total) + ")", {}};
     for (const SetReport::Duplicate& group : report.duplicates.items) {
         std::string heading = group.codes.empty() ? "(no codes)" : group.codes;
-        if (group.set == StoredSet::Training)
-            heading += group.assessment == kPositive   ? " POSITIVE"
-                       : group.assessment == kNegative ? " NEGATIVE"
-                                                       : "";
+        if (group.set == SetKind::Training)
+            if (group.assessment != Assessment::Missing)
+                heading += std::string(" ") + AssessmentListingWord(group.assessment);
         duplicates.items.push_back(
             Heading(heading + ", " + Counted(group.lines.total, "time", "times")));
         AddLines(duplicates.items, group.set, group.lines, "");
@@ -157,8 +144,10 @@ SummaryContent MakeSummaryContent(const std::string& dscPath, const SetReport& r
     SummaryList conflicts{"Conflicts (" + std::to_string(report.conflicts.total) + ")", {}};
     for (const SetReport::Conflict& conflict : report.conflicts.items) {
         conflicts.items.push_back(Heading(conflict.codes + ": positive and negative"));
-        AddLines(conflicts.items, StoredSet::Training, conflict.positive, " POSITIVE");
-        AddLines(conflicts.items, StoredSet::Training, conflict.negative, " NEGATIVE");
+        AddLines(conflicts.items, SetKind::Training, conflict.positive,
+                 std::string(" ") + AssessmentListingWord(Assessment::Positive));
+        AddLines(conflicts.items, SetKind::Training, conflict.negative,
+                 std::string(" ") + AssessmentListingWord(Assessment::Negative));
     }
     AddMore(conflicts.items, report.conflicts.More(), "conflicts");
 
@@ -169,7 +158,7 @@ SummaryContent MakeSummaryContent(const std::string& dscPath, const SetReport& r
 
     SummaryList known{"Also in the training set (" + std::to_string(report.known.total) + ")", {}};
     for (const SetReport::Known& item : report.known.items)
-        known.items.push_back(LineItem(StoredSet::Recognition, item.recognitionLine,
+        known.items.push_back(LineItem(SetKind::Recognition, item.recognitionLine,
                                        "Recognition line " + std::to_string(item.recognitionLine) +
                                            ": " + item.codes + " (training line " +
                                            std::to_string(item.trainingLine) + ")"));
@@ -178,7 +167,7 @@ SummaryContent MakeSummaryContent(const std::string& dscPath, const SetReport& r
     SummaryList damaged{"Damaged records (" + std::to_string(report.damaged.total) + ")", {}};
     for (std::int64_t line : report.damaged.items)
         damaged.items.push_back(
-            LineItem(StoredSet::Training, line,
+            LineItem(SetKind::Training, line,
                      "Training line " + std::to_string(line) + ": neither positive nor negative"));
     AddMore(damaged.items, report.damaged.More(), "records");
 
@@ -294,8 +283,8 @@ void VormexDlg::RefreshSummary() {
             StampOf(m_counted.dsc) == m_counted.dscStamp &&
             LoadParameterTable(m_counted.dsc, parameters)) {
             AddToSetReport(m_report, parameters,
-                           training ? StoredSet::Training : StoredSet::Recognition,
-                           appended->record, kSummaryListLimit);
+                           training ? SetKind::Training : SetKind::Recognition, appended->record,
+                           kSummaryListLimit);
             stamp = now;
             added = true;
         }

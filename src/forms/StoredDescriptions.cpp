@@ -83,10 +83,8 @@ void VormexDlg::SelectLine(bool ask) {
         SetChecked(ids::kPositive, assessment == kPositive);
         SetChecked(ids::kNegative, assessment == kNegative);
     }
-    if (record.cells[0].assessment == kPositive)
-        ListAdd(ids::kDescriptionList, stored::kPositiveWord);
-    else if (record.cells[0].assessment == kNegative)
-        ListAdd(ids::kDescriptionList, stored::kNegativeWord);
+    if (AssessmentOf(record.cells[0].assessment) != Assessment::Missing)
+        ListAdd(ids::kDescriptionList, AssessmentListingWord(AssessmentOf(assessment)));
     for (const auto& cell : record.cells) {
         if (!IsEmptyCode(cell))
             ListAdd(ids::kDescriptionList, CodeText(cell));

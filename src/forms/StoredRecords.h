@@ -11,9 +11,6 @@
 // Steps shared by the commands that store and delete descriptions.
 namespace quillet::stored {
 
-inline constexpr const char* kPositiveWord = "POSITIVE";
-inline constexpr const char* kNegativeWord = "NEGATIVE";
-
 // The number of whole records of the experiment file at path, counted through
 // stream, which is closed again. A missing file has none; nullopt when the file
 // is there but cannot be read.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Assessment.h"
 #include "File.h"
 #include "FileLock.h"
 #include "SetJournal.h"
@@ -16,8 +17,6 @@
 namespace quillet {
 
 inline constexpr int kCells = 100;
-inline constexpr std::int32_t kPositive = 3;
-inline constexpr std::int32_t kNegative = 2;
 
 // One cell of an experiment record: the value code of one parameter ("@@@@" for none).
 struct ExperimentCell {

@@ -48,10 +48,11 @@ std::string ListingLineText(std::int64_t number, const ExperimentRecord& record)
         text += CodeText(cell);
         text += ',';
     }
-    if (record.cells[0].assessment == kPositive)
-        text += "  POSITIVE";
-    else if (record.cells[0].assessment == kNegative)
-        text += "  NEGATIVE";
+    if (const Assessment assessment = AssessmentOf(record.cells[0].assessment);
+        assessment != Assessment::Missing) {
+        text += "  ";
+        text += AssessmentListingWord(assessment);
+    }
     return text;
 }
 

@@ -240,4 +240,25 @@ DecodedCode CodeDecoder::Decode(int k, const ExperimentCell& cell) const {
     return {DecodedCode::Outcome::Value, value};
 }
 
+std::string StaleCodeReason(DecodedCode::Outcome why, int cell,
+                            std::optional<std::string_view> parameterName) {
+    const std::string label = ParameterLabels[cell];
+    switch (why) {
+    case DecodedCode::Outcome::Empty:
+    case DecodedCode::Outcome::Value:
+        return "";
+    case DecodedCode::Outcome::NotACode:
+        return "is not a value code";
+    case DecodedCode::Outcome::WrongLabel:
+        return "does not begin with its cell's label " + label;
+    case DecodedCode::Outcome::FreeSlot:
+        return "belongs to slot " + label + ", which holds no parameter";
+    case DecodedCode::Outcome::NoSuchValue:
+        break;
+    }
+    if (!parameterName)
+        return "names no value of its parameter";
+    return "names no value of parameter " + label + " \"" + std::string(*parameterName) + "\"";
+}
+
 } // namespace quillet

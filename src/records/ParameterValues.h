@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillet {
@@ -112,6 +114,13 @@ struct DecodedCode {
     Outcome outcome;
     int value; // the value's index for Value, else -1
 };
+
+// Why a stored code does not fit the description file, as a report says it after the
+// code ("013 names no value of parameter 01 \"Pressure\""). parameterName is the name of
+// the cell's parameter, as the report shows names, for a code that names no value of
+// it; without one the parameter goes unnamed. Empty for Empty and Value.
+std::string StaleCodeReason(DecodedCode::Outcome why, int cell,
+                            std::optional<std::string_view> parameterName = std::nullopt);
 
 // Reads the codes of stored records against one description file. Cheap per cell: it
 // is meant for every cell of every record of a large set.

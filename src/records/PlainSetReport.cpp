@@ -103,12 +103,12 @@ SetReportResult MakePlainSetReport(const std::string& dscPath, const std::string
     // A description is its set, its class and its codes: each cell's text padded to
     // four bytes. The groups and conflicts come in the order of the line that made them.
     using Codes = std::string;
-    std::map<std::tuple<StoredSet, int, Codes>, Seen> seen;
-    std::vector<std::tuple<StoredSet, int, Codes>> groups;
+    std::map<std::tuple<SetKind, int, Codes>, Seen> seen;
+    std::vector<std::tuple<SetKind, int, Codes>> groups;
     std::vector<std::pair<Codes, ExperimentRecord>> conflicts;
     std::map<Codes, std::int64_t> firstTrainingLine;
-    for (const StoredSet set : {StoredSet::Training, StoredSet::Recognition}) {
-        const bool training = set == StoredSet::Training;
+    for (const SetKind set : {SetKind::Training, SetKind::Recognition}) {
+        const bool training = set == SetKind::Training;
         std::vector<ExperimentRecord> records;
         if (!ReadSet(training ? trnPath : expPath, training ? report.training : report.recognition,
                      records))
@@ -117,7 +117,7 @@ SetReportResult MakePlainSetReport(const std::string& dscPath, const std::string
             const ExperimentRecord& record = records[r];
             const auto line = static_cast<std::int64_t>(r + 1);
             const std::int32_t assessment = record.cells[0].assessment;
-            const int cls = assessment == kPositive ? 0 : assessment == kNegative ? 1 : 2;
+            const int cls = static_cast<int>(AssessmentOf(assessment));
             if (training) {
                 ++(cls == 0 ? report.positive : cls == 1 ? report.negative : report.neither);
                 if (cls == 2)
@@ -161,8 +161,8 @@ SetReportResult MakePlainSetReport(const std::string& dscPath, const std::string
     for (const auto& group : groups) {
         const Seen& lines = seen[group];
         Add(report.duplicates,
-            {std::get<0>(group), CodesOf(lines.second), lines.second.cells[0].assessment,
-             Cut(lines.lines, limit)},
+            {std::get<0>(group), CodesOf(lines.second),
+             AssessmentOf(lines.second.cells[0].assessment), Cut(lines.lines, limit)},
             limit);
     }
     std::stable_sort(report.duplicates.items.begin(), report.duplicates.items.end(),
@@ -172,8 +172,8 @@ SetReportResult MakePlainSetReport(const std::string& dscPath, const std::string
                      });
     for (const auto& [codes, record] : conflicts)
         Add(report.conflicts,
-            {CodesOf(record), Cut(seen[{StoredSet::Training, 0, codes}].lines, limit),
-             Cut(seen[{StoredSet::Training, 1, codes}].lines, limit)},
+            {CodesOf(record), Cut(seen[{SetKind::Training, 0, codes}].lines, limit),
+             Cut(seen[{SetKind::Training, 1, codes}].lines, limit)},
             limit);
     return {};
 }

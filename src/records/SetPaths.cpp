@@ -13,6 +13,14 @@
 
 namespace quillet {
 
+SetKind KindFromPath(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return extension == ".trn" ? SetKind::Training : SetKind::Recognition;
+}
+
 DescriptionSet DeriveSetPaths(const std::string& path, const std::string& fileName) {
     const std::size_t nameLength = std::min(fileName.size(), path.size());
     const std::string folder = path.substr(0, path.size() - nameLength);

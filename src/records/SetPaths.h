@@ -4,6 +4,18 @@
 
 namespace quillet {
 
+// The two experiment files of a description set.
+enum class SetKind { Training, Recognition };
+
+// The set's name in a report: "training" or "recognition".
+constexpr const char* SetKindName(SetKind kind) {
+    return kind == SetKind::Training ? "training" : "recognition";
+}
+
+// The kind of the experiment file at path when nothing else says it: a name ending in
+// ".trn" (in any case) is a training set, every other a recognition set.
+SetKind KindFromPath(const std::string& path);
+
 // The files of one description set, all in the folder of the chosen file.
 struct DescriptionSet {
     std::string dscPath; // the description of parameters

@@ -24,17 +24,19 @@ namespace quillet {
 
 namespace {
 
-enum Class : std::uint32_t { kClassPositive = 0, kClassNegative = 1, kClassNeither = 2 };
+using Class = Assessment;
 
 Class ClassOf(const ExperimentRecord& record) {
-    const std::int32_t assessment = record.cells[0].assessment;
-    return assessment == kPositive   ? kClassPositive
-           : assessment == kNegative ? kClassNegative
-                                     : kClassNeither;
+    return AssessmentOf(record.cells[0].assessment);
+}
+
+// The class as an index of the counts kept per class: 0 to 2.
+std::uint32_t ClassIndex(Class cls) {
+    return static_cast<std::uint32_t>(cls);
 }
 
 Class Opposite(Class cls) {
-    return cls == kClassPositive ? kClassNegative : kClassPositive;
+    return cls == Assessment::Positive ? Assessment::Negative : Assessment::Positive;
 }
 
 constexpr std::uint32_t kEmptyWord = 0x40404040u; // "@@@@"
@@ -299,8 +301,8 @@ Key KeyOf(const ExperimentRecord& record, const CellPattern& pattern) {
 class DescriptionTable {
 public:
     // A set and a class, in the three bits of an entry that hold them.
-    static std::uint32_t Kind(StoredSet set, Class cls) {
-        return (set == StoredSet::Training ? 0u : 4u) | cls;
+    static std::uint32_t Kind(SetKind set, Class cls) {
+        return (set == SetKind::Training ? 0u : 4u) | ClassIndex(cls);
     }
     static constexpr std::uint32_t kNoKind = 7;
 
@@ -518,10 +520,10 @@ public:
     // Training descriptions go into table first; the recognition set's join them and
     // are looked up among them.
     SetReader(SetReport& report, const CellPattern& pattern, const CodeDecoder& decoder,
-              std::size_t limit, StoredSet set, DescriptionTable& table)
+              std::size_t limit, SetKind set, DescriptionTable& table)
         : m_report(report), m_pattern(pattern), m_decoder(decoder), m_limit(limit), m_set(set),
           m_table(table), m_binCount(pattern.unfitBin + 1u),
-          m_counts(set == StoredSet::Training ? 3 * m_binCount : m_binCount, 0) {}
+          m_counts(set == SetKind::Training ? 3 * m_binCount : m_binCount, 0) {}
 
     // False when the file exists and cannot be read to its end. laterRecords: how
     // many records the sets read after this one hold.
@@ -544,14 +546,14 @@ private:
                           std::uint64_t* counts);
     // The bins a record of class cls is counted in.
     std::uint64_t* CountsOf(Class cls) {
-        return m_counts.data() + (m_set == StoredSet::Training ? cls * m_binCount : 0);
+        return m_counts.data() + (m_set == SetKind::Training ? ClassIndex(cls) * m_binCount : 0);
     }
     // Puts the description into the table; the rest of what it means to the report
     // only when it is not new or its codes are known in another class or set.
     void AddDescription(const ExperimentRecord& record, const Key& key, Class cls,
                         std::uint32_t line) {
-        const bool isTraining = m_set == StoredSet::Training;
-        const bool assessed = isTraining && cls != kClassNeither;
+        const bool isTraining = m_set == SetKind::Training;
+        const bool assessed = isTraining && cls != Assessment::Missing;
         const DescriptionTable::Placed placed = m_table.Place(
             key, DescriptionTable::Kind(m_set, cls), line,
             assessed ? DescriptionTable::Kind(m_set, Opposite(cls)) : DescriptionTable::kNoKind,
@@ -579,7 +581,7 @@ private:
     const CellPattern& m_pattern;
     const CodeDecoder& m_decoder;
     std::size_t m_limit;
-    StoredSet m_set;
+    SetKind m_set;
     // The first line of each description, and the number of lines of those that repeat.
     DescriptionTable& m_table;
     // Per slot in use and bin, the cells counted there (see CellPattern); for the
@@ -661,8 +663,8 @@ Key SetReader::ReadCodes(const ExperimentRecord& record, std::uint32_t line, Cla
 
 void SetReader::AddMet(const ExperimentRecord& record, const Key& key, Class cls,
                        std::uint32_t line, const DescriptionTable::Placed& placed) {
-    const bool isTraining = m_set == StoredSet::Training;
-    const bool assessed = isTraining && cls != kClassNeither;
+    const bool isTraining = m_set == SetKind::Training;
+    const bool assessed = isTraining && cls != Assessment::Missing;
     const std::uint32_t first = *placed.number;
     std::uint32_t count = 1;
     if (!placed.made) {
@@ -675,7 +677,7 @@ void SetReader::AddMet(const ExperimentRecord& record, const Key& key, Class cls
 
     if (count == 2) {
         if (static_cast<std::size_t>(m_report.duplicates.total++) < m_limit) {
-            SetReport::Duplicate group{m_set, CodesText(record), record.cells[0].assessment, {}};
+            SetReport::Duplicate group{m_set, CodesText(record), cls, {}};
             AddLine(group.lines, first);
             AddLine(group.lines, line);
             m_groupOf[{key, cls}] = m_report.duplicates.items.size();
@@ -692,9 +694,9 @@ void SetReader::AddMet(const ExperimentRecord& record, const Key& key, Class cls
                 static_cast<std::size_t>(m_report.conflicts.total++) < m_limit) {
                 SetReport::Conflict conflict{CodesText(record), {}, {}};
                 SetReport::Lines& mine =
-                    cls == kClassPositive ? conflict.positive : conflict.negative;
+                    cls == Assessment::Positive ? conflict.positive : conflict.negative;
                 SetReport::Lines& theirs =
-                    cls == kClassPositive ? conflict.negative : conflict.positive;
+                    cls == Assessment::Positive ? conflict.negative : conflict.positive;
                 AddLine(mine, line);
                 theirs = LinesOf(key, Opposite(cls), placed.opposite);
                 if (theirs.items.size() < std::min<std::size_t>(m_limit, theirs.total))
@@ -706,7 +708,7 @@ void SetReader::AddMet(const ExperimentRecord& record, const Key& key, Class cls
         } else {
             if (const auto found = m_conflictOf.find(key); found != m_conflictOf.end()) {
                 SetReport::Conflict& conflict = m_report.conflicts.items[found->second];
-                AddLine(cls == kClassPositive ? conflict.positive : conflict.negative, line);
+                AddLine(cls == Assessment::Positive ? conflict.positive : conflict.negative, line);
             }
         }
     }
@@ -725,7 +727,7 @@ void SetReader::ReadBlock(const ExperimentRecord* records, std::size_t count,
         Class cls;
     };
     std::array<Read, kBlockRecords> read;
-    const bool isTraining = m_set == StoredSet::Training;
+    const bool isTraining = m_set == SetKind::Training;
     // First every record's codes; then the descriptions in the order of their lines,
     // each one's entry fetched a few records ahead (the table is far larger than the
     // processor's cache).
@@ -734,9 +736,9 @@ void SetReader::ReadBlock(const ExperimentRecord* records, std::size_t count,
         const auto line = static_cast<std::uint32_t>(firstLine + r);
         const Class cls = ClassOf(record);
         if (isTraining) {
-            if (cls == kClassPositive) {
+            if (cls == Assessment::Positive) {
                 ++m_report.positive;
-            } else if (cls == kClassNegative) {
+            } else if (cls == Assessment::Negative) {
                 ++m_report.negative;
             } else {
                 ++m_report.neither;
@@ -783,7 +785,7 @@ struct Descriptor {
 
 bool SetReader::Read(const std::string& path, std::int64_t laterRecords) {
     SetReport::FileCounts& counts =
-        m_set == StoredSet::Training ? m_report.training : m_report.recognition;
+        m_set == SetKind::Training ? m_report.training : m_report.recognition;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return errno == ENOENT; // a missing file: nothing stored yet
@@ -859,7 +861,7 @@ bool SetReader::FillConflictLines(const std::string& path) {
     // The lines known so far are the first one, then those after the conflict's line.
     for (std::size_t u = 0; u < m_unknownLines.size(); ++u) {
         SetReport::Conflict& conflict = m_report.conflicts.items[m_unknownLines[u].conflict];
-        std::vector<std::int64_t>& items = m_unknownLines[u].cls == kClassPositive
+        std::vector<std::int64_t>& items = m_unknownLines[u].cls == Assessment::Positive
                                                ? conflict.positive.items
                                                : conflict.negative.items;
         earlier[u].insert(earlier[u].end(), items.begin() + 1, items.end());
@@ -877,13 +879,13 @@ void SetReader::AddValueCounts(const std::array<int, kParameterSlots>& parameter
         for (std::size_t v = 0; v < parameter.values.size(); ++v) {
             const std::size_t bin = kBinStride * u + v;
             auto counted = [&](Class cls) {
-                return static_cast<std::int64_t>(m_counts[cls * m_binCount + bin]);
+                return static_cast<std::int64_t>(m_counts[ClassIndex(cls) * m_binCount + bin]);
             };
             SetReport::ValueCount& value = parameter.values[v];
-            if (m_set == StoredSet::Training) {
-                const std::int64_t positive = counted(kClassPositive);
-                const std::int64_t negative = counted(kClassNegative);
-                const std::int64_t n = positive + negative + counted(kClassNeither);
+            if (m_set == SetKind::Training) {
+                const std::int64_t positive = counted(Assessment::Positive);
+                const std::int64_t negative = counted(Assessment::Negative);
+                const std::int64_t n = positive + negative + counted(Assessment::Missing);
                 parameter.positive += positive;
                 value.positive += positive;
                 parameter.negative += negative;
@@ -950,7 +952,7 @@ SetReportResult MakeSetReport(const std::string& dscPath, const std::string& trn
     }
 
     DescriptionTable descriptions;
-    SetReader training(report, pattern, decoder, limit, StoredSet::Training, descriptions);
+    SetReader training(report, pattern, decoder, limit, SetKind::Training, descriptions);
     // The recognition set's size, for the room that the training set's descriptions
     // leave for its own.
     struct stat expInfo {};
@@ -963,7 +965,7 @@ SetReportResult MakeSetReport(const std::string& dscPath, const std::string& trn
         return result;
     }
     training.AddValueCounts(parameterOf);
-    SetReader recognition(report, pattern, decoder, limit, StoredSet::Recognition, descriptions);
+    SetReader recognition(report, pattern, decoder, limit, SetKind::Recognition, descriptions);
     if (!recognition.Read(expPath, 0)) {
         result.outcome = SetReportResult::Outcome::RecognitionUnreadable;
         return result;
@@ -979,17 +981,17 @@ SetReportResult MakeSetReport(const std::string& dscPath, const std::string& trn
     return result;
 }
 
-void AddToSetReport(SetReport& report, const ParameterTable& parameters, StoredSet set,
+void AddToSetReport(SetReport& report, const ParameterTable& parameters, SetKind set,
                     const ExperimentRecord& record, std::size_t limit) {
-    const bool isTraining = set == StoredSet::Training;
+    const bool isTraining = set == SetKind::Training;
     SetReport::FileCounts& counts = isTraining ? report.training : report.recognition;
     counts.exists = true;
     const std::int64_t line = ++counts.records;
     const Class cls = ClassOf(record);
     if (isTraining) {
-        if (cls == kClassPositive) {
+        if (cls == Assessment::Positive) {
             ++report.positive;
-        } else if (cls == kClassNegative) {
+        } else if (cls == Assessment::Negative) {
             ++report.negative;
         } else {
             ++report.neither;
@@ -1007,7 +1009,7 @@ void AddToSetReport(SetReport& report, const ParameterTable& parameters, StoredS
     if (isTraining)
         at = static_cast<std::size_t>(std::find_if(stale.begin(), stale.end(),
                                                    [](const SetReport::StaleCode& code) {
-                                                       return code.set == StoredSet::Recognition;
+                                                       return code.set == SetKind::Recognition;
                                                    }) -
                                       stale.begin());
     const CodeDecoder decoder(parameters);
@@ -1030,10 +1032,10 @@ void AddToSetReport(SetReport& report, const ParameterTable& parameters, StoredS
                 }
                 ++parameter.training;
                 ++value.training;
-                if (cls == kClassPositive) {
+                if (cls == Assessment::Positive) {
                     ++parameter.positive;
                     ++value.positive;
-                } else if (cls == kClassNegative) {
+                } else if (cls == Assessment::Negative) {
                     ++parameter.negative;
                     ++value.negative;
                 }

@@ -2,6 +2,7 @@
 
 #include "ExperimentRecord.h"
 #include "ParameterValues.h"
+#include "SetPaths.h"
 
 #include <array>
 #include <cstdint>
@@ -9,9 +10,6 @@
 #include <vector>
 
 namespace quillet {
-
-// The two experiment files of a description set.
-enum class StoredSet { Training, Recognition };
 
 // A list cut at a limit: its first items and how many there are in all.
 template <class T> struct CutList {
@@ -63,15 +61,22 @@ struct SetReport {
         std::vector<ValueCount> values;
     };
     std::vector<ParameterCounts> parameters;
+    // The counts of the parameter in slot, or nullptr for a free slot.
+    const ParameterCounts* ParameterOf(int slot) const {
+        for (const ParameterCounts& parameter : parameters)
+            if (parameter.slot == slot)
+                return &parameter;
+        return nullptr;
+    }
 
     // Line numbers of one file, cut at the report's limit.
     using Lines = CutList<std::int64_t>;
 
     // Identical descriptions (the same codes and the same assessment) within one set.
     struct Duplicate {
-        StoredSet set = StoredSet::Training;
+        SetKind set = SetKind::Training;
         std::string codes; // the codes as the listing shows them, without the last comma
-        std::int32_t assessment = UNSET;
+        Assessment assessment = Assessment::Missing;
         Lines lines;
     };
     CutList<Duplicate> duplicates;
@@ -94,7 +99,7 @@ struct SetReport {
 
     // A cell whose code names no slot in use or no value of its parameter.
     struct StaleCode {
-        StoredSet set = StoredSet::Training;
+        SetKind set = SetKind::Training;
         std::int64_t line = 0;
         int cell = 0;
         std::string code; // as stored, up to its zero byte
@@ -140,7 +145,7 @@ SetReportResult MakeSetReport(const std::string& dscPath, const std::string& trn
 // would now give. The lists that compare descriptions with each other (duplicates,
 // conflicts, descriptions also in the training set) stay as they were: they need the
 // whole of both sets. parameters are those of the description file the report read.
-void AddToSetReport(SetReport& report, const ParameterTable& parameters, StoredSet set,
+void AddToSetReport(SetReport& report, const ParameterTable& parameters, SetKind set,
                     const ExperimentRecord& record, std::size_t limit);
 
 // The 128-bit keys that MakeSetReport knows the records' descriptions by, against the

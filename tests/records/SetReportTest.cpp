@@ -139,13 +139,13 @@ TEST_F(ReportOfASet, FindsDuplicatesConflictsKnownDescriptionsAndStaleCodes) {
     ASSERT_EQ(report.duplicates.total, 3);
     ASSERT_EQ(report.duplicates.items.size(), 3u);
     const auto& first = report.duplicates.items[0];
-    EXPECT_EQ(first.set, StoredSet::Training);
+    EXPECT_EQ(first.set, SetKind::Training);
     EXPECT_EQ(first.codes, "000,011");
-    EXPECT_EQ(first.assessment, kPositive);
+    EXPECT_EQ(first.assessment, Assessment::Positive);
     EXPECT_EQ(first.lines.items, (Lines{1, 3}));
     EXPECT_EQ(report.duplicates.items[1].codes, "001");
     EXPECT_EQ(report.duplicates.items[1].lines.items, (Lines{2, 8}));
-    EXPECT_EQ(report.duplicates.items[2].set, StoredSet::Recognition);
+    EXPECT_EQ(report.duplicates.items[2].set, SetKind::Recognition);
     EXPECT_EQ(report.duplicates.items[2].lines.items, (Lines{2, 3}));
 
     ASSERT_EQ(report.conflicts.items.size(), 1u);
@@ -163,7 +163,7 @@ TEST_F(ReportOfASet, FindsDuplicatesConflictsKnownDescriptionsAndStaleCodes) {
 
     ASSERT_EQ(report.staleCodes.items.size(), 2u);
     const auto& edited = report.staleCodes.items[0];
-    EXPECT_EQ(edited.set, StoredSet::Training);
+    EXPECT_EQ(edited.set, SetKind::Training);
     EXPECT_EQ(edited.line, 5);
     EXPECT_EQ(edited.cell, 1);
     EXPECT_EQ(edited.code, "013");
@@ -340,7 +340,7 @@ void ExpectSameCounts(const SetReport& added, const SetReport& counted) {
                 << a.name << " value " << v;
     }
     auto stale = [](const SetReport& report) {
-        std::vector<std::tuple<StoredSet, std::int64_t, int, std::string, Outcome>> items;
+        std::vector<std::tuple<SetKind, std::int64_t, int, std::string, Outcome>> items;
         for (const auto& code : report.staleCodes.items)
             items.emplace_back(code.set, code.line, code.cell, code.code, code.why);
         return items;
@@ -357,18 +357,18 @@ TEST(SetReport, ARecordAddedCountsAsTheWholeSetCountedAgain) {
     ExperimentRecord foreign = MakeRecord({"000"});
     std::memcpy(foreign.cells[5].code, "x\x01y", 4);
     struct Case {
-        StoredSet set;
+        SetKind set;
         ExperimentRecord record;
     };
     const Case cases[] = {
-        {StoredSet::Training, MakeRecord({"000", "011"}, kPositive)},
-        {StoredSet::Training, MakeRecord({"001", "010"}, kNegative)},
-        {StoredSet::Training, MakeRecord({"010"}, UNSET)}, // damaged
-        {StoredSet::Recognition, MakeRecord({"000", "013"})},
-        {StoredSet::Recognition, foreign},
+        {SetKind::Training, MakeRecord({"000", "011"}, kPositive)},
+        {SetKind::Training, MakeRecord({"001", "010"}, kNegative)},
+        {SetKind::Training, MakeRecord({"010"}, UNSET)}, // damaged
+        {SetKind::Recognition, MakeRecord({"000", "013"})},
+        {SetKind::Recognition, foreign},
         // Training stale codes go before the recognition ones and push them out.
-        {StoredSet::Training, MakeRecord({"013", "020"}, kPositive)},
-        {StoredSet::Recognition, MakeRecord({"001"})},
+        {SetKind::Training, MakeRecord({"013", "020"}, kPositive)},
+        {SetKind::Recognition, MakeRecord({"001"})},
     };
     for (const std::size_t limit : {std::size_t{3}, std::size_t{20}}) {
         SCOPED_TRACE(limit);
@@ -381,7 +381,7 @@ TEST(SetReport, ARecordAddedCountsAsTheWholeSetCountedAgain) {
         SetReport added;
         ASSERT_TRUE(MakeSetReport(paths.dsc, paths.trn, paths.exp, limit, added).Done());
         for (const Case& c : cases) {
-            const bool training = c.set == StoredSet::Training;
+            const bool training = c.set == SetKind::Training;
             ASSERT_EQ(AppendExperimentRecord(training ? paths.trn : paths.exp, c.record),
                       IoStatus::Ok);
             AddToSetReport(added, parameters, c.set, c.record, limit);

@@ -43,7 +43,7 @@ public:
         Cut("duplicates", a.duplicates, b.duplicates, [&](const auto& x, const auto& y, auto at) {
             Same(at + "set", static_cast<int>(x.set), static_cast<int>(y.set));
             Same(at + "codes", x.codes, y.codes);
-            Same(at + "assessment", x.assessment, y.assessment);
+            Same(at + "assessment", static_cast<int>(x.assessment), static_cast<int>(y.assessment));
             Lines(at + "lines", x.lines, y.lines);
         });
         Cut("conflicts", a.conflicts, b.conflicts, [&](const auto& x, const auto& y, auto at) {

@@ -497,7 +497,7 @@ TEST(HostileFiles, GarbageCodesAreReportedAndSkipped) {
     const std::string at = "quillet-export: " + trn + ": ";
     EXPECT_EQ(run.err,
               at +
-                  "record 1, cell 00: code \"00z\" names no value of parameter 00 (\"Heated\"); "
+                  "record 1, cell 00: code \"00z\" names no value of parameter 00 \"Heated\"; "
                   "skipped\n" +
                   at +
                   "record 1, cell 01: code \"05a\" does not begin with its cell's label 01; "
@@ -589,7 +589,7 @@ TEST(HostileFiles, ManyBadCodesAreReportedBriefly) {
     ASSERT_EQ(lines.size(), 22u) << run.err;
     const std::string prefix = "quillet-export: " + trn + ": ";
     EXPECT_EQ(lines[0], prefix + "record 1, cell 00: code \"005\" names no value of parameter 00 "
-                                 "(\"Heated\"); skipped");
+                                 "\"Heated\"; skipped");
     EXPECT_EQ(lines[19].substr(0, prefix.size() + 10), prefix + "record 20,");
     EXPECT_EQ(lines[20], prefix + "record 26: assessment 999999 is neither positive (3) nor "
                                   "negative (2); its class is left missing");

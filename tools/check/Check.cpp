@@ -19,14 +19,8 @@ std::string Counted(std::int64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-std::string SetName(StoredSet set) {
-    return set == StoredSet::Training ? "training" : "recognition";
-}
-
-std::string AssessmentName(std::int32_t assessment) {
-    return assessment == kPositive   ? "positive"
-           : assessment == kNegative ? "negative"
-                                     : "no assessment";
+std::string AssessmentName(Assessment assessment) {
+    return assessment == Assessment::Missing ? "no assessment" : AssessmentWord(assessment);
 }
 
 // "line 4", "lines 1, 3", "lines 1, 5 and 3 more".
@@ -44,21 +38,10 @@ std::string Label(int slot) {
 }
 
 std::string StaleReason(const SetReport& report, const SetReport::StaleCode& stale) {
-    switch (stale.why) {
-    case DecodedCode::Outcome::NotACode:
-        return "is not a value code";
-    case DecodedCode::Outcome::WrongLabel:
-        return "does not begin with its cell's label " + Label(stale.cell);
-    case DecodedCode::Outcome::FreeSlot:
-        return "belongs to slot " + Label(stale.cell) + ", which holds no parameter";
-    default:
-        break;
-    }
-    for (const SetReport::ParameterCounts& parameter : report.parameters)
-        if (parameter.slot == stale.cell)
-            return "names no value of parameter " + Label(stale.cell) + " \"" +
-                   Printable(parameter.name) + "\"";
-    return "names no value of its parameter";
+    const SetReport::ParameterCounts* parameter = report.ParameterOf(stale.cell);
+    return parameter == nullptr
+               ? StaleCodeReason(stale.why, stale.cell)
+               : StaleCodeReason(stale.why, stale.cell, Printable(parameter->name));
 }
 
 const char* StaleKey(DecodedCode::Outcome why) {
@@ -197,8 +180,8 @@ void WriteReportText(const SetReport& report, const CheckedFiles& files, std::os
     }
 
     WriteList(out, "Duplicates", report.duplicates, [&](const SetReport::Duplicate& group) {
-        out << SetName(group.set);
-        if (group.set == StoredSet::Training)
+        out << SetKindName(group.set);
+        if (group.set == SetKind::Training)
             out << ", " << AssessmentName(group.assessment);
         out << ", " << Printable(group.codes) << ": " << LinesText(group.lines);
     });
@@ -212,7 +195,7 @@ void WriteReportText(const SetReport& report, const CheckedFiles& files, std::os
                       << known.trainingLine << ": " << Printable(known.codes);
               });
     WriteList(out, "Stale codes", report.staleCodes, [&](const SetReport::StaleCode& stale) {
-        out << SetName(stale.set) << " line " << stale.line << ", cell " << Label(stale.cell)
+        out << SetKindName(stale.set) << " line " << stale.line << ", cell " << Label(stale.cell)
             << ": " << Printable(stale.code) << " " << StaleReason(report, stale);
     });
     CutList<std::int64_t> damaged{report.damaged.items, report.damaged.total};
@@ -286,8 +269,8 @@ void WriteReportJson(const SetReport& report, const CheckedFiles& files, std::os
     out << (report.parameters.empty() ? "],\n" : "\n  ],\n");
 
     WriteJsonList(out, "duplicates", report.duplicates, [&](const SetReport::Duplicate& group) {
-        out << "{\"set\": \"" << SetName(group.set) << "\", \"codes\": " << Json(group.codes);
-        if (group.set == StoredSet::Training)
+        out << "{\"set\": \"" << SetKindName(group.set) << "\", \"codes\": " << Json(group.codes);
+        if (group.set == SetKind::Training)
             out << ", \"assessment\": \"" << AssessmentName(group.assessment) << "\"";
         out << ", \"lines\": " << JsonLines(group.lines) << ", \"lineCount\": " << group.lines.total
             << "}";
@@ -305,7 +288,7 @@ void WriteReportJson(const SetReport& report, const CheckedFiles& files, std::os
             << "}";
     });
     WriteJsonList(out, "staleCodes", report.staleCodes, [&](const SetReport::StaleCode& stale) {
-        out << "{\"set\": \"" << SetName(stale.set) << "\", \"line\": " << stale.line
+        out << "{\"set\": \"" << SetKindName(stale.set) << "\", \"line\": " << stale.line
             << ", \"cell\": " << Json(Label(stale.cell)) << ", \"code\": " << Json(stale.code)
             << ", \"reason\": \"" << StaleKey(stale.why) << "\"}";
     });

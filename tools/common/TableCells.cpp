@@ -11,23 +11,6 @@
 
 namespace quillet {
 
-SetKind KindFromPath(const std::string& path) {
-    const std::string extension = std::filesystem::path(path).extension().string();
-    return AsciiLower(extension) == ".trn" ? SetKind::Training : SetKind::Recognition;
-}
-
-const char* AssessmentWord(Assessment assessment) {
-    switch (assessment) {
-    case Assessment::Positive:
-        return kPositiveWord;
-    case Assessment::Negative:
-        return kNegativeWord;
-    case Assessment::Missing:
-        break;
-    }
-    return "";
-}
-
 bool ParseAssessmentWord(std::string_view cell, int& assessment) {
     if (cell.empty()) {
         assessment = UNSET;
@@ -36,11 +19,13 @@ bool ParseAssessmentWord(std::string_view cell, int& assessment) {
     if (cell.size() > 8)
         return false;
     const std::string word = AsciiLower(cell);
-    if (word == kPositiveWord || word == "pos" || word == "+" || word == "1") {
+    if (word == AssessmentWord(Assessment::Positive) || word == "pos" || word == "+" ||
+        word == "1") {
         assessment = kPositive;
         return true;
     }
-    if (word == kNegativeWord || word == "neg" || word == "-" || word == "0") {
+    if (word == AssessmentWord(Assessment::Negative) || word == "neg" || word == "-" ||
+        word == "0") {
         assessment = kNegative;
         return true;
     }

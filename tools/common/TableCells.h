@@ -1,31 +1,21 @@
 #pragma once
 
 // What the companion tools agree on when a set becomes a table and a table a set:
-// the kind of set, the assessment column and its words, the quoting of a CSV field,
+// the assessment column and the words it reads, the quoting of a CSV field,
 // and how a text from a file is shown in a report; and the small helpers of their
 // command lines and reports.
+
+#include "records/Assessment.h"
+#include "records/SetPaths.h"
 
 #include <string>
 #include <string_view>
 
 namespace quillet {
 
-enum class SetKind { Training, Recognition };
-
-// A training set ends in ".trn" (in any case); every other experiment file is a
-// recognition set.
-SetKind KindFromPath(const std::string& path);
-
-// The class of a record of a training set.
-enum class Assessment { Missing, Positive, Negative };
-
-// The name of the column (and attribute) that holds the assessment, and its words.
+// The name of the column (and attribute) that holds the assessment; its words are
+// AssessmentWord's.
 inline constexpr const char* kAssessmentColumn = "assessment";
-inline constexpr const char* kPositiveWord = "positive";
-inline constexpr const char* kNegativeWord = "negative";
-
-// The word of an assessment in a table; empty for a missing one.
-const char* AssessmentWord(Assessment assessment);
 
 // The assessment of a record (kPositive, kNegative or UNSET) that a cell of the
 // assessment column gives: positive, negative, pos, neg, +, -, 1 or 0 in any case;

@@ -97,8 +97,9 @@ void ArffWriter::Begin(const std::vector<ExportColumn>& columns, bool withClass)
         m_out << "}\n";
     }
     if (m_withClass)
-        m_out << "@attribute " << kAssessmentColumn << " {" << ArffValue(kPositiveWord) << ","
-              << ArffValue(kNegativeWord) << "}\n";
+        m_out << "@attribute " << kAssessmentColumn << " {"
+              << ArffValue(AssessmentWord(Assessment::Positive)) << ","
+              << ArffValue(AssessmentWord(Assessment::Negative)) << "}\n";
     m_out << "\n@data\n";
 }
 
@@ -115,12 +116,10 @@ void ArffWriter::Row(const std::vector<int>& cells, Assessment assessment) {
     }
     if (m_withClass) {
         m_out << separator;
-        if (assessment == Assessment::Positive)
-            m_out << ArffValue(kPositiveWord);
-        else if (assessment == Assessment::Negative)
-            m_out << ArffValue(kNegativeWord);
-        else
+        if (assessment == Assessment::Missing)
             m_out << '?';
+        else
+            m_out << ArffValue(AssessmentWord(assessment));
     }
     m_out << '\n';
 }

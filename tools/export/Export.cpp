@@ -171,35 +171,18 @@ int SetExport::Write(std::ostream& out, std::ostream& err) {
             }
             if (++badCodes > kReportedProblems)
                 continue;
-            std::string problem;
-            switch (decoded.outcome) {
-            case Outcome::NotACode:
-                problem = "is not a value code";
-                break;
-            case Outcome::WrongLabel:
-                problem = std::string("does not begin with its cell's label ") + ParameterLabels[k];
-                break;
-            case Outcome::FreeSlot:
-                problem = std::string("belongs to slot ") + ParameterLabels[k] +
-                          ", which holds no parameter";
-                break;
-            default:
-                problem = "names no value of " +
-                          ParameterTitle(m_parameters[static_cast<std::size_t>(k)], k);
-                break;
-            }
             Report(err, m_experimentPath)
                 << "record " << number << ", cell " << ParameterLabels[k] << ": code \""
-                << Printable(CodeText(record.cells[k])) << "\" " << problem << "; skipped\n";
+                << Printable(CodeText(record.cells[k])) << "\" "
+                << StaleCodeReason(decoded.outcome, k,
+                                   Printable(NameText(m_parameters[static_cast<std::size_t>(k)])))
+                << "; skipped\n";
         }
         Assessment assessment = Assessment::Missing;
         if (training) {
             const std::int32_t stored = record.cells[0].assessment;
-            if (stored == kPositive) {
-                assessment = Assessment::Positive;
-            } else if (stored == kNegative) {
-                assessment = Assessment::Negative;
-            } else if (++badAssessments <= kReportedProblems) {
+            assessment = AssessmentOf(stored);
+            if (assessment == Assessment::Missing && ++badAssessments <= kReportedProblems) {
                 Report(err, m_experimentPath)
                     << "record " << number << ": assessment " << stored
                     << " is neither positive (3) nor negative (2); its class is left missing\n";
