@@ -23,6 +23,7 @@ const std::vector<WindowScriptNames> kScriptNames = [] {
         {32783, "Set Summary"},
         {kUndoCommand, "Undo"},
         {kRedoCommand, "Redo"},
+        {kStepsLetGoCommand, "Older Steps Let Go"},
         {32782, "Go to Line"},
         {32774, "Contents"},
         {32775, "About"},
