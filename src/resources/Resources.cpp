@@ -163,7 +163,33 @@ const DialogKeys kMainFormKeys{
     false,
 };
 
+// The main window gives extra width to the name list (names are long) and to the
+// listing; the columns right of the name list move with its right edge. Extra height
+// goes two thirds to the listing and one third to the three lists.
+constexpr double kListShare = 1.0 / 3;
+const DialogGrowth kMainFormGrowth{
+    kMainFormTemplate,
+    {
+        {1020, "", 0, 1, 0, kListShare}, {kIdStatic, "Name", 0, 1, 0, 0},
+        {1001, "", 0, 1, 0, kListShare}, {1003, "", 1, 0, 0, 0},
+        {1004, "", 1, 0, 0, kListShare}, {1028, "", 1, 0, 0, kListShare},
+        {1027, "", 1, 0, 0, 0},          {1011, "", 1, 0, 0, kListShare},
+        {1016, "", 1, 0, 0, 0},          {1017, "", 1, 0, 0, 0},
+        {1010, "", 1, 0, 0, 0},          {1012, "", 1, 0, 0, 0},
+        {1014, "", 1, 0, 0, 0},          {1013, "", 1, 0, 0, 0},
+        {1007, "", 1, 0, 0, 0},          {1015, "", 1, 0, 0, 0},
+        {1002, "", 1, 0, 0, 0},          {1021, "", 1, 0, 0, 0},
+        {1018, "", 1, 0, 0, 0},          {1019, "", 1, 0, 0, 0},
+        {1005, "", 1, 0, 0, 0},          {1008, "", 1, 0, 0, 0},
+        {1009, "", 1, 0, 0, 0},          {1033, "", 0, 1, kListShare, 1 - kListShare},
+        {2, "", 0.5, 0, 1, 0},
+    }};
+
 } // namespace
+
+const DialogGrowth* FindDialogGrowth(int id) {
+    return id == kMainFormGrowth.dialogId ? &kMainFormGrowth : nullptr;
+}
 
 const DialogTemplate* FindDialogTemplate(int id) {
     for (const DialogTemplate* dialog :

@@ -138,11 +138,28 @@ struct DialogKeys {
     bool enterAndEscapeEnd = true;
 };
 
+// How a window that the user may resize gives the room beyond its template's size to its
+// controls: each listed control moves by moveX of the extra width and moveY of the
+// extra height, and grows by growX and growY of them. A control not listed keeps its
+// place and size. The window opens at least at the template's size.
+struct ControlGrowth {
+    int control;      // its id, or kIdStatic for a control without one...
+    std::string text; // ...which is then the one with this text
+    double moveX, growX, moveY, growY;
+};
+
+struct DialogGrowth {
+    int dialogId;
+    std::vector<ControlGrowth> controls;
+};
+
 // The template with the number, or nullptr.
 const DialogTemplate* FindDialogTemplate(int id);
 const MenuTemplate* FindMenu(int id);
 // The keys of the dialog with the template number, or nullptr when it has none.
 const DialogKeys* FindDialogKeys(int id);
+// How the dialog with the template number grows, or nullptr when it keeps its size.
+const DialogGrowth* FindDialogGrowth(int id);
 // String resource id; empty when there is none.
 std::string LoadString(int id);
 

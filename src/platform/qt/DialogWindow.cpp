@@ -5,6 +5,7 @@
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/ListingView.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/ScreenPlace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -218,6 +219,9 @@ DialogWindow::DialogWindow(QtPlatform& platform, Dialog& dialog, const DialogTem
         flags |= Qt::Window | Qt::WindowMinimizeButtonHint;
     else
         flags |= Qt::Dialog;
+    m_growth = FindDialogGrowth(layout.id);
+    if (m_growth)
+        flags |= Qt::WindowMaximizeButtonHint;
     if (layout.contextHelp)
         flags |= Qt::WindowContextHelpButtonHint;
     setWindowFlags(flags);
@@ -225,7 +229,8 @@ DialogWindow::DialogWindow(QtPlatform& platform, Dialog& dialog, const DialogTem
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
-    box->setSizeConstraint(QLayout::SetFixedSize);
+    // A window that grows is never smaller than its template; any other keeps its size.
+    box->setSizeConstraint(m_growth ? QLayout::SetMinimumSize : QLayout::SetFixedSize);
     if (const MenuTemplate* menu = layout.menuId ? FindMenu(layout.menuId) : nullptr) {
         BuildMenu(*menu);
         // The client area keeps the template's size; the window grows by the menu bar.
@@ -234,8 +239,14 @@ DialogWindow::DialogWindow(QtPlatform& platform, Dialog& dialog, const DialogTem
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("client"));
     box->addWidget(m_client);
+    if (m_growth) {
+        m_client->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        m_client->installEventFilter(this);
+    }
     BuildControls(layout);
     FitToScreen();
+    if (m_growth)
+        resize(minimumSizeHint());
 
     // F1 asks for help in every dialog; what the dialog does not handle itself goes to
     // the program's help.
@@ -395,37 +406,68 @@ void DialogWindow::BuildControls(const DialogTemplate& layout) {
 void DialogWindow::LayOutControls() {
     const DialogUnits units(font());
     QRect extent(0, 0, units.X(m_template.width), units.Y(m_template.height));
+    m_baseRects.clear();
     for (std::size_t i = 0; i < m_layoutWidgets.size(); ++i) {
         const ControlTemplate& control = m_template.controls[i];
         QWidget* widget = m_layoutWidgets[i];
         widget->setGeometry(units.Rect(control.x, control.y, control.width, control.height));
         FitToText(widget, control);
+        m_baseRects.push_back(widget->geometry());
         extent = extent.united(widget->geometry());
     }
     // A control widened for its text may reach past the template's edge: grow the
     // client area so that it keeps a margin there.
     const int width = std::max(units.X(m_template.width), extent.right() + 1 + units.X(3));
     const int height = std::max(units.Y(m_template.height), extent.bottom() + 1 + units.Y(3));
-    m_client->setFixedSize(width, height);
+    m_baseClient = QSize(width, height);
+    if (!m_growth) {
+        m_client->setFixedSize(m_baseClient);
+        return;
+    }
+    m_client->setMinimumSize(m_baseClient);
+    PlaceGrownControls();
+}
+
+void DialogWindow::PlaceGrownControls() {
+    if (!m_growth || m_baseRects.size() != m_layoutWidgets.size())
+        return;
+    const int extraWidth = std::max(0, m_client->width() - m_baseClient.width());
+    const int extraHeight = std::max(0, m_client->height() - m_baseClient.height());
+    for (std::size_t i = 0; i < m_layoutWidgets.size(); ++i) {
+        const ControlTemplate& control = m_template.controls[i];
+        QRect rect = m_baseRects[i];
+        for (const ControlGrowth& growth : m_growth->controls) {
+            const bool same = growth.control == kIdStatic
+                                  ? control.id == kIdStatic && control.text == growth.text
+                                  : control.id == growth.control;
+            if (!same)
+                continue;
+            // Edges are rounded, not sizes, so that neighbours keep their gaps.
+            const int left = rect.left() + qRound(growth.moveX * extraWidth);
+            const int top = rect.top() + qRound(growth.moveY * extraHeight);
+            const int right = rect.right() + qRound((growth.moveX + growth.growX) * extraWidth);
+            const int bottom = rect.bottom() + qRound((growth.moveY + growth.growY) * extraHeight);
+            rect = QRect(QPoint(left, top), QPoint(right, bottom));
+            break;
+        }
+        m_layoutWidgets[i]->setGeometry(rect);
+    }
 }
 
 void DialogWindow::FitToScreen() {
     const QScreen* screen = this->screen();
     if (!screen)
         return;
-    // Room for the title bar and the frame that the window manager adds: about two
-    // lines of the desktop's text, and a border on each side.
-    const int titleBar = 2 * QFontMetrics(QApplication::font()).height();
-    const int border = 4;
-    const QSize room =
-        screen->availableGeometry().size() - QSize(2 * border, titleBar + 2 * border);
+    // Room for the title bar and the frame that the window manager adds.
+    const QSize room = screen->availableGeometry().size() - FrameAllowance();
     // Dialog units follow the font: a smaller font shrinks the whole window evenly, so
     // that the layout stays that of the template, captions fitting their controls.
     constexpr qreal kSmallestPoints = 6;
     QFont smaller = font();
     for (int step = 0; step < 40; ++step) {
-        const int menu = m_menuBar ? std::max(0, m_menuBar->heightForWidth(m_client->width())) : 0;
-        const QSize need(m_client->width(), m_client->height() + menu);
+        const int menu =
+            m_menuBar ? std::max(0, m_menuBar->heightForWidth(m_baseClient.width())) : 0;
+        const QSize need(m_baseClient.width(), m_baseClient.height() + menu);
         if (need.width() <= room.width() && need.height() <= room.height())
             return;
         const qreal points = smaller.pointSizeF();
@@ -593,14 +635,22 @@ int DialogWindow::Run() {
     FocusFirstTabStop();
     m_running = true;
     if (m_template.ownTaskbarEntry) {
+        // A window that grows opens where the user left it, at the size it had; the
+        // first time, in the middle of the screen with its title bar on it.
+        const QByteArray place = m_growth ? m_platform.WindowPlace(m_template.id) : QByteArray();
+        if (place.isEmpty() || !restoreGeometry(place))
+            CentreIn(this, FreeArea(this));
         // The main window runs its own loop without being modal: a modal window is
         // one the desktop may keep out of its taskbar and window list.
         setWindowModality(Qt::NonModal);
         QEventLoop loop;
         connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
         show();
+        KeepFrameOnScreen(this);
         if (isVisible())
             loop.exec(QEventLoop::DialogExec);
+        if (m_growth)
+            m_platform.StoreWindowPlace(m_template.id, saveGeometry());
     } else {
         exec();
     }
@@ -789,6 +839,10 @@ bool ImmediateMnemonics::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_client && event->type() == QEvent::Resize) {
+        PlaceGrownControls();
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* radio = qobject_cast<QRadioButton*>(watched);

@@ -126,6 +126,9 @@ private:
     void BuildControls(const DialogTemplate& layout);
     // Places the controls in dialog units of the window's present font.
     void LayOutControls();
+    // Places each control at its place in the template's size, moved and grown by its
+    // share of the room the client area has beyond that size (a window that grows).
+    void PlaceGrownControls();
     // Shrinks the window's font, and with it the whole window, until it fits the free
     // area of its screen with its title bar and frame.
     void FitToScreen();
@@ -142,6 +145,11 @@ private:
     std::map<int, QWidget*> m_controls;
     // The widget of each of the template's controls, in the template's order.
     std::vector<QWidget*> m_layoutWidgets;
+    // A window the user may resize: how its controls take the extra room, their places
+    // at the template's size, and that size.
+    const DialogGrowth* m_growth = nullptr;
+    std::vector<QRect> m_baseRects;
+    QSize m_baseClient;
     std::map<int, QButtonGroup*> m_radioGroups;
     QHash<int, QAction*> m_commandActions;
     std::vector<QWidget*> m_tabChain;

@@ -1,5 +1,7 @@
 #include "platform/qt/HelpViewer.h"
 
+#include "platform/qt/ScreenPlace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +22,17 @@ HelpViewer::HelpViewer(QWidget* owner) : QDialog(owner), m_browser(new QTextBrow
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browser);
     resize(640, 560);
+}
+
+void HelpViewer::showEvent(QShowEvent* event) {
+    // The first time it opens, the guide fits the screen with its title bar on it.
+    if (!m_placed) {
+        m_placed = true;
+        const QRect area = FreeArea(parentWidget() ? parentWidget() : this);
+        resize(FitInto(size(), area));
+        CentreIn(this, area);
+    }
+    QDialog::showEvent(event);
 }
 
 void HelpViewer::ShowFile(const QString& path) {

@@ -16,8 +16,12 @@ public:
     void ShowFile(const QString& path);
     QTextBrowser* Browser() const { return m_browser; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QTextBrowser* m_browser;
+    bool m_placed = false;
 };
 
 } // namespace quillet

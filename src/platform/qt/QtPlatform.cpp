@@ -5,6 +5,7 @@
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/ListingView.h"
+#include "platform/qt/ScreenPlace.h"
 #include "platform/qt/SummaryWindow.h"
 #include "resources/Resources.h"
 
@@ -297,6 +298,16 @@ std::vector<std::string> QtPlatform::RecentSets() {
     return paths;
 }
 
+QByteArray QtPlatform::WindowPlace(int templateId) const {
+    const QSettings user(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication);
+    return user.value(QStringLiteral("Windows/%1").arg(templateId)).toByteArray();
+}
+
+void QtPlatform::StoreWindowPlace(int templateId, const QByteArray& place) {
+    QSettings user(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication);
+    user.setValue(QStringLiteral("Windows/%1").arg(templateId), place);
+}
+
 void QtPlatform::StoreRecentSets(const std::vector<std::string>& paths) {
     QSettings user(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication);
     QStringList list;
@@ -479,6 +490,7 @@ void QtPlatform::ShowHelpContents(Dialog& owner, const std::string& helpFile) {
     }
     viewer->ShowFile(ToQt(helpFile));
     viewer->show();
+    KeepFrameOnScreen(viewer);
     viewer->raise();
     viewer->activateWindow();
 }
@@ -578,11 +590,15 @@ void QtPlatform::ShowSummary(Dialog& owner, const SummaryContent& content,
         delete m_summary.data();
         m_summary = new SummaryWindow(window, deliver);
         m_summaryOwner = &owner;
+        // It opens beside the window, whose controls it leaves in view.
+        m_summary->SetContent(content);
+        PlaceBeside(m_summary, window, m_summary->NarrowestWidth());
     } else {
         m_summary->SetActivate(deliver);
     }
     m_summary->SetContent(content);
     m_summary->show();
+    KeepFrameOnScreen(m_summary);
     m_summary->raise();
     m_summary->activateWindow();
 }

@@ -4,6 +4,7 @@
 #include "platform/qt/SummaryWindow.h"
 #include "platform/qt/WorkIndicator.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -98,6 +99,11 @@ public:
     // Kept in the user's profile (QSettings), section RecentSets.
     std::vector<std::string> RecentSets() override;
     void StoreRecentSets(const std::vector<std::string>& paths) override;
+    // The size and place a window that the user may resize had when it last closed, as
+    // QWidget::saveGeometry gives them (empty when it never closed), in the user's
+    // settings.
+    QByteArray WindowPlace(int templateId) const;
+    void StoreWindowPlace(int templateId, const QByteArray& place);
     // The set summary window while it is open, else nullptr.
     SummaryWindow* Summary() const { return m_summary.data(); }
 

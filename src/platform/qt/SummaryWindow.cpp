@@ -1,5 +1,6 @@
 #include "platform/qt/SummaryWindow.h"
 
+#include <QAction>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -187,6 +188,20 @@ SummaryWindow::SummaryWindow(QWidget* owner, std::function<void(int, int)> activ
 
     const QFontMetrics metrics = fontMetrics();
     resize(metrics.averageCharWidth() * 110, metrics.height() * 48);
+
+    // Escape and Ctrl+W close it, as they close a document window.
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* close = new QAction(this);
+        close->setShortcut(key);
+        close->setShortcutContext(Qt::WindowShortcut);
+        connect(close, &QAction::triggered, this, &QWidget::close);
+        addAction(close);
+    }
+}
+
+int SummaryWindow::NarrowestWidth() const {
+    return fontMetrics().averageCharWidth() * 48;
 }
 
 void SummaryWindow::SetContent(const SummaryContent& content) {

@@ -57,6 +57,8 @@ public:
     SummaryWindow(QWidget* owner, std::function<void(int, int)> activate);
     void SetContent(const SummaryContent& content);
     void SetActivate(std::function<void(int, int)> activate) { m_activate = std::move(activate); }
+    // The least width at which a chart and the lists still read well.
+    int NarrowestWidth() const;
 
 private:
     void Activate(int list, int row);
