@@ -61,8 +61,10 @@ void VormexDlg::OnParameterPicked() {
     for (const std::string& entry : ValueListEntries(parameter, ValueList::Picked))
         ListAdd(ids::kValueList, entry);
 
-    // The description being composed shows its assessment word once, after its codes.
-    const Assessment chosen = AssessmentOf(m_state.assessmentChoice);
+    // The description being composed shows its assessment word once, after its codes;
+    // only in training, the one mode that stores it.
+    const Assessment chosen =
+        m_state.trainingMode == 1 ? AssessmentOf(m_state.assessmentChoice) : Assessment::Missing;
     const char* word = AssessmentListingWord(chosen);
     if (chosen != Assessment::Missing && ListFindPrefix(ids::kDescriptionList, -1, word) < 0)
         ListAdd(ids::kDescriptionList, word);

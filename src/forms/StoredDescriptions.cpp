@@ -83,7 +83,9 @@ void VormexDlg::SelectLine(bool ask) {
         SetChecked(ids::kPositive, assessment == kPositive);
         SetChecked(ids::kNegative, assessment == kNegative);
     }
-    if (AssessmentOf(record.cells[0].assessment) != Assessment::Missing)
+    // Only training shows an assessment: Recognition stores none.
+    if (m_state.trainingMode == 1 &&
+        AssessmentOf(record.cells[0].assessment) != Assessment::Missing)
         ListAdd(ids::kDescriptionList, AssessmentListingWord(AssessmentOf(assessment)));
     for (const auto& cell : record.cells) {
         if (!IsEmptyCode(cell))
@@ -92,6 +94,11 @@ void VormexDlg::SelectLine(bool ask) {
     openedEntries.clear();
     for (int i = 0, n = ListCount(ids::kDescriptionList); i < n; ++i)
         openedEntries.push_back(ListText(ids::kDescriptionList, i));
+    // The parameter and value picked before belong to the description left behind.
+    ListSelect(ids::kNameList, -1);
+    ListReset(ids::kValueList);
+    m_state.selectedParameter = UNSET;
+    m_state.selectedValue = UNSET;
     TransferToControls();
     stream.Close();
     m_state.listingFocused = 0;

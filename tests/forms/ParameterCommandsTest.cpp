@@ -55,19 +55,25 @@ TEST_F(ParameterCommands, PickingAParameterListsItsValuesByItsLabel) {
     EXPECT_EQ(NewMessages(), Strings{});
 }
 
-TEST_F(ParameterCommands, PickingAddsTheAssessmentWordOnce) {
+TEST_F(ParameterCommands, PickingAddsTheAssessmentWordOnceInTrainingOnly) {
     OpenSet();
     struct Case {
+        int mode;
         std::int32_t choice;
         Strings entries;
     };
+    // Recognition and Parameterization store no assessment: a choice left from training
+    // shows no word there.
     const Case cases[] = {
-        {kPositive, {"001", "02j", "POSITIVE"}},
-        {kNegative, {"001", "02j", "NEGATIVE"}},
-        {UNSET, {"001", "02j"}},
+        {ids::kTraining, kPositive, {"001", "02j", "POSITIVE"}},
+        {ids::kTraining, kNegative, {"001", "02j", "NEGATIVE"}},
+        {ids::kTraining, UNSET, {"001", "02j"}},
+        {ids::kRecognition, kPositive, {"001", "02j"}},
+        {ids::kParameterization, kNegative, {"001", "02j"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.choice);
+        SCOPED_TRACE(c.mode);
+        platform.Click(c.mode);
         platform.ListReset(form, ids::kDescriptionList);
         platform.ListAdd(form, ids::kDescriptionList, "02j");
         platform.ListAdd(form, ids::kDescriptionList, "001");
@@ -75,6 +81,7 @@ TEST_F(ParameterCommands, PickingAddsTheAssessmentWordOnce) {
         platform.Select(ids::kNameList, 0);
         platform.Select(ids::kNameList, 2);
         EXPECT_EQ(Entries(ids::kDescriptionList), c.entries);
+        platform.Click(c.mode);
     }
 }
 

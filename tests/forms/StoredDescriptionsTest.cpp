@@ -43,11 +43,18 @@ TEST_F(StoredDescriptions, SelectLineOpensTheLineUnderTheCaret) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
+        // A parameter and value picked before belong to no opened line: they go.
+        platform.Select(ids::kNameList, 1);
+        platform.Select(ids::kValueList, 2);
         SelectLine(c.line);
         EXPECT_EQ(state.selectedLine, c.opened);
         EXPECT_EQ(Number(), std::to_string(c.opened + 1));
         EXPECT_EQ(Entries(ids::kDescriptionList), c.entries);
         EXPECT_EQ(state.listingFocused, 0);
+        EXPECT_EQ(platform.Control(form, ids::kNameList).selection, -1);
+        EXPECT_EQ(Entries(ids::kValueList), Strings{});
+        EXPECT_EQ(state.selectedParameter, UNSET);
+        EXPECT_EQ(state.selectedValue, UNSET);
     }
     EXPECT_EQ(NewMessages(), Strings{});
 

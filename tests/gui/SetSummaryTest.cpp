@@ -8,10 +8,12 @@
 #include "GuiDriver.h"
 
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/ScreenPlace.h"
 #include "platform/qt/SummaryWindow.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -64,6 +66,24 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(summary));
             QCOMPARE(summary->windowTitle(), QStringLiteral("Set Summary - run1.dsc"));
             QVERIFY(summary->isWindow());
+            // Within the screen, beside the main window: none of its controls is covered.
+            const QRect available = main->screen()->availableGeometry();
+            const QRect beside(summary->pos(), summary->size() + FrameAllowance());
+            // (A screen narrower than both windows side by side leaves no such place.)
+            const bool room = available.width() >= main->frameGeometry().width() +
+                                                       summary->NarrowestWidth() +
+                                                       FrameAllowance().width();
+            QVERIFY2(available.contains(beside) &&
+                         (!room || !beside.intersects(main->frameGeometry())),
+                     qPrintable(QStringLiteral("summary at %1,%2 %3x%4, main at %5,%6 %7x%8")
+                                    .arg(beside.x())
+                                    .arg(beside.y())
+                                    .arg(beside.width())
+                                    .arg(beside.height())
+                                    .arg(main->frameGeometry().x())
+                                    .arg(main->frameGeometry().y())
+                                    .arg(main->frameGeometry().width())
+                                    .arg(main->frameGeometry().height())));
             // The set is counted aside: the window answers meanwhile.
             QLabel* counts = Find<QLabel>(summary, "summaryCounts");
             QTRY_VERIFY(
@@ -134,7 +154,25 @@ private slots:
             QTRY_COMPARE(Find<QLabel>(main, "ctl1027")->text(), QStringLiteral("4"));
             QCOMPARE(Rows(Find<QListWidget>(main, "ctl1011")), QStringList{"001"});
 
-            summary->close();
+            // Escape closes it, and so does Ctrl+W, wherever its focus is.
+            summary->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(summary));
+            tabs->widget(3)->setFocus();
+            QTest::keyClick(tabs->widget(3), Qt::Key_Escape);
+            QTRY_VERIFY(!Find<SummaryWindow>(main, "summary"));
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            QTest::keyClick(main, Qt::Key_I, Qt::ControlModifier);
+            summary = Find<SummaryWindow>(main, "summary");
+            QVERIFY(summary);
+            counts = Find<QLabel>(summary, "summaryCounts");
+            // Once its count is back, the main window keeps the focus no more.
+            QTRY_VERIFY(!counts->text().contains("up to date"));
+            summary->activateWindow();
+            QTRY_VERIFY(summary->isActiveWindow());
+            QWidget* list = Find<QTabWidget>(summary, "summaryLists")->currentWidget();
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_W, Qt::ControlModifier);
             QTRY_VERIFY(!Find<SummaryWindow>(main, "summary"));
         });
     }

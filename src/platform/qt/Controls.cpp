@@ -3,6 +3,8 @@
 #include "platform/ListOrder.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPen>
 
 #include <algorithm>
 
@@ -53,6 +55,26 @@ void ListBox::focusInEvent(QFocusEvent* event) {
     // the first arrow key would then pass it by, and Home would choose nothing. Without
     // a mark, the first key that moves chooses the first entry.
     DropUnselectedCurrent();
+    viewport()->update();
+}
+
+void ListBox::focusOutEvent(QFocusEvent* event) {
+    QListWidget::focusOutEvent(event);
+    viewport()->update();
+}
+
+void ListBox::paintEvent(QPaintEvent* event) {
+    QListWidget::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(viewport());
+    const int width = std::max(2, fontMetrics().height() / 8);
+    QPen pen(palette().color(QPalette::Active, QPalette::Highlight), width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const int inset = width / 2;
+    painter.drawRect(viewport()->rect().adjusted(inset, inset, -inset - 1, -inset - 1));
 }
 
 void ListBox::DropUnselectedCurrent() {

@@ -47,6 +47,10 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A list with the keyboard focus says so by a frame in the highlight colour, also
+    // when no entry is current.
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // Clears the current entry of a list without a selection: Qt makes an entry current

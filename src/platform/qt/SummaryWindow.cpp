@@ -1,12 +1,12 @@
 #include "platform/qt/SummaryWindow.h"
 
-#include <QAction>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -190,18 +190,13 @@ SummaryWindow::SummaryWindow(QWidget* owner, std::function<void(int, int)> activ
     resize(metrics.averageCharWidth() * 110, metrics.height() * 48);
 
     // Escape and Ctrl+W close it, as they close a document window.
-    for (const QKeySequence& key :
-         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
-        auto* close = new QAction(this);
-        close->setShortcut(key);
-        close->setShortcutContext(Qt::WindowShortcut);
-        connect(close, &QAction::triggered, this, &QWidget::close);
-        addAction(close);
-    }
+    for (const char* key : {"Escape", "Ctrl+W"})
+        new QShortcut(QKeySequence::fromString(QString::fromLatin1(key)), this, this,
+                      &QWidget::close, Qt::WindowShortcut);
 }
 
 int SummaryWindow::NarrowestWidth() const {
-    return fontMetrics().averageCharWidth() * 48;
+    return std::max(fontMetrics().averageCharWidth() * 48, minimumSizeHint().width());
 }
 
 void SummaryWindow::SetContent(const SummaryContent& content) {
