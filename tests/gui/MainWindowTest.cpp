@@ -7,6 +7,7 @@
 
 #include "platform/qt/ApplicationIcon.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/ScreenPlace.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QSettings>
 #include <QTextBrowser>
 #include <QWindow>
 
@@ -102,6 +104,11 @@ private:
 
 private slots:
     void initTestCase() { QVERIFY(m_folder.isValid()); }
+    // Every test opens the main window as new, not where the one before left it.
+    void init() {
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "quillet", "quillet")
+            .remove("Windows");
+    }
 
     // The new-parameter dialog of real widgets: the count kept after a refused one,
     // decimals as typed, and a refused OK that selects the field it names, so that what
@@ -407,7 +414,8 @@ private slots:
         gui::RunProgram(30s, [&](QtPlatform& platform, QWidget* main) {
             const QRect available = main->screen()->availableGeometry();
             auto check = [&](const QString& mode) {
-                const QRect frame = main->frameGeometry();
+                // The window with the room its title bar and frame take on the desktop.
+                const QRect frame(main->pos(), main->size() + FrameAllowance());
                 QVERIFY2(available.contains(frame),
                          qPrintable(QStringLiteral("%1: %2x%3 at %4,%5 outside %6x%7")
                                         .arg(mode)
@@ -436,6 +444,87 @@ private slots:
             Click(Control(main, 1018));
             check("training");
             Click(Control(main, 1017));
+
+            // The window made as large as the screen lets it: every caption still fits.
+            main->resize(FitInto(QSize(10000, 10000), available));
+            QTRY_COMPARE(main->size(), FitInto(QSize(10000, 10000), available));
+            main->move(available.topLeft());
+            check("resized");
+
+            // The help window fits too, its title bar on the screen.
+            Find<QAction>(main, "cmd32774")->trigger();
+            auto* help = Find<QDialog>(main, "helpViewer");
+            QVERIFY(help && QTest::qWaitForWindowExposed(help));
+            const QRect helpFrame(help->pos(), help->size() + FrameAllowance());
+            QVERIFY2(available.contains(helpFrame),
+                     qPrintable(QStringLiteral("help: %1x%2 at %3,%4")
+                                    .arg(helpFrame.width())
+                                    .arg(helpFrame.height())
+                                    .arg(helpFrame.x())
+                                    .arg(helpFrame.y())));
+            Screenshot(help, "help-fit");
+            help->close();
+        });
+    }
+
+    // The main window grows: the lists and the listing take the room, the columns right
+    // of the name list follow its edge, and it opens again at the size and place it had.
+    void growsAndRemembersItsPlace() {
+        const QString dsc = SetPath("grow.dsc");
+        QSize grown;
+        QPoint place;
+        gui::RunProgram(30s, [&](QtPlatform& platform, QWidget* main) {
+            OpenSet(platform, main, dsc);
+            // It opens at its template's size, the least it may have.
+            QCOMPARE(main->size(), main->minimumSize());
+            auto rect = [&](int id) { return Control(main, id)->geometry(); };
+            const QRect names = rect(1001), values = rect(1004), description = rect(1011),
+                        listing = rect(1033), close = rect(2), complete = rect(1017);
+            grown = main->size() + QSize(300, 240);
+            main->resize(grown);
+            QTRY_COMPARE(main->size(), grown);
+            QCOMPARE(rect(1001).width(), names.width() + 300);
+            QCOMPARE(rect(1001).height(), names.height() + 80);
+            QCOMPARE(rect(1004).topLeft(), values.topLeft() + QPoint(300, 0));
+            QCOMPARE(rect(1004).height(), values.height() + 80);
+            QCOMPARE(rect(1011).topLeft(), description.topLeft() + QPoint(300, 0));
+            QCOMPARE(rect(1017).topLeft(), complete.topLeft() + QPoint(300, 0));
+            QCOMPARE(rect(1033).top(), listing.top() + 80);
+            QCOMPARE(rect(1033).size(), listing.size() + QSize(300, 160));
+            QCOMPARE(rect(2).topLeft(), close.topLeft() + QPoint(150, 240));
+            QVERIFY(!rect(1011).intersects(rect(1017)));
+            Screenshot(main, "main-grown");
+            // It may not shrink below its template.
+            main->resize(100, 100);
+            QTRY_COMPARE(main->size(), main->minimumSize());
+            main->resize(grown);
+            QTRY_COMPARE(main->size(), grown);
+            main->move(main->pos() + QPoint(40, 30));
+            place = main->pos();
+        });
+        gui::RunProgram(30s, [&](QtPlatform&, QWidget* main) {
+            QCOMPARE(main->size(), grown);
+            QCOMPARE(main->pos(), place);
+        });
+    }
+
+    // A list with the keyboard focus looks other than one without, also when no entry
+    // is current.
+    void focusIsVisibleInTheLists() {
+        const QString dsc = SetPath("focus.dsc");
+        gui::RunProgram(30s, [&](QtPlatform& platform, QWidget* main) {
+            OpenSet(platform, main, dsc);
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            for (int id : {1001, 1004, 1011}) {
+                QListWidget* list = List(main, id);
+                Control(main, 2)->setFocus();
+                QTRY_VERIFY(!list->hasFocus());
+                const QImage before = list->grab().toImage();
+                list->setFocus(Qt::TabFocusReason);
+                QTRY_VERIFY(list->hasFocus());
+                QVERIFY2(list->grab().toImage() != before, qPrintable(list->objectName()));
+            }
         });
     }
 
