@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -100,9 +102,11 @@ class DriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_saved = fs::current_path();
+        // The process id keeps runs of the same test in other builds apart.
         m_folder = fs::temp_directory_path() /
                    ("quillet-drive-" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                    "-" + std::to_string(::getpid()));
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
         fs::current_path(m_folder);
