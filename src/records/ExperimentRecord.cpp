@@ -275,6 +275,7 @@ IoStatus ExperimentAppend::Begin(const std::string& path, Journal journal) {
 }
 
 IoStatus ExperimentAppend::Open(const std::string& path, Journal journal) {
+    m_journalFailed = false;
     m_recovery = RecoverSetUnderLock(path, true);
     if (!m_recovery.Ok())
         return IoStatus::WriteFailed;
@@ -294,6 +295,7 @@ IoStatus ExperimentAppend::Open(const std::string& path, Journal journal) {
     if (journal == Journal::Yes && m_regular) {
         if (!WriteAppendJournal(path, m_fd)) {
             RemoveJournal(path);
+            m_journalFailed = true;
             Close();
             return IoStatus::WriteFailed;
         }

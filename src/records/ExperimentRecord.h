@@ -122,6 +122,9 @@ public:
     IoStatus Open(const std::string& path, Journal journal = Journal::No);
     // What opening found and mended.
     const SetRecovery& Recovery() const { return m_recovery; }
+    // Whether opening failed because the journal could not be made beside the file
+    // (a folder that takes no new file): the append would not be all or nothing.
+    bool JournalFailed() const { return m_journalFailed; }
     // The size of the file when it was opened (after mending), in bytes.
     std::int64_t FormerSize() const { return m_formerEnd; }
     // Writes records after everything written before; false when they could not all
@@ -143,6 +146,7 @@ private:
     bool m_regular = false;
     std::string m_path;
     bool m_journaled = false; // a journal beside the file notes m_formerEnd
+    bool m_journalFailed = false;
     SetRecovery m_recovery;
 };
 

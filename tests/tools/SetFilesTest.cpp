@@ -193,6 +193,15 @@ TEST_F(ToolsOnASet, AStoppedImportIsReadAroundByReadersAndUndoneByTheNextImport)
     EXPECT_EQ(err(), "quillet-import: " + trn +
                          ": 464 bytes of a cut-off description at its end were removed\n");
     EXPECT_EQ(FileBytes(trn), stored + imported);
+
+    // A journal that cannot be made (here a folder stands at the name it is made
+    // under): the import adds nothing rather than rows it could not take back.
+    fs::create_directory(JournalPath(trn) + "-new");
+    EXPECT_EQ(Run(QUILLET_IMPORT_EXECUTABLE, Quote(dsc) + " " + Quote(csv)), 2);
+    EXPECT_NE(err().find("its journal " + JournalPath(trn) + " cannot be made"), std::string::npos)
+        << err();
+    EXPECT_EQ(FileBytes(trn), stored + imported);
+    EXPECT_FALSE(fs::exists(JournalPath(trn)));
 }
 
 } // namespace

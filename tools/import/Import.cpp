@@ -439,7 +439,12 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
             report(setPath) << "another program kept it locked; nothing was imported\n";
             return kImportFailed;
         default:
-            report(setPath) << "cannot be written; nothing was imported\n";
+            if (append.JournalFailed())
+                report(setPath) << "its journal " << JournalPath(setPath)
+                                << " cannot be made, so an import stopped part-way could not "
+                                   "be taken back; nothing was imported\n";
+            else
+                report(setPath) << "cannot be written; nothing was imported\n";
             return kImportFailed;
         }
     }
