@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -26,6 +28,17 @@ extern char** environ;
 namespace quillet::bench {
 
 namespace fs = std::filesystem;
+
+// A set-up or a floor that failed would measure nothing: the benchmark stops, saying so.
+inline void Must(bool done, const char* what) {
+    if (!done) {
+        std::fprintf(stderr, "benchmark: %s failed\n", what);
+        std::exit(1);
+    }
+}
+inline void Must(IoStatus status, const char* what) {
+    Must(status == IoStatus::Ok, what);
+}
 inline constexpr int kCodesPerRecord = 20;
 
 // Processor time of this process, user and system: other work on a shared machine
@@ -85,7 +98,7 @@ inline fs::path BenchFolder(const std::string& name) {
 
 // run1.dsc with no parameters and run1.exp with count records of 20 codes each.
 inline void WriteSet(const fs::path& dir, int count) {
-    CreateEmptyDescriptionFile((dir / "run1.dsc").string());
+    Must(CreateEmptyDescriptionFile((dir / "run1.dsc").string()), "making the description file");
     ExperimentRecord record;
     ResetExperimentRecord(record);
     for (int k = 0; k < kCodesPerRecord; ++k) {
@@ -93,10 +106,10 @@ inline void WriteSet(const fs::path& dir, int count) {
         std::memcpy(record.cells[k].code, code.c_str(), code.size() + 1);
     }
     File file;
-    file.Open((dir / "run1.exp").string(), OpenMode::WriteTruncate);
+    Must(file.Open((dir / "run1.exp").string(), OpenMode::WriteTruncate), "making the set");
     for (int i = 0; i < count; ++i)
-        file.Write(&record, sizeof record);
-    file.Close();
+        Must(file.Write(&record, sizeof record), "writing the set");
+    Must(file.Close(), "writing the set");
 }
 
 // Reads the file whole, in blocks of 1 MB into one buffer, and writes the listing's
@@ -106,9 +119,9 @@ inline std::string FloorListing(const fs::path& exp, std::string& block) {
     constexpr std::size_t kRecordsPerBlock = (1u << 20) / sizeof(ExperimentRecord);
     block.resize(kRecordsPerBlock * sizeof(ExperimentRecord));
     File file;
-    file.Open(exp.string(), OpenMode::Read);
+    Must(file.Open(exp.string(), OpenMode::Read), "opening the set");
     const std::size_t count = static_cast<std::size_t>(file.Size()) / sizeof(ExperimentRecord);
-    file.Seek(0);
+    Must(file.Seek(0), "reading the set");
 
     std::string text;
     text.reserve(count * 100);

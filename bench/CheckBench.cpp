@@ -20,10 +20,12 @@ using test::StoredParameter;
 // distinct; one in a hundred repeats an earlier one.
 void WriteCheckSet(const fs::path& dir, int count) {
     const std::string dsc = (dir / "run1.dsc").string();
-    CreateEmptyDescriptionFile(dsc);
+    Must(CreateEmptyDescriptionFile(dsc), "making the description file");
     for (int k = 0; k < kCodesPerRecord; ++k) {
         const std::string name = "Parameter " + std::to_string(k);
-        StoreNewParameter(dsc, StoredParameter(k, name.c_str(), UNSET, 10, 0, 100));
+        Must(StoreNewParameter(dsc, StoredParameter(k, name.c_str(), UNSET, 10, 0, 100)).outcome ==
+                 StoreResult::Outcome::Stored,
+             "storing a parameter");
     }
     std::uint64_t seed = 0x9E3779B97F4A7C15ull;
     auto next = [&seed] {
@@ -33,13 +35,13 @@ void WriteCheckSet(const fs::path& dir, int count) {
     for (const char* name : {"run1.trn", "run1.exp"}) {
         const bool training = std::string(name) == "run1.trn";
         File file;
-        file.Open((dir / name).string(), OpenMode::WriteTruncate);
+        Must(file.Open((dir / name).string(), OpenMode::WriteTruncate), "making the set");
         ExperimentRecord record;
         ExperimentRecord earlier;
         ResetExperimentRecord(earlier);
         for (int i = 0; i < count; ++i) {
             if (i % 100 == 99) {
-                file.Write(&earlier, sizeof earlier);
+                Must(file.Write(&earlier, sizeof earlier), "writing the set");
                 continue;
             }
             ResetExperimentRecord(record);
@@ -52,11 +54,11 @@ void WriteCheckSet(const fs::path& dir, int count) {
             }
             if (training)
                 record.cells[0].assessment = next() % 2 ? kPositive : kNegative;
-            file.Write(&record, sizeof record);
+            Must(file.Write(&record, sizeof record), "writing the set");
             if (i % 1000 == 0)
                 earlier = record;
         }
-        file.Close();
+        Must(file.Close(), "writing the set");
     }
 }
 

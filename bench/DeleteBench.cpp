@@ -27,13 +27,13 @@ void PlainCopy(const fs::path& from, const fs::path& to, bool sync = false) {
     std::vector<char> block(1 << 20);
     File in;
     File out;
-    in.Open(from.string(), OpenMode::Read);
-    out.Open(to.string(), OpenMode::WriteTruncate);
+    Must(in.Open(from.string(), OpenMode::Read), "the plain copy's read");
+    Must(out.Open(to.string(), OpenMode::WriteTruncate), "the plain copy's write");
     for (std::size_t got; (got = in.Read(block.data(), block.size())) > 0;)
-        out.Write(block.data(), got);
+        Must(out.Write(block.data(), got), "the plain copy's write");
     if (sync)
-        out.Sync();
-    out.Close();
+        Must(out.Sync(), "the plain copy's sync");
+    Must(out.Close(), "the plain copy's write");
 }
 
 double Seconds(Clock::duration d) {
@@ -85,8 +85,8 @@ void BM_UndoDeleteAll(benchmark::State& state) {
         {
             // As the program leaves its files: on the disk.
             File file;
-            file.Open(set.string(), OpenMode::ReadWrite);
-            file.Sync();
+            Must(file.Open(set.string(), OpenMode::ReadWrite), "opening the set");
+            Must(file.Sync(), "syncing the set");
         }
         const auto size = fs::file_size(set);
         History history;

@@ -30,7 +30,7 @@ constexpr int kRanges = 10;
 // The description file: slots 0 to 9 Yes/No, 10 to 19 ranges of 20 to 29 subranges.
 void WriteDescription(const fs::path& dsc) {
     File file;
-    file.Open(dsc.string(), OpenMode::WriteTruncate);
+    Must(file.Open(dsc.string(), OpenMode::WriteTruncate), "making the description file");
     for (int k = 0; k < kParameterSlots; ++k) {
         const ParameterRecord record =
             k < kFlags
@@ -38,16 +38,16 @@ void WriteDescription(const fs::path& dsc) {
             : k < kFlags + kRanges ? StoredParameter(k, ("Measure " + std::to_string(k)).c_str(),
                                                      UNSET, 10 + k, -50.0, 150.0)
                                    : FreeSlot(k);
-        file.Write(&record, sizeof record);
+        Must(file.Write(&record, sizeof record), "writing the description file");
     }
-    file.Close();
+    Must(file.Close(), "writing the description file");
 }
 
 // A training set of count descriptions, every parameter with a value, varied.
 void WriteTrainingSet(const fs::path& trn, int count) {
     std::vector<ExperimentRecord> block(1024);
     File file;
-    file.Open(trn.string(), OpenMode::WriteTruncate);
+    Must(file.Open(trn.string(), OpenMode::WriteTruncate), "making the set");
     unsigned state = 12345;
     for (int done = 0; done < count;) {
         const int n = std::min<int>(static_cast<int>(block.size()), count - done);
@@ -62,10 +62,11 @@ void WriteTrainingSet(const fs::path& trn, int count) {
             }
             record.cells[0].assessment = (done + r) % 3 == 0 ? kNegative : kPositive;
         }
-        file.Write(block.data(), static_cast<std::size_t>(n) * sizeof(ExperimentRecord));
+        Must(file.Write(block.data(), static_cast<std::size_t>(n) * sizeof(ExperimentRecord)),
+             "writing the set");
         done += n;
     }
-    file.Close();
+    Must(file.Close(), "writing the set");
 }
 
 bool SameBytes(const fs::path& a, const fs::path& b) {
@@ -75,8 +76,8 @@ bool SameBytes(const fs::path& a, const fs::path& b) {
     std::vector<char> y(1 << 20);
     File fa;
     File fb;
-    fa.Open(a.string(), OpenMode::Read);
-    fb.Open(b.string(), OpenMode::Read);
+    if (!fa.Open(a.string(), OpenMode::Read) || !fb.Open(b.string(), OpenMode::Read))
+        return false;
     for (;;) {
         const std::size_t got = fa.Read(x.data(), x.size());
         if (fb.Read(y.data(), y.size()) != got || std::memcmp(x.data(), y.data(), got) != 0)

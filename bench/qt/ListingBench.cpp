@@ -82,7 +82,7 @@ long StatusBytes(const std::string& field) {
 // in a set of real experiments: the first seven parameters take the digits of the
 // record's number, the others one value each.
 void WriteScaleSet(const fs::path& dir, int count) {
-    CreateEmptyDescriptionFile((dir / "run1.dsc").string());
+    Must(CreateEmptyDescriptionFile((dir / "run1.dsc").string()), "making the description file");
     std::array<std::string, kCodesPerRecord * 10> codes;
     for (int k = 0; k < kCodesPerRecord; ++k)
         for (int v = 0; v < 10; ++v)
@@ -90,7 +90,7 @@ void WriteScaleSet(const fs::path& dir, int count) {
     constexpr int kBlock = 1024;
     std::vector<ExperimentRecord> block(kBlock);
     File set;
-    set.Open((dir / "run1.exp").string(), OpenMode::WriteTruncate);
+    Must(set.Open((dir / "run1.exp").string(), OpenMode::WriteTruncate), "making the set");
     for (int first = 0; first < count; first += kBlock) {
         const int n = std::min(kBlock, count - first);
         for (int r = 0; r < n; ++r) {
@@ -104,14 +104,15 @@ void WriteScaleSet(const fs::path& dir, int count) {
                 std::memcpy(record.cells[k].code, code.c_str(), code.size() + 1);
             }
         }
-        set.Write(block.data(), static_cast<std::size_t>(n) * sizeof(ExperimentRecord));
+        Must(set.Write(block.data(), static_cast<std::size_t>(n) * sizeof(ExperimentRecord)),
+             "writing the set");
     }
     // On the disk before the window opens, as a set stored earlier is: the first
     // Complete, which syncs the file, then does not wait for the set's own writing.
-    set.Sync();
-    set.Close();
+    Must(set.Sync() && set.Close(), "storing the set");
     File file;
-    file.Open((dir / "run1.dsc").string(), OpenMode::ReadWrite);
+    Must(file.Open((dir / "run1.dsc").string(), OpenMode::ReadWrite),
+         "opening the description file");
     for (int k = 0; k < kCodesPerRecord; ++k) {
         ParameterRecord record = FreeSlot(k);
         const std::string name = "P" + std::to_string(k);
@@ -120,11 +121,11 @@ void WriteScaleSet(const fs::path& dir, int count) {
         record.subrangeCount = 10;
         record.lowBoundary = 0;
         record.upperBoundary = 10;
-        file.Seek(static_cast<std::int64_t>(k) * static_cast<std::int64_t>(sizeof record));
-        file.Write(&record, sizeof record);
+        Must(file.Seek(static_cast<std::int64_t>(k) * static_cast<std::int64_t>(sizeof record)) &&
+                 file.Write(&record, sizeof record),
+             "writing the description file");
     }
-    file.Sync();
-    file.Close();
+    Must(file.Sync() && file.Close(), "storing the description file");
 }
 
 // Runs measure in a child process and returns what it sent back.

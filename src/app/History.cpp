@@ -65,8 +65,9 @@ struct RangeStep : History::FileStep {
              std::int64_t otherSize) {
         if (WriteFileRange(path, offset, bytes, size))
             return true;
-        // Part of it may have been written: the other version covers the same span.
-        WriteFileRange(path, offset, otherBytes, otherSize);
+        // Part of it may have been written: the other version covers the same span. The
+        // step failed either way.
+        static_cast<void>(WriteFileRange(path, offset, otherBytes, otherSize));
         return false;
     }
     bool Undo() override { return Put(oldBytes, oldSize, newBytes, newSize); }
@@ -136,7 +137,8 @@ PendingChange History::BeforeWrite(const std::string& path, std::int64_t offset,
     change.before = StampOf(path);
     change.offset = offset;
     change.length = length;
-    ReadFileRange(path, offset, length, change.oldBytes);
+    // A span that cannot be read (or lies before the file's start) leaves oldBytes empty.
+    static_cast<void>(ReadFileRange(path, offset, length, change.oldBytes));
     return change;
 }
 

@@ -37,10 +37,11 @@ void MakeExperimentFilePresent(File& probe, const std::string& path) {
 
 // A missing or empty description file becomes one of 100 free slots; a description
 // file is left as it is.
-void MakeDescriptionFilePresent(const std::string& path) {
+IoStatus MakeDescriptionFilePresent(const std::string& path) {
     const DescriptionFileKind kind = ExamineDescriptionFile(path);
     if (kind == DescriptionFileKind::Missing || kind == DescriptionFileKind::Empty)
-        CreateEmptyDescriptionFile(path);
+        return CreateEmptyDescriptionFile(path);
+    return IoStatus::Ok;
 }
 
 struct SetCheck {
@@ -204,6 +205,11 @@ void VormexDlg::OpenChosenSet(bool create, const FileChoice& choice) {
         if (!MayDropDescription(create ? messages::kNewSetWithUnstoredDescription
                                        : messages::kOpenSetWithUnstoredDescription))
             return;
+        // Nor does a description file that cannot be made.
+        if (const IoStatus made = MakeDescriptionFilePresent(set.dscPath); made != IoStatus::Ok) {
+            Message(messages::NotWritten(made, set.dscPath));
+            return;
+        }
         // Steps done on another set belong to it: they go with it. The set opened again
         // keeps its steps.
         if (set.dscPath != m_state.dscPath)
@@ -223,7 +229,6 @@ void VormexDlg::OpenChosenSet(bool create, const FileChoice& choice) {
         // Files that exist are opened only to see that they are there: never rewritten.
         MakeExperimentFilePresent(m_state.probeStream, m_state.expPath);
         MakeExperimentFilePresent(m_state.probeStream, m_state.trnPath);
-        MakeDescriptionFilePresent(m_state.dscPath);
 
         // Parameterization and training are off for the new set; the boxes and the
         // controls shown say so, so that what the form shows is what Complete does.

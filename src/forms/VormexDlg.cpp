@@ -222,8 +222,9 @@ bool VormexDlg::BuildListing(ExperimentRecord& record, bool listRecords) {
     if (!OpenOrCreateExperimentFile(stream, m_state.currentPath))
         return false;
     const int count = CountExperimentRecords(stream);
-    // What the caller keeps of the listing: the last record.
-    ReadExperimentRecord(stream, count - 1, record);
+    // What the caller keeps of the listing: the last record. An empty set, or one whose
+    // last record cannot be read, leaves the caller's as it was.
+    static_cast<void>(ReadExperimentRecord(stream, count - 1, record));
     stream.Close();
     // The listing reads the lines it shows when it shows them: nothing more to read.
     if (listRecords)

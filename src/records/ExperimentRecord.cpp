@@ -116,9 +116,10 @@ IoStatus OverwriteUnderLock(const std::string& path, int i, const ExperimentReco
     }
     if (file.Seek(RecordOffset(i)) && file.Write(&record, sizeof record) && file.Sync())
         return Finish(file, true);
-    // The disk did not take the record: put the former one back where it can.
+    // The disk did not take the record: put the former one back where it can. The
+    // failure is reported either way.
     if (file.Seek(RecordOffset(i)) && file.Write(&former, sizeof former))
-        file.Sync();
+        static_cast<void>(file.Sync());
     return Finish(file, false);
 }
 
@@ -294,7 +295,8 @@ IoStatus ExperimentAppend::Open(const std::string& path, Journal journal) {
     m_path = path;
     if (journal == Journal::Yes && m_regular) {
         if (!WriteAppendJournal(path, m_fd)) {
-            RemoveJournal(path);
+            // A journal that stays behind names the file's size as it is: harmless.
+            static_cast<void>(RemoveJournal(path));
             m_journalFailed = true;
             Close();
             return IoStatus::WriteFailed;
@@ -344,7 +346,7 @@ void ExperimentAppend::Abandon() {
     const bool cut = m_regular && m_formerEnd >= 0 && ::ftruncate(m_fd, m_formerEnd) == 0 &&
                      SyncDescriptor(m_fd);
     if (m_journaled && cut)
-        RemoveJournal(m_path);
+        static_cast<void>(RemoveJournal(m_path)); // left behind, it names the size as it is
     m_journaled = false;
     Close();
 }

@@ -56,7 +56,7 @@ int CountExperimentRecords(File& stream);
 // Reads record i of the open file into record. When record i is not wholly in the
 // file (i negative or past the last whole record), nothing changes. Returns whether
 // it read.
-bool ReadExperimentRecord(File& stream, int i, ExperimentRecord& record);
+[[nodiscard]] bool ReadExperimentRecord(File& stream, int i, ExperimentRecord& record);
 
 // Every operation below that writes holds the file's lock (FileLock) from its first
 // read to its last write, syncs what it wrote, and is Busy when another program held
@@ -129,7 +129,7 @@ public:
     std::int64_t FormerSize() const { return m_formerEnd; }
     // Writes records after everything written before; false when they could not all
     // be stored (Abandon then takes back what was written).
-    bool Write(std::span<const ExperimentRecord> records);
+    [[nodiscard]] bool Write(std::span<const ExperimentRecord> records);
     // Syncs the records to disk and lets the file go. When they cannot be stored, the
     // file is cut back to its former end and WriteFailed returned.
     IoStatus Commit();
@@ -163,7 +163,7 @@ IoStatus EmptyExperimentFiles(std::span<const std::string> paths, std::size_t& f
                               std::span<const std::string> keepOldAs = {},
                               std::span<WriteNote> notes = {});
 
-struct DeleteResult {
+struct [[nodiscard]] DeleteResult {
     enum class Outcome {
         Deleted,            // the record is gone (or i named no record and nothing changed)
         ScratchNotOpened,   // the scratch file could not be made; nothing changed

@@ -317,9 +317,10 @@ bool ReplaceFileContent(const std::string& path, const std::function<bool(File&)
     }
     if (prepareInPlace && !prepareInPlace())
         return false;
-    // Written in place, the file shares nothing with a copy of its old content.
+    // Written in place, the file shares nothing with a copy of its old content. A copy
+    // that could not be made is no copy there: the caller finds keepOldAs missing.
     if (!keepOldAs.empty())
-        CopyFileContent(path, keepOldAs);
+        static_cast<void>(CopyFileContent(path, keepOldAs));
     // Journaled: a stop part-way leaves the old or the new content, as renaming does.
     // The caller's lock holds the file, which keeps its identity.
     if (!RewriteInPlace(path, write))

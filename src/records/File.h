@@ -30,29 +30,29 @@ public:
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
 
-    bool Open(const std::string& path, OpenMode mode);
+    [[nodiscard]] bool Open(const std::string& path, OpenMode mode);
     // Takes over the open descriptor fd (read and write) as Open would have opened it;
     // fd is closed with the file, also when this fails.
-    bool Adopt(int fd);
+    [[nodiscard]] bool Adopt(int fd);
     // Closes the file; false when buffered data could not be written out.
     bool Close();
     bool IsOpen() const { return m_file != nullptr; }
     // The operating system's descriptor of the open file, -1 when none is open.
     int Descriptor() const;
 
-    bool Seek(std::int64_t offset);
-    bool SeekEnd();
+    [[nodiscard]] bool Seek(std::int64_t offset);
+    [[nodiscard]] bool SeekEnd();
     std::int64_t Position() const { return m_position; }
     std::int64_t Size();
 
     // Reads up to size bytes; returns how many were read.
     std::size_t Read(void* data, std::size_t size);
     // Writes all bytes or reports failure.
-    bool Write(const void* data, std::size_t size);
+    [[nodiscard]] bool Write(const void* data, std::size_t size);
     // Hands written data to the operating system; false when it could not be stored.
-    bool Flush();
+    [[nodiscard]] bool Flush();
     // Flush, then asks the disk to store the data durably (SyncDescriptor).
-    bool Sync();
+    [[nodiscard]] bool Sync();
 
 private:
     std::FILE* m_file = nullptr;
@@ -71,7 +71,7 @@ private:
 // Asks the disk to store what was written through the open descriptor fd durably.
 // False when the disk reports a failure: the data may never reach it. A file that
 // cannot be synced at all (a device, some file systems) counts as stored.
-bool SyncDescriptor(int fd);
+[[nodiscard]] bool SyncDescriptor(int fd);
 
 // The call SyncDescriptor makes, fsync unless a test has put another in its place to
 // act out a failing disk. Returns the call it replaces. Only for testing.
@@ -112,8 +112,9 @@ void RunPlacedHook(const std::string& path);
 // before the note is taken.
 // The new file is made under a hidden name of its own (RewriteTemporaryName): one
 // that a killed run leaves behind is told from the user's files.
-bool ReplaceFileContent(const std::string& path, const std::function<bool(File&)>& write,
-                        const std::function<bool()>& prepareInPlace = {},
-                        const std::string& keepOldAs = {}, WriteNote* note = nullptr);
+[[nodiscard]] bool ReplaceFileContent(const std::string& path,
+                                      const std::function<bool(File&)>& write,
+                                      const std::function<bool()>& prepareInPlace = {},
+                                      const std::string& keepOldAs = {}, WriteNote* note = nullptr);
 
 } // namespace quillet

@@ -24,7 +24,7 @@ namespace quillet {
 // file's lock once, set file before scratch file.
 class FileLock {
 public:
-    enum class Status {
+    enum class [[nodiscard]] Status{
         Locked,     // the lock is held
         Missing,    // the path names no file (and create was not asked for)
         OpenFailed, // the file could not be opened or created, or is no file

@@ -282,7 +282,9 @@ int RemoveLeftovers(const std::vector<std::string>& files) {
                 // left over from one that was stopped. Never a file with other names.
                 if (!owner.tried) {
                     owner.tried = true;
-                    owner.lock.Acquire(owner.path.string(), false, std::chrono::milliseconds(0));
+                    // Held() below tells whether it was had.
+                    static_cast<void>(owner.lock.Acquire(owner.path.string(), false,
+                                                         std::chrono::milliseconds(0)));
                 }
                 if (!owner.lock.Held() || info.st_nlink != 1 || isSetFile(stamp))
                     continue;

@@ -46,13 +46,13 @@ bool IsBackupAsMade(const std::string& path, const FileStamp& made);
 
 // Reads the bytes of [offset, offset + length) of the file at path, fewer where the
 // file ends first; a missing file reads as empty. False when it cannot be read.
-bool ReadFileRange(const std::string& path, std::int64_t offset, std::int64_t length,
-                   std::string& bytes);
+[[nodiscard]] bool ReadFileRange(const std::string& path, std::int64_t offset, std::int64_t length,
+                                 std::string& bytes);
 
 // Writes bytes at offset into the existing file at path, then makes the file size bytes
 // long. False when the file refuses writing or the bytes could not all be stored.
-bool WriteFileRange(const std::string& path, std::int64_t offset, const std::string& bytes,
-                    std::int64_t size);
+[[nodiscard]] bool WriteFileRange(const std::string& path, std::int64_t offset,
+                                  const std::string& bytes, std::int64_t size);
 
 // A new hidden name in the folder of path, for a former version of that file. The
 // name tells this run from every other (its process and the moment it started) and
@@ -80,12 +80,13 @@ int RemoveLeftovers(const std::vector<std::string>& files);
 // taken (by a file or a link) is never written through. Reads as many bytes as the
 // file's size says, so a device never makes it copy for ever. A failed copy leaves no
 // file at to.
-bool CopyFileContent(const std::string& from, const std::string& to);
+[[nodiscard]] bool CopyFileContent(const std::string& from, const std::string& to);
 
 // Keeps the content of the file at path under the new name backup: a second link to
 // the same file when one can be made (the caller then never writes that file in place
 // again), else one copy. Fails when backup names a file already.
-bool KeepFileContent(const std::string& path, const std::string& backup, bool mayLink);
+[[nodiscard]] bool KeepFileContent(const std::string& path, const std::string& backup,
+                                   bool mayLink);
 
 // Exchanges the content of the file at path with that of the backup file beside it.
 // Afterwards path holds what backup held, and the name returned holds what path held;

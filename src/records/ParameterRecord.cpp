@@ -43,13 +43,14 @@ bool WriteSlotDurably(File& file, int k, const ParameterRecord& record) {
         file.Seek(SlotOffset(k)) && file.Read(&former, sizeof former) == sizeof former;
     if (file.Seek(SlotOffset(k)) && file.Write(&record, sizeof record) && file.Sync())
         return true;
+    // At best: the failure is reported either way.
     if (existed) {
         if (file.Seek(SlotOffset(k)) && file.Write(&former, sizeof former))
-            file.Sync();
+            static_cast<void>(file.Sync());
     } else {
-        file.Flush();
+        static_cast<void>(file.Flush()); // what it leaves past size is cut off
         if (::ftruncate(file.Descriptor(), static_cast<off_t>(size)) == 0)
-            file.Sync();
+            static_cast<void>(file.Sync());
     }
     return false;
 }

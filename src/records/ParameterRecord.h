@@ -78,12 +78,12 @@ DescriptionFileKind ExamineDescriptionFile(const std::string& path);
 
 // Reads the 100 slots of the file at path into parameters. Slots past the end of a
 // short file are free. When the file cannot be opened, parameters is left as it was.
-bool LoadParameterTable(const std::string& dscPath, ParameterTable& parameters);
+[[nodiscard]] bool LoadParameterTable(const std::string& dscPath, ParameterTable& parameters);
 
 // True when the first ten bytes of the name are all "@".
 bool IsFreeSlot(const ParameterRecord& record);
 
-struct StoreResult {
+struct [[nodiscard]] StoreResult {
     enum class Outcome { Stored, NameBlank, NoFreeSlot, OpenFailed, WriteFailed, Busy };
     Outcome outcome;
     int slot; // the slot written, or -1

@@ -42,7 +42,9 @@ void SyncFolderOf(const std::string& path) {
         folder = ".";
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        SyncDescriptor(fd);
+        // At best: many file systems cannot sync a folder, and the entries are then
+        // as durable as they get.
+        static_cast<void>(SyncDescriptor(fd));
         ::close(fd);
     }
 }

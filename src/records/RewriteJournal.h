@@ -36,9 +36,9 @@ bool IsRewriteJournalName(const std::string& fileName);
 // is. False when the file could not be rewritten: then it holds its old content, or,
 // when the disk failed part-way through the file itself, its journal stays for the next
 // program to finish the rewrite.
-bool RewriteInPlace(const std::string& path, const std::function<bool(File&)>& write);
+[[nodiscard]] bool RewriteInPlace(const std::string& path, const std::function<bool(File&)>& write);
 
-enum class RewriteRecovery {
+enum class [[nodiscard]] RewriteRecovery{
     None,     // no journal applied: the file is as its last writer left it
     Finished, // a rewrite that a stopped program left half done is complete now
     Failed,   // a journal applies but could not be written: the file may be torn

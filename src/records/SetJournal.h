@@ -45,10 +45,10 @@ bool IsJournalName(const std::string& fileName);
 // Notes an append to the set file at setPath, which the caller holds locked and has
 // open as fd, after its present size. False when the journal could not be stored:
 // the change must then not begin.
-bool WriteAppendJournal(const std::string& setPath, int fd);
+[[nodiscard]] bool WriteAppendJournal(const std::string& setPath, int fd);
 // Removes the journal of the set file at setPath once the change is complete (and
 // synced): false when it could not be removed for good.
-bool RemoveJournal(const std::string& setPath);
+[[nodiscard]] bool RemoveJournal(const std::string& setPath);
 
 enum class JournalRead {
     None,       // no journal
@@ -58,7 +58,7 @@ enum class JournalRead {
 JournalRead ReadJournal(const std::string& setPath, JournalNote& note);
 
 // What a program found at a set file before reading or writing it, and mended.
-struct SetRecovery {
+struct [[nodiscard]] SetRecovery {
     enum class Outcome {
         Nothing, // nothing to mend
         Mended,  // see the fields

@@ -119,7 +119,7 @@ struct SetReport {
     }
 };
 
-struct SetReportResult {
+struct [[nodiscard]] SetReportResult {
     enum class Outcome {
         Done,
         DescriptionUnreadable, // the description file cannot be read

@@ -8,7 +8,7 @@ namespace quillet {
 inline constexpr std::int32_t UNSET = 999999;
 
 // Result of an operation that writes a file.
-enum class IoStatus {
+enum class [[nodiscard]] IoStatus{
     Ok,
     OpenFailed,  // the file could not be opened (missing, no rights, a folder)
     WriteFailed, // the file opened, but the bytes could not all be stored

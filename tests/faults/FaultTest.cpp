@@ -229,9 +229,9 @@ struct Command {
     const char* name;
     // The set that the faults meet: "run1", or the new set "run2".
     const char* set;
-    // New and Open tell only what stops them (a folder where no set can be made, a file
-    // that is no description file); a file they cannot create stays absent otherwise,
-    // and nothing stored is lost by that.
+    // New and Open tell what stops them (a folder where no set can be made, a file that
+    // is no description file) and a description file they cannot make; an experiment
+    // file they cannot create stays absent otherwise, and nothing stored is lost by that.
     bool silentByDesign;
     std::function<void(Session&)> setup;
     std::function<void(Session&)> act;
@@ -426,7 +426,8 @@ std::string RunCase(const Command& command, Role role, Fault fault, const fs::pa
                << (wanted ? ", meant to be " + Describe(*wanted) : std::string(", meant to stay"))
                << ": stored data changed in a way the command does not intend\n";
     }
-    if (notDone && !told && !command.silentByDesign)
+    const bool silent = command.silentByDesign && role != Role::Description;
+    if (notDone && !told && !silent)
         report << "the command could not do its work and said nothing\n";
     return report.str();
 }

@@ -37,7 +37,8 @@ void StoppedImport(const std::string& path, int records, std::size_t strayBytes 
         if (append.Begin(path, ExperimentAppend::Journal::Yes) != IoStatus::Ok)
             ::_exit(1);
         const std::vector<ExperimentRecord> block = Records(records, "011");
-        append.Write(block);
+        if (!append.Write(block))
+            ::_exit(1);
         // Half a record more, as a write cut short by the kill leaves it.
         const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
         const std::string half(strayBytes, 'x');
