@@ -1,5 +1,6 @@
 #include "Check.h"
 
+#include "common/Options.h"
 #include "common/SetFiles.h"
 #include "common/TableCells.h"
 
@@ -309,6 +310,7 @@ recognition sets are the files of the same name ending in .trn and .exp.
   --json       print the report as JSON for scripts
   --brief      leave out the values that no description gives
   -h, --help   show this help and exit
+  --version    show the program's version and exit
 
 For each value of each parameter the report counts the training descriptions that
 give it (and of those the positive and the negative ones) and the recognition
@@ -325,33 +327,24 @@ codes or an unfinished import, 2 for wrong usage or a file that cannot be read.
 }
 
 int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    enum Option { kJson, kBrief };
+    static constexpr OptionSpec kOptions[] = {{"json"}, {"brief"}};
+    OptionLine line = ReadOptions(args, kOptions);
     bool json = false;
     bool brief = false;
-    std::vector<std::string> files;
-    bool optionsEnded = false;
-    std::string error;
-    for (const std::string& arg : args) {
-        if (optionsEnded || arg.empty() || arg[0] != '-') {
-            files.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "-h" || arg == "--help") {
-            out << CheckUsageText();
-            return out.flush() ? kCheckClean : kCheckFailed;
-        } else if (arg == "--json") {
-            json = true;
-        } else if (arg == "--brief") {
-            brief = true;
-        } else if (error.empty()) {
-            error = "unknown option " + arg;
-        }
+    for (const OptionLine::Given& given : line.options)
+        (given.option == kJson ? json : brief) = true;
+    const std::vector<std::string>& files = line.operands;
+    if (line.error.empty() && !line.help && !line.version) {
+        if (files.size() != 1)
+            line.error =
+                files.empty() ? "a description file is needed" : "too many files: " + files[1];
+        else if (files[0] == "-")
+            line.error = StandardInputRefused("DSC_FILE");
     }
-    if (error.empty() && files.size() != 1)
-        error = files.empty() ? "a description file is needed" : "too many files: " + files[1];
-    if (!error.empty()) {
-        err << CommandLineError(kCheckProgram, error);
-        return kCheckFailed;
-    }
+    if (const std::optional<int> answered =
+            AnswerCommonOptions(kCheckProgram, line, CheckUsageText(), out, err))
+        return *answered;
 
     const DescriptionSet set = DeriveSetPaths(files[0]);
     const CheckedFiles checked{set.dscPath, set.trnPath, set.expPath};

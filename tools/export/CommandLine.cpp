@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "common/Options.h"
 #include "common/TableCells.h"
 
 #include "records/SetPaths.h"
@@ -23,71 +24,62 @@ bool SamePath(const std::string& path, const std::string& other) {
 } // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    enum Option { kFormat, kCodes, kNumeric, kTraining, kRecognition, kOutput };
+    static constexpr OptionSpec kOptions[] = {
+        {"format", 0, true}, {"codes"},       {"numeric"},
+        {"training"},        {"recognition"}, {"output", 'o', true},
+    };
     CommandLine line;
+    line.read = ReadOptions(args, kOptions);
+    std::string& error = line.read.error;
     std::optional<SetKind> kind;
-    std::vector<std::string> files;
-    bool optionsEnded = false;
-    for (std::size_t a = 0; a < args.size(); ++a) {
-        const std::string& arg = args[a];
-        // The value of an option given as the next argument, or for a long option
-        // also as "--name=value".
-        auto valueOf = [&](const std::string& name, std::string& value) {
-            if (name.rfind("--", 0) == 0 && arg.rfind(name + "=", 0) == 0) {
-                value = arg.substr(name.size() + 1);
-                return true;
-            }
-            if (arg != name)
-                return false;
-            if (a + 1 >= args.size()) {
-                line.error = "option " + name + " needs a value";
-                return true;
-            }
-            value = args[++a];
-            return true;
-        };
-        std::string value;
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            files.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "-h" || arg == "--help") {
-            line.help = true;
-            return line;
-        } else if (arg == "--codes" || arg == "--numeric") {
-            const CellForm asked = arg == "--codes" ? CellForm::Codes : CellForm::Midpoints;
-            if (line.options.cells != CellForm::Names && line.options.cells != asked)
-                line.error = "--codes and --numeric exclude each other";
-            line.options.cells = asked;
-        } else if (arg == "--training" || arg == "--recognition") {
-            const SetKind asked = arg == "--training" ? SetKind::Training : SetKind::Recognition;
-            if (kind && *kind != asked)
-                line.error = "--training and --recognition exclude each other";
-            kind = asked;
-        } else if (valueOf("--format", value)) {
+    std::optional<CellForm> cells;
+    for (const OptionLine::Given& given : line.read.options) {
+        if (!error.empty() || line.read.help)
+            break;
+        const std::string& value = given.value;
+        switch (given.option) {
+        case kCodes:
+        case kNumeric:
+            TakeOneOf(cells, given.option == kCodes ? CellForm::Codes : CellForm::Midpoints,
+                      "--codes and --numeric", error);
+            break;
+        case kTraining:
+        case kRecognition:
+            TakeOneOf(kind, given.option == kTraining ? SetKind::Training : SetKind::Recognition,
+                      "--training and --recognition", error);
+            break;
+        case kFormat:
             if (value == "csv")
                 line.options.format = ExportFormat::Csv;
             else if (value == "arff")
                 line.options.format = ExportFormat::Arff;
-            else if (line.error.empty())
-                line.error = "unknown format '" + value + "' (csv or arff)";
-        } else if (valueOf("-o", value) || valueOf("--output", value)) {
-            if (line.error.empty() && value.empty())
-                line.error = "the output file has no name";
-            line.outputPath = value;
-        } else {
-            line.error = "unknown option " + arg;
+            else
+                error = "unknown format '" + value + "' (csv or arff)";
+            break;
+        case kOutput:
+            if (value.empty())
+                error = "the output file has no name";
+            line.outputPath = value == "-" ? std::string() : value;
+            break;
         }
-        if (!line.error.empty())
-            return line;
     }
+    if (!error.empty() || line.read.help || line.read.version)
+        return line;
+    const std::vector<std::string>& files = line.read.operands;
     if (files.size() != 2) {
-        line.error = files.size() < 2 ? "a description file and an experiment file are needed"
-                                      : "too many files: " + files[2];
+        error = files.size() < 2 ? "a description file and an experiment file are needed"
+                                 : "too many files: " + files[2];
+        return line;
+    }
+    if (files[0] == "-" || files[1] == "-") {
+        error = StandardInputRefused(files[0] == "-" ? "DSC_FILE" : "EXPERIMENT_FILE");
         return line;
     }
     line.dscPath = files[0];
     line.experimentPath = files[1];
     line.options.kind = kind ? *kind : KindFromPath(line.experimentPath);
+    line.options.cells = cells.value_or(CellForm::Names);
     return line;
 }
 
@@ -109,8 +101,10 @@ of their slots, and for a training set a last column "assessment".
   --recognition        read EXPERIMENT_FILE as a recognition set: no assessment
                        Without either, a file ending in .trn is a training set
                        and any other a recognition set.
-  -o, --output FILE    write to FILE instead of the standard output
+  -o, --output FILE    write to FILE instead of the standard output (- for the
+                       standard output)
   -h, --help           show this help and exit
+      --version        show the program's version and exit
 
 A parameter without a value in a description is an empty cell (CSV) or "?" (ARFF).
 Codes that do not fit the description file, and records of a training set with
@@ -126,14 +120,9 @@ and left out, 2 for wrong usage or a file that could not be read or written.
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const CommandLine line = ParseCommandLine(args);
-    if (line.help) {
-        out << UsageText();
-        return out.flush() ? kExportClean : kExportFailed;
-    }
-    if (!line.error.empty()) {
-        err << CommandLineError(kExportProgram, line.error);
-        return kExportFailed;
-    }
+    if (const std::optional<int> answered =
+            AnswerCommonOptions(kExportProgram, line.read, UsageText(), out, err))
+        return *answered;
     // The table never goes over a file of the set, whether it exists yet or not.
     if (!line.outputPath.empty()) {
         const DescriptionSet set = DeriveSetPaths(line.dscPath);

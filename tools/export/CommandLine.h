@@ -2,6 +2,8 @@
 
 #include "Export.h"
 
+#include "common/Options.h"
+
 #include <optional>
 #include <ostream>
 #include <string>
@@ -11,8 +13,7 @@ namespace quillet {
 
 // What the command line asks for.
 struct CommandLine {
-    bool help = false;
-    std::string error; // not empty when the command line is wrong
+    OptionLine read; // help, version, a wrong command line, the options as given
     ExportOptions options;
     std::string outputPath; // empty: the standard output
     std::string dscPath;

@@ -2,6 +2,7 @@
 
 #include "CsvReader.h"
 #include "Define.h"
+#include "common/Options.h"
 #include "common/TableCells.h"
 
 #include <cerrno>
@@ -11,96 +12,109 @@
 namespace quillet {
 
 ImportCommandLine ParseImportCommandLine(const std::vector<std::string>& args) {
+    enum Option {
+        kTraining,
+        kRecognition,
+        kCodes,
+        kSkipBad,
+        kDryRun,
+        kDefine,
+        kSubranges,
+        kClass,
+        kPositive,
+        kErrors,
+        kRejects,
+    };
+    static constexpr OptionSpec kOptions[] = {
+        {"training"},           {"recognition"},      {"codes"},
+        {"skip-bad"},           {"dry-run", 'n'},     {"define"},
+        {"subranges", 0, true}, {"class", 0, true},   {"positive", 0, true},
+        {"errors", 0, true},    {"rejects", 0, true},
+    };
     ImportCommandLine line;
-    std::vector<std::string> files;
-    bool optionsEnded = false;
+    line.read = ReadOptions(args, kOptions);
+    std::string& error = line.read.error;
     bool designAsked = false;
-    for (std::size_t a = 0; a < args.size(); ++a) {
-        const std::string& arg = args[a];
-        // The value of an option given as the next argument or as "--name=value".
-        auto valueOf = [&](const std::string& name, std::string& value) {
-            if (arg.rfind(name + "=", 0) == 0) {
-                value = arg.substr(name.size() + 1);
-                return true;
-            }
-            if (arg != name)
-                return false;
-            if (a + 1 >= args.size()) {
-                line.error = "option " + name + " needs a value";
-                return true;
-            }
-            value = args[++a];
-            return true;
-        };
-        // A whole number from low to high, for the option name.
-        auto numberOf = [&](const std::string& name, const std::string& value, int low, int high,
-                            int& number) {
-            char* end = nullptr;
-            const long parsed = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || parsed < low || parsed > high)
-                line.error = name + " takes a whole number from " + std::to_string(low) + " to " +
-                             std::to_string(high) + ", not '" + value + "'";
-            else
-                number = static_cast<int>(parsed);
-        };
-        std::string value;
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            files.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "-h" || arg == "--help") {
-            line.help = true;
-            return line;
-        } else if (arg == "--training" || arg == "--recognition") {
-            const SetKind asked = arg == "--training" ? SetKind::Training : SetKind::Recognition;
-            if (line.options.kind && *line.options.kind != asked)
-                line.error = "--training and --recognition exclude each other";
-            line.options.kind = asked;
-        } else if (arg == "--codes") {
+    // A whole number from low to high, for the option name.
+    auto numberOf = [&](const std::string& name, const std::string& value, int low, int high,
+                        int& number) {
+        char* end = nullptr;
+        const long parsed = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || parsed < low || parsed > high)
+            error = name + " takes a whole number from " + std::to_string(low) + " to " +
+                    std::to_string(high) + ", not '" + value + "'";
+        else
+            number = static_cast<int>(parsed);
+    };
+    for (const OptionLine::Given& given : line.read.options) {
+        if (!error.empty() || line.read.help)
+            break;
+        const std::string& value = given.value;
+        switch (given.option) {
+        case kTraining:
+        case kRecognition:
+            TakeOneOf(line.options.kind,
+                      given.option == kTraining ? SetKind::Training : SetKind::Recognition,
+                      "--training and --recognition", error);
+            break;
+        case kCodes:
             line.options.codes = true;
-        } else if (arg == "--skip-bad") {
+            break;
+        case kSkipBad:
             line.options.skipBad = true;
-        } else if (arg == "-n" || arg == "--dry-run") {
+            break;
+        case kDryRun:
             line.options.dryRun = true;
-        } else if (arg == "--define") {
+            break;
+        case kDefine:
             line.define = true;
-        } else if (valueOf("--subranges", value)) {
+            break;
+        case kSubranges:
             designAsked = true;
-            if (line.error.empty())
-                numberOf("--subranges", value, 1, kMostSubranges, line.design.subranges);
-        } else if (valueOf("--class", value)) {
+            numberOf("--subranges", value, 1, kMostSubranges, line.design.subranges);
+            break;
+        case kClass:
             designAsked = true;
-            if (line.error.empty() && value.empty())
-                line.error = "--class needs the name of a column";
+            if (value.empty())
+                error = "--class needs the name of a column";
             line.design.classColumn = value;
-        } else if (valueOf("--positive", value)) {
+            break;
+        case kPositive:
             designAsked = true;
             line.design.positive = value;
-        } else if (valueOf("--errors", value)) {
-            if (line.error.empty())
-                numberOf("--errors", value, 0, 1000000, line.options.errorsShown);
-        } else if (valueOf("--rejects", value)) {
-            if (line.error.empty() && value.empty())
-                line.error = "the rejects file has no name";
+            break;
+        case kErrors:
+            numberOf("--errors", value, 0, 1000000, line.options.errorsShown);
+            break;
+        case kRejects:
+            if (value.empty())
+                error = "the rejects file has no name";
+            else if (value == "-")
+                error = "--rejects takes a file, not the standard output, which carries the "
+                        "report (./- names a file called -)";
             line.options.rejectsPath = value;
-        } else {
-            line.error = "unknown option " + arg;
+            break;
         }
-        if (!line.error.empty())
-            return line;
     }
+    if (!error.empty() || line.read.help || line.read.version)
+        return line;
     if (designAsked && !line.define) {
-        line.error = "--subranges, --class and --positive go with --define";
+        error = "--subranges, --class and --positive go with --define";
         return line;
     }
     if (line.define && (line.options.kind || line.options.codes)) {
-        line.error = "--define takes the set from the table: no --training, --recognition or "
-                     "--codes";
+        error = "--define takes the set from the table: no --training, --recognition or "
+                "--codes";
         return line;
     }
+    const std::vector<std::string>& files = line.read.operands;
     if (files.size() != 2) {
-        line.error = files.size() < 2 ? "a description file and a table are needed"
-                                      : "too many files: " + files[2];
+        error = files.size() < 2 ? "a description file and a table are needed"
+                                 : "too many files: " + files[2];
+        return line;
+    }
+    if (files[0] == "-") {
+        error = StandardInputRefused("DSC_FILE");
         return line;
     }
     line.dscPath = files[0];
@@ -147,6 +161,7 @@ nan or null (in any case), and a parameter without a column, give no value.
   --rejects FILE  write the rows with errors to FILE as a table: the header and
                   the rows as they are, with a last column "problem"
   -h, --help      show this help and exit
+      --version   show the program's version and exit
 
 With --define, DSC_FILE is a new description file made from the table, whose rows
 then go into its training set when the table has a class column and into its
@@ -186,14 +201,9 @@ were reported, 2 for wrong usage or a file that could not be read or written.
 int RunImportCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                          std::istream& in) {
     const ImportCommandLine line = ParseImportCommandLine(args);
-    if (line.help) {
-        out << ImportUsageText();
-        return out.flush() ? kImportClean : kImportFailed;
-    }
-    if (!line.error.empty()) {
-        err << CommandLineError(kImportProgram, line.error);
-        return kImportFailed;
-    }
+    if (const std::optional<int> answered =
+            AnswerCommonOptions(kImportProgram, line.read, ImportUsageText(), out, err))
+        return *answered;
     // The standard input is read once into a file of this run's own, so that the table
     // can be read twice as a file is.
     std::string csvPath = line.csvPath;

@@ -3,6 +3,8 @@
 #include "Import.h"
 #include "TableDesign.h"
 
+#include "common/Options.h"
+
 #include <iostream>
 #include <ostream>
 #include <string>
@@ -12,8 +14,7 @@ namespace quillet {
 
 // What the command line of quillet-import asks for.
 struct ImportCommandLine {
-    bool help = false;
-    std::string error; // not empty when the command line is wrong
+    OptionLine read; // help, version, a wrong command line, the options as given
     ImportOptions options;
     bool define = false; // make the description file from the table first
     DesignOptions design;
