@@ -172,7 +172,8 @@ void WriteReportText(const SetReport& report, const CheckedFiles& files, std::os
     if (report.parameters.empty())
         out << "  no parameters\n";
     else
-        row("", "training", "positive", "negative", "recognition");
+        row("", SetKindName(SetKind::Training), AssessmentWord(Assessment::Positive),
+            AssessmentWord(Assessment::Negative), SetKindName(SetKind::Recognition));
     for (const SetReport::ParameterCounts& parameter : report.parameters) {
         counts(Label(parameter.slot) + " " + Printable(parameter.name), parameter);
         for (const SetReport::ValueCount& value : parameter.values)
