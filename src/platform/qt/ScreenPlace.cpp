@@ -74,11 +74,13 @@ void PlaceBeside(QWidget* window, QWidget* owner, int narrowest) {
         window->move(Within(at, frame, area));
         return;
     }
-    // No room beside it: over the owner's side that has room, as little as can be.
+    // No room beside it on this screen: the owner goes to the right edge, where its
+    // buttons stay in view, and the window, at its narrowest, to the left edge over the
+    // start of the owner's lists.
+    window->resize(std::min(window->width(), std::max(narrowest, room)), window->height());
     const QSize frame = window->size() + allowance;
-    const QPoint at = roomRight >= roomLeft ? QPoint(area.right() + 1 - frame.width(), area.top())
-                                            : area.topLeft();
-    window->move(Within(at, frame, area));
+    owner->move(std::max(area.left(), area.right() + 1 - ownerFrame.width()), ownerFrame.top());
+    window->move(Within(QPoint(area.left(), ownerFrame.top()), frame, area));
 }
 
 void KeepFrameOnScreen(QWidget* window) {

@@ -25,8 +25,9 @@ void CentreIn(QWidget* window, const QRect& area);
 
 // Moves the window, frame included, beside the owner's frame, on its wider side, made
 // narrower (down to narrowest) to fit there; the owner moves to the left edge of the
-// screen when that makes the room. When even that does not fit, the window goes to that
-// side of the screen. Always within the free area, no larger than it.
+// screen when that makes the room. When even that does not fit, the owner goes to the
+// right edge and the window, at its narrowest, to the left edge. Always within the free
+// area, no larger than it.
 void PlaceBeside(QWidget* window, QWidget* owner, int narrowest);
 
 // Once the window manager has framed the shown window, moves it back into its free area

@@ -168,6 +168,8 @@ SummaryWindow::SummaryWindow(QWidget* owner, std::function<void(int, int)> activ
     m_counts = new QLabel(this);
     m_counts->setObjectName(QStringLiteral("summaryCounts"));
     m_counts->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Long lines wrap, so that the window may be narrow beside the main window.
+    m_counts->setWordWrap(true);
     m_charts = new SummaryCharts;
     auto* chartArea = new QScrollArea;
     chartArea->setWidget(m_charts);
