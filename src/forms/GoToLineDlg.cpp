@@ -1,6 +1,7 @@
 #include "forms/GoToLineDlg.h"
 
 #include "forms/Messages.h"
+#include "resources/GoToLineIds.h"
 #include "resources/Resources.h"
 
 #include <string>
@@ -16,15 +17,15 @@ GoToLineDlg::GoToLineDlg(Platform& platform, int lines, int current)
     : Dialog(platform, kGoToLineTemplate), m_lines(lines < 1 ? 1 : lines), m_current(current) {}
 
 void GoToLineDlg::OnInitDialog() {
-    LimitText(kLineField, kMaxDigits);
-    SetText(kLineField, std::to_string(m_current));
+    LimitText(go_to_line_ids::kLineField, kMaxDigits);
+    SetText(go_to_line_ids::kLineField, std::to_string(m_current));
     // The number shown is selected, so what the user types replaces it.
     const int length = static_cast<int>(std::to_string(m_current).size());
-    GetPlatform().EditSetSelection(*this, kLineField, 0, length);
+    GetPlatform().EditSetSelection(*this, go_to_line_ids::kLineField, 0, length);
 }
 
 void GoToLineDlg::OnOK() {
-    std::string text = Text(kLineField);
+    std::string text = Text(go_to_line_ids::kLineField);
     const std::size_t first = text.find_first_not_of(' ');
     const std::size_t last = text.find_last_not_of(' ');
     text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);

@@ -9,8 +9,6 @@ namespace quillet {
 // so and keeps the dialog open.
 class GoToLineDlg : public Dialog {
 public:
-    static constexpr int kLineField = 1001;
-
     // lines: how many lines the listing has; current: the caret's line, from 1.
     GoToLineDlg(Platform& platform, int lines, int current);
 

@@ -4,6 +4,7 @@
 #include "forms/ListingText.h"
 #include "platform/Platform.h"
 #include "records/SetReport.h"
+#include "resources/MainFormIds.h"
 #include "resources/Resources.h"
 
 #include <optional>
@@ -11,52 +12,6 @@
 #include <vector>
 
 namespace quillet {
-
-// Control and command ids of the main form (template 102, menu 132).
-namespace ids {
-inline constexpr int kCloseForm = 2;
-inline constexpr int kNameList = 1001;
-inline constexpr int kTraining = 1002;
-inline constexpr int kValueList = 1004;
-inline constexpr int kAdd = 1005;
-inline constexpr int kEditCommand = 1006; // command only: no control carries it
-inline constexpr int kParameterization = 1007;
-inline constexpr int kDelete = 1008;
-inline constexpr int kDeleteAll = 1009;
-inline constexpr int kSelectLine = 1010;
-inline constexpr int kDescriptionList = 1011;
-inline constexpr int kDeleteDescriptionParameter = 1012;
-inline constexpr int kDeleteAllLines = 1013;
-inline constexpr int kDeleteLine = 1014;
-inline constexpr int kRecognition = 1015;
-inline constexpr int kValueSelected = 1016;
-inline constexpr int kComplete = 1017;
-inline constexpr int kPositive = 1018;
-inline constexpr int kNegative = 1019;
-inline constexpr int kAssessmentGroup = 1021;
-inline constexpr int kDescriptionNumber = 1027;
-inline constexpr int kListing = 1033;
-inline constexpr int kNewDescription = 32773;
-inline constexpr int kHelpContents = 32774;
-inline constexpr int kAbout = 32775;
-inline constexpr int kOpenDescription = 57601;
-// Composing from the keyboard: Return in the value list takes the value and goes back
-// to the next parameter; Return in the name list goes on to the values.
-inline constexpr int kTakeValueAndNext = 32850;
-inline constexpr int kGoToValues = 32851;
-// Ctrl+Return: Complete, then the next description starts at the first parameter.
-inline constexpr int kCompleteAndRestart = 32852;
-// Return in the listing: Select Line on the line of the caret, as a double click.
-inline constexpr int kOpenCaretLine = 32853;
-inline constexpr int kGoToLine = 32782;
-inline constexpr int kSetSummary = 32783;
-// File: the description sets opened last, the newest first.
-inline constexpr int kFirstRecentSet = kRecentSetCommand;
-inline constexpr int kUndo = kUndoCommand;
-inline constexpr int kRedo = kRedoCommand;
-inline constexpr int kStepsLetGo = kStepsLetGoCommand;
-inline constexpr unsigned kAboutSysCommand = 16;
-} // namespace ids
 
 // The help file that Help > Contents shows: the one in the folder that the profile
 // names.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/ListingLines.h"
+#include "resources/StandardIds.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,13 +12,6 @@
 namespace quillet {
 
 class Dialog;
-
-// Identifiers the toolkit gives fixed meanings.
-inline constexpr int kIdOk = 1;
-inline constexpr int kIdCancel = 2;
-inline constexpr int kIdStatic = -1;       // controls without an id of their own
-inline constexpr int kCommandHelp = 57670; // the application's standard help command
-inline constexpr int kApplicationIcon = 128;
 
 // What a user event reports to a dialog's routing table.
 enum class Notification {

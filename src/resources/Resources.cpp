@@ -1,6 +1,9 @@
 #include "Resources.h"
 
-#include "platform/Platform.h"
+#include "AboutBoxIds.h"
+#include "GoToLineIds.h"
+#include "MainFormIds.h"
+#include "ParameterIds.h"
 
 namespace quillet {
 
@@ -20,33 +23,37 @@ const DialogTemplate kMainForm{
     true,
     true,
     {
-        {2, ControlKind::PushButton, "Close Form", 186, 317, 98, 14, kTabStop, 'C'},
-        {1001, ControlKind::ListBox, "", 14, 29, 257, 209, kListStyle | kHScroll},
-        {1002, ControlKind::CheckBox, "Training?", 421, 134, 45, 10, kTabStop, 'g'},
+        {ids::kCloseForm, ControlKind::PushButton, "Close Form", 186, 317, 98, 14, kTabStop, 'C'},
+        {ids::kNameList, ControlKind::ListBox, "", 14, 29, 257, 209, kListStyle | kHScroll},
+        {ids::kTraining, ControlKind::CheckBox, "Training?", 421, 134, 45, 10, kTabStop, 'g'},
         {kIdStatic, ControlKind::Static, "Name", 14, 17, 254, 8, kCentred},
-        {1003, ControlKind::Static, "Value", 282, 16, 74, 8, kCentred},
-        {1004, ControlKind::ListBox, "", 279, 29, 79, 209, kListStyle},
-        {1005, ControlKind::PushButton, "Add", 421, 200, 69, 14, kTabStop, 'A'},
-        {1016, ControlKind::PushButton, "Value Selected", 422, 13, 68, 14, kTabStop, 'V'},
-        {1017, ControlKind::PushButton, "Complete", 422, 27, 68, 14, kTabStop, 'o'},
-        {1020, ControlKind::GroupBox, "Parameters", 7, 7, 357, 236, 0},
-        {1018, ControlKind::RadioButton, "Positive", 422, 150, 41, 10, 0, 'P'},
-        {1019, ControlKind::RadioButton, "Negative", 422, 162, 45, 10, 0, 'N'},
-        {1021, ControlKind::GroupBox, "", 416, 142, 74, 34, 0},
-        {1007, ControlKind::CheckBox, "Parameterization", 422, 102, 68, 10, kTabStop, 'z'},
-        {1008, ControlKind::PushButton, "Delete", 421, 214, 69, 14, kTabStop, 'D'},
-        {1009, ControlKind::PushButton, "Delete All", 421, 228, 69, 14, kTabStop, 'l'},
-        {1010, ControlKind::PushButton, "Select Line", 422, 41, 68, 14, kTabStop, 'S'},
-        {1011, ControlKind::ListBox, "", 370, 29, 39, 209, kListStyle | kSorted},
-        {1027, ControlKind::Static, "56466", 366, 16, 48, 8, kCentred},
-        {1028, ControlKind::GroupBox, "Description # ", 363, 7, 54, 236, 0},
-        {1012, ControlKind::PushButton, "Delete Parameter", 422, 56, 68, 14, kTabStop, 'm'},
-        {1013, ControlKind::PushButton, "Delete All", 422, 84, 68, 14, kTabStop, 't'},
-        {1033, ControlKind::Edit, "", 7, 247, 483, 67,
+        {ids::kValueCaption, ControlKind::Static, "Value", 282, 16, 74, 8, kCentred},
+        {ids::kValueList, ControlKind::ListBox, "", 279, 29, 79, 209, kListStyle},
+        {ids::kAdd, ControlKind::PushButton, "Add", 421, 200, 69, 14, kTabStop, 'A'},
+        {ids::kValueSelected, ControlKind::PushButton, "Value Selected", 422, 13, 68, 14, kTabStop,
+         'V'},
+        {ids::kComplete, ControlKind::PushButton, "Complete", 422, 27, 68, 14, kTabStop, 'o'},
+        {ids::kParametersGroup, ControlKind::GroupBox, "Parameters", 7, 7, 357, 236, 0},
+        {ids::kPositive, ControlKind::RadioButton, "Positive", 422, 150, 41, 10, 0, 'P'},
+        {ids::kNegative, ControlKind::RadioButton, "Negative", 422, 162, 45, 10, 0, 'N'},
+        {ids::kAssessmentGroup, ControlKind::GroupBox, "", 416, 142, 74, 34, 0},
+        {ids::kParameterization, ControlKind::CheckBox, "Parameterization", 422, 102, 68, 10,
+         kTabStop, 'z'},
+        {ids::kDelete, ControlKind::PushButton, "Delete", 421, 214, 69, 14, kTabStop, 'D'},
+        {ids::kDeleteAll, ControlKind::PushButton, "Delete All", 421, 228, 69, 14, kTabStop, 'l'},
+        {ids::kSelectLine, ControlKind::PushButton, "Select Line", 422, 41, 68, 14, kTabStop, 'S'},
+        {ids::kDescriptionList, ControlKind::ListBox, "", 370, 29, 39, 209, kListStyle | kSorted},
+        {ids::kDescriptionNumber, ControlKind::Static, "56466", 366, 16, 48, 8, kCentred},
+        {ids::kDescriptionGroup, ControlKind::GroupBox, "Description # ", 363, 7, 54, 236, 0},
+        {ids::kDeleteDescriptionParameter, ControlKind::PushButton, "Delete Parameter", 422, 56, 68,
+         14, kTabStop, 'm'},
+        {ids::kDeleteAllLines, ControlKind::PushButton, "Delete All", 422, 84, 68, 14, kTabStop,
+         't'},
+        {ids::kListing, ControlKind::Edit, "", 7, 247, 483, 67,
          kMultiLine | kReadOnly | kVScroll | kHScroll | kAutoHScroll | kAutoVScroll | kBorder |
              kTabStop},
-        {1014, ControlKind::PushButton, "Delete Line", 422, 70, 68, 14, kTabStop, 'i'},
-        {1015, ControlKind::CheckBox, "Recognition", 421, 118, 54, 10, kTabStop, 'R'},
+        {ids::kDeleteLine, ControlKind::PushButton, "Delete Line", 422, 70, 68, 14, kTabStop, 'i'},
+        {ids::kRecognition, ControlKind::CheckBox, "Recognition", 421, 118, 54, 10, kTabStop, 'R'},
     }};
 
 // The two parameter dialogs share their controls but for the place of OK and Cancel.
@@ -54,17 +61,20 @@ std::vector<ControlTemplate> ParameterControls(int okX, int cancelX, int buttonY
     return {
         {kIdOk, ControlKind::DefaultPushButton, "OK", okX, buttonY, 50, 14, kTabStop, 'O'},
         {kIdCancel, ControlKind::PushButton, "Cancel", cancelX, buttonY, 50, 14, kTabStop, 'C'},
-        {1006, ControlKind::Edit, "", 17, 33, 309, 14, kFieldStyle},
+        {parameter_ids::kName, ControlKind::Edit, "", 17, 33, 309, 14, kFieldStyle},
         {kIdStatic, ControlKind::Static, "Name of Parameter", 107, 16, 130, 9, kCentred},
         {kIdStatic, ControlKind::GroupBox, "Range of Data", 21, 59, 69, 56, 0},
-        {1007, ControlKind::RadioButton, "Yes/No?", 34, 76, 45, 10, 0, 'Y'},
-        {1008, ControlKind::RadioButton, "Range?", 34, 96, 41, 10, 0, 'R'},
-        {1009, ControlKind::Edit, "", 277, 57, 50, 15, kFieldStyle},
-        {1013, ControlKind::Static, "Quantity of Subranges :", 171, 60, 100, 11, kRightAligned},
-        {1010, ControlKind::Edit, "", 222, 79, 105, 14, kFieldStyle},
-        {1011, ControlKind::Edit, "", 222, 99, 105, 14, kFieldStyle},
-        {1014, ControlKind::Static, "Low Boundary of Range :", 99, 82, 118, 11, kRightAligned},
-        {1015, ControlKind::Static, "Upper Boundary of Range :", 102, 102, 115, 11, kRightAligned},
+        {parameter_ids::kYesNo, ControlKind::RadioButton, "Yes/No?", 34, 76, 45, 10, 0, 'Y'},
+        {parameter_ids::kRange, ControlKind::RadioButton, "Range?", 34, 96, 41, 10, 0, 'R'},
+        {parameter_ids::kSubranges, ControlKind::Edit, "", 277, 57, 50, 15, kFieldStyle},
+        {parameter_ids::kSubrangesLabel, ControlKind::Static, "Quantity of Subranges :", 171, 60,
+         100, 11, kRightAligned},
+        {parameter_ids::kLow, ControlKind::Edit, "", 222, 79, 105, 14, kFieldStyle},
+        {parameter_ids::kUpper, ControlKind::Edit, "", 222, 99, 105, 14, kFieldStyle},
+        {parameter_ids::kLowLabel, ControlKind::Static, "Low Boundary of Range :", 99, 82, 118, 11,
+         kRightAligned},
+        {parameter_ids::kUpperLabel, ControlKind::Static, "Upper Boundary of Range :", 102, 102,
+         115, 11, kRightAligned},
     };
 }
 
@@ -94,10 +104,11 @@ const DialogTemplate kAboutBox{
     false,
     false,
     {
-        {kIdStatic, ControlKind::Icon, "128", 11, 17, 20, 20, 0},
+        {kIdStatic, ControlKind::Icon, std::to_string(kApplicationIcon), 11, 17, 20, 20, 0},
         {kIdStatic, ControlKind::Static, "Vormex Version 1.0.1", 40, 10, 119, 8, kNoPrefix},
         {kIdStatic, ControlKind::Static, "Coded descriptions of experiments", 40, 25, 119, 8, 0},
-        {kIdOk, ControlKind::DefaultPushButton, "OK", 178, 7, 50, 14, kGroup | kTabStop, 'O'},
+        {about_box_ids::kOk, ControlKind::DefaultPushButton, "OK", 178, 7, 50, 14,
+         kGroup | kTabStop, 'O'},
         {kIdStatic, ControlKind::Static, "quillet.example", 38, 40, 47, 8, 0},
     }};
 
@@ -114,7 +125,7 @@ const DialogTemplate kGoToLine{
     false,
     {
         {kIdStatic, ControlKind::Static, "Line number:", 7, 10, 56, 8, kRightAligned},
-        {1001, ControlKind::Edit, "", 68, 7, 111, 14, kFieldStyle},
+        {go_to_line_ids::kLineField, ControlKind::Edit, "", 68, 7, 111, 14, kFieldStyle},
         {kIdOk, ControlKind::DefaultPushButton, "OK", 75, 29, 50, 14, kTabStop, 'O'},
         {kIdCancel, ControlKind::PushButton, "Cancel", 129, 29, 50, 14, kTabStop, 'C'},
     }};
@@ -123,26 +134,28 @@ const MenuTemplate kMenu{
     kMainMenu,
     {
         {"File",
-         {{"New Descriprion", 32773, {"Ctrl+N"}, 'N'},
-          {"Open Description", 57601, {"Ctrl+O"}, 'O'},
-          {"Set Summary", 32783, {"Ctrl+I"}, 'S'},
-          {"Exit", kIdOk, {"Ctrl+Q"}, 'x'},
+         {{"New Descriprion", ids::kNewDescription, {"Ctrl+N"}, 'N'},
+          {"Open Description", ids::kOpenDescription, {"Ctrl+O"}, 'O'},
+          {"Set Summary", ids::kSetSummary, {"Ctrl+I"}, 'S'},
+          {"Exit", ids::kExit, {"Ctrl+Q"}, 'x'},
           // The sets opened last, each named by the program; hidden while there is none.
           {"", kMenuSeparator},
-          {"", kRecentSetCommand, {}, '1', true, false},
-          {"", kRecentSetCommand + 1, {}, '2', true, false},
-          {"", kRecentSetCommand + 2, {}, '3', true, false},
-          {"", kRecentSetCommand + 3, {}, '4', true, false},
-          {"", kRecentSetCommand + 4, {}, '5', true, false}},
+          {"", ids::kFirstRecentSet, {}, '1', true, false},
+          {"", ids::kFirstRecentSet + 1, {}, '2', true, false},
+          {"", ids::kFirstRecentSet + 2, {}, '3', true, false},
+          {"", ids::kFirstRecentSet + 3, {}, '4', true, false},
+          {"", ids::kFirstRecentSet + 4, {}, '5', true, false}},
          'F'},
         // The program names the step in Undo and Redo, and enables each while it has one.
         {"Edit",
-         {{"Undo", kUndoCommand, {"Ctrl+Z"}, 'U', false},
-          {"Redo", kRedoCommand, {"Ctrl+Shift+Z", "Ctrl+Y"}, 'R', false},
-          {"Older steps were let go to save disk space", kStepsLetGoCommand, {}, 'O', false, false},
-          {"Go to Line...", 32782, {"Ctrl+G"}, 'G'}},
+         {{"Undo", ids::kUndo, {"Ctrl+Z"}, 'U', false},
+          {"Redo", ids::kRedo, {"Ctrl+Shift+Z", "Ctrl+Y"}, 'R', false},
+          {"Older steps were let go to save disk space", ids::kStepsLetGo, {}, 'O', false, false},
+          {"Go to Line...", ids::kGoToLine, {"Ctrl+G"}, 'G'}},
          'E'},
-        {"Help", {{"Contents", 32774, {}, 'C'}, {"About Quillet", 32775, {}, 'A'}}, 'H'},
+        {"Help",
+         {{"Contents", ids::kHelpContents, {}, 'C'}, {"About Quillet", ids::kAbout, {}, 'A'}},
+         'H'},
     }};
 
 // The main form: F2 edits the selected parameter, Ctrl+Return stores the description
@@ -152,14 +165,16 @@ const MenuTemplate kMenu{
 // Neither Enter nor Escape closes the window.
 const DialogKeys kMainFormKeys{
     kMainFormTemplate,
-    {{"F2", 1006}, {"Ctrl+Return", 32852}, {"Ctrl+Enter", 32852}},
-    {{1001, "Return", 32851},
-     {1001, "Enter", 32851},
-     {1004, "Return", 32850},
-     {1004, "Enter", 32850},
-     {1033, "Return", 32853},
-     {1033, "Enter", 32853}},
-    {{1001, {{"Edit Parameter...", 1006, {}, 'E'}}}},
+    {{"F2", ids::kEditCommand},
+     {"Ctrl+Return", ids::kCompleteAndRestart},
+     {"Ctrl+Enter", ids::kCompleteAndRestart}},
+    {{ids::kNameList, "Return", ids::kGoToValues},
+     {ids::kNameList, "Enter", ids::kGoToValues},
+     {ids::kValueList, "Return", ids::kTakeValueAndNext},
+     {ids::kValueList, "Enter", ids::kTakeValueAndNext},
+     {ids::kListing, "Return", ids::kOpenCaretLine},
+     {ids::kListing, "Enter", ids::kOpenCaretLine}},
+    {{ids::kNameList, {{"Edit Parameter...", ids::kEditCommand, {}, 'E'}}}},
     false,
 };
 

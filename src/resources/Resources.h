@@ -14,15 +14,6 @@ inline constexpr int kGoToLineTemplate = 131;
 inline constexpr int kMainMenu = 132;
 inline constexpr int kAboutMenuString = 101;
 
-// Commands of the Edit menu.
-inline constexpr int kUndoCommand = 32780;
-inline constexpr int kRedoCommand = 32781;
-// Shown, never enabled, once Undo let older steps go to bound the disk its copies take.
-inline constexpr int kStepsLetGoCommand = 32788;
-// The File menu's items for the description sets opened last: the newest first.
-inline constexpr int kRecentSetCommand = 32790;
-inline constexpr int kRecentSetCount = 5;
-
 enum class ControlKind {
     PushButton,
     DefaultPushButton,

@@ -1,7 +1,12 @@
 #include "ScriptNames.h"
 
+#include "AboutBoxIds.h"
+#include "GoToLineIds.h"
+#include "MainFormIds.h"
+#include "ParameterIds.h"
 #include "Resources.h"
-#include "platform/Platform.h"
+
+#include <cstddef>
 
 namespace quillet {
 
@@ -9,65 +14,25 @@ namespace {
 
 // Names are the captions of the controls and menu items, shortened where a caption is
 // long or used twice in one window; an edit field or list takes the name of its label.
+// Each window's names sit beside its ids in the window's header of ids.
+template <std::size_t N> std::vector<ScriptName> Names(const NamedId (&names)[N]) {
+    std::vector<ScriptName> list;
+    for (const NamedId& entry : names)
+        list.push_back({entry.id, std::string(entry.name)});
+    return list;
+}
+
 const std::vector<WindowScriptNames> kScriptNames = [] {
-    const std::vector<ScriptName> parameterControls = {
-        {kIdOk, "OK"},   {kIdCancel, "Cancel"}, {1006, "Name"}, {1007, "Yes/No"},
-        {1008, "Range"}, {1009, "Subranges"},   {1010, "Low"},  {1011, "Upper"},
-    };
-    const std::vector<ScriptName> dialogCommands = {{kIdOk, "OK"}, {kIdCancel, "Cancel"}};
-    std::vector<ScriptName> mainCommands = {
-        {kIdOk, "Exit"},
-        {kIdCancel, "Close Form"},
-        {32773, "New"},
-        {57601, "Open"},
-        {32783, "Set Summary"},
-        {kUndoCommand, "Undo"},
-        {kRedoCommand, "Redo"},
-        {kStepsLetGoCommand, "Older Steps Let Go"},
-        {32782, "Go to Line"},
-        {32774, "Contents"},
-        {32775, "About"},
-        {kCommandHelp, "Help"},
-        {1006, "Edit Parameter"},
-        {32850, "Take Value"},
-        {32851, "Go to Values"},
-        {32852, "Complete and Restart"},
-        {32853, "Open Caret Line"},
-    };
-    for (int i = 0; i < kRecentSetCount; ++i)
-        mainCommands.push_back({kRecentSetCommand + i, "Recent " + std::to_string(i + 1)});
+    const std::vector<ScriptName> dialogCommands = Names(kDialogCommandNames);
     return std::vector<WindowScriptNames>{
-        {kMainFormTemplate,
-         "the main form",
-         {
-             {kIdCancel, "Close Form"},
-             {1001, "Name"},
-             {1002, "Training"},
-             {1004, "Value"},
-             {1005, "Add"},
-             {1016, "Value Selected"},
-             {1017, "Complete"},
-             {1018, "Positive"},
-             {1019, "Negative"},
-             {1007, "Parameterization"},
-             {1008, "Delete"},
-             {1009, "Delete All Parameters"},
-             {1010, "Select Line"},
-             {1011, "Description"},
-             {1012, "Delete Parameter"},
-             {1013, "Delete All Lines"},
-             {1033, "Listing"},
-             {1014, "Delete Line"},
-             {1015, "Recognition"},
-         },
-         mainCommands},
-        {kNewParameterTemplate, "the new parameter dialog", parameterControls, dialogCommands},
-        {kParameterEditTemplate, "the parameter edit dialog", parameterControls, dialogCommands},
-        {kGoToLineTemplate,
-         "the Go to Line dialog",
-         {{1001, "Line"}, {kIdOk, "OK"}, {kIdCancel, "Cancel"}},
+        {kMainFormTemplate, "the main form", Names(ids::kControlNames), Names(ids::kCommandNames)},
+        {kNewParameterTemplate, "the new parameter dialog", Names(parameter_ids::kControlNames),
          dialogCommands},
-        {kAboutBoxTemplate, "the about box", {{kIdOk, "OK"}}, dialogCommands},
+        {kParameterEditTemplate, "the parameter edit dialog", Names(parameter_ids::kControlNames),
+         dialogCommands},
+        {kGoToLineTemplate, "the Go to Line dialog", Names(go_to_line_ids::kControlNames),
+         dialogCommands},
+        {kAboutBoxTemplate, "the about box", Names(about_box_ids::kControlNames), dialogCommands},
     };
 }();
 

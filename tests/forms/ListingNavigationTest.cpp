@@ -6,6 +6,7 @@
 
 #include "forms/GoToLineDlg.h"
 #include "forms/Messages.h"
+#include "resources/GoToLineIds.h"
 
 #include <fstream>
 
@@ -33,10 +34,10 @@ protected:
     // Go to Line with the number typed over the one the dialog offers.
     void GoToLine(const std::string& typed) {
         platform.QueueCheck([this] {
-            const std::string offered = platform.Control(GoToLineDlg::kLineField).text;
-            platform.Erase(GoToLineDlg::kLineField, static_cast<int>(offered.size()));
+            const std::string offered = platform.Control(go_to_line_ids::kLineField).text;
+            platform.Erase(go_to_line_ids::kLineField, static_cast<int>(offered.size()));
         });
-        platform.QueueType(GoToLineDlg::kLineField, typed);
+        platform.QueueType(go_to_line_ids::kLineField, typed);
         platform.QueueOk();
         platform.Command(ids::kGoToLine);
     }
@@ -55,7 +56,7 @@ TEST_F(ListingNavigation, GoToLinePutsTheCaretOnTheLineForSelectLine) {
 
     // The dialog offers the caret's line.
     std::string offered;
-    platform.QueueCheck([&] { offered = platform.Control(GoToLineDlg::kLineField).text; });
+    platform.QueueCheck([&] { offered = platform.Control(go_to_line_ids::kLineField).text; });
     platform.QueueCancel();
     platform.Command(ids::kGoToLine);
     EXPECT_EQ(offered, "4");
@@ -77,10 +78,11 @@ TEST_F(ListingNavigation, GoToLineTakesOnlyALineTheListingHas) {
     for (const char* typed : {"0", "7", "x1", "", " "}) {
         SCOPED_TRACE(typed);
         platform.QueueCheck([this] {
-            platform.Erase(GoToLineDlg::kLineField,
-                           static_cast<int>(platform.Control(GoToLineDlg::kLineField).text.size()));
+            platform.Erase(
+                go_to_line_ids::kLineField,
+                static_cast<int>(platform.Control(go_to_line_ids::kLineField).text.size()));
         });
-        platform.QueueType(GoToLineDlg::kLineField, typed);
+        platform.QueueType(go_to_line_ids::kLineField, typed);
         platform.QueueOk();
         // The dialog stays open after the message; Cancel leaves the caret alone.
         platform.QueueCheck([this] { EXPECT_EQ(platform.Top()->TemplateId(), 131); });

@@ -3,6 +3,7 @@
 #include "support/TempFolder.h"
 
 #include "drive/Transcript.h"
+#include "resources/MainFormIds.h"
 
 #include <gtest/gtest.h>
 
@@ -591,22 +592,22 @@ TEST_F(HeadlessPlatformTest, RecentSetsAndHiddenMenuItems) {
 
     platform.Open(form);
     // The template hides the items of the sets; a hidden item takes no command.
-    EXPECT_FALSE(platform.MenuItemOf(form, kRecentSetCommand).shown);
-    EXPECT_THROW(platform.Command(kRecentSetCommand), ScriptError);
+    EXPECT_FALSE(platform.MenuItemOf(form, ids::kFirstRecentSet).shown);
+    EXPECT_THROW(platform.Command(ids::kFirstRecentSet), ScriptError);
     // Naming a hidden item says nothing; showing it says what it is named.
-    platform.SetMenuItem(form, kRecentSetCommand, "1 /data/b.dsc", true);
-    platform.ShowMenuItem(form, kRecentSetCommand, true);
-    platform.ShowMenuItem(form, kRecentSetCommand, true);
-    platform.SetMenuItem(form, kRecentSetCommand, "1 /data/c.dsc", true);
-    platform.Command(kRecentSetCommand);
-    platform.ShowMenuItem(form, kRecentSetCommand, false);
-    platform.SetMenuItem(form, kRecentSetCommand, "1 /data/d.dsc", true);
+    platform.SetMenuItem(form, ids::kFirstRecentSet, "1 /data/b.dsc", true);
+    platform.ShowMenuItem(form, ids::kFirstRecentSet, true);
+    platform.ShowMenuItem(form, ids::kFirstRecentSet, true);
+    platform.SetMenuItem(form, ids::kFirstRecentSet, "1 /data/c.dsc", true);
+    platform.Command(ids::kFirstRecentSet);
+    platform.ShowMenuItem(form, ids::kFirstRecentSet, false);
+    platform.SetMenuItem(form, ids::kFirstRecentSet, "1 /data/d.dsc", true);
     EXPECT_EQ(Transcript(platform), (std::vector<std::string>{
                                         "menu 32790: 1 /data/b.dsc",
                                         "menu 32790: 1 /data/c.dsc",
                                         "menu 32790 hidden",
                                     }));
-    EXPECT_THROW(platform.Command(kRecentSetCommand), ScriptError);
+    EXPECT_THROW(platform.Command(ids::kFirstRecentSet), ScriptError);
     EXPECT_THROW(platform.ShowMenuItem(form, 32799, true), ScriptError) << "no such item";
 }
 
