@@ -171,6 +171,7 @@ public:
     ~HeadlessPlatform() override;
 
     // --- What the forms use ---
+    // WindowControls
     int RunModal(Dialog& dialog) override;
     void EndDialog(Dialog& dialog, int result) override;
     void SetMainWindow(Dialog& dialog) override;
@@ -212,13 +213,6 @@ public:
     Size ClientSize(Dialog& dialog) override;
     void PaintMinimized(Dialog& dialog, const std::function<void(Painter&)>& draw) override;
 
-    Answer MessageBox(const std::string& text, Buttons buttons) override;
-    FileChoice ChooseFile(Dialog& owner, const FileDialogOptions& options) override;
-    std::string ProfileString(const std::string& section, const std::string& entry,
-                              const std::string& fallback) override;
-    void ShowHelpContents(Dialog& owner, const std::string& helpFile) override;
-    void ApplicationHelp(Dialog& owner) override;
-
     void EditSetSelection(Dialog& dialog, int id, int anchor, int caret) override;
     void EditScrollToLine(Dialog& dialog, int id, int line) override;
     void EditMarkLine(Dialog& dialog, int id, int line) override;
@@ -228,19 +222,28 @@ public:
     int ListingCaretLine(Dialog& dialog, int id) override;
     void ListingSetCaretLine(Dialog& dialog, int id, int line) override;
 
+    // ApplicationServices
+    Answer MessageBox(const std::string& text, Buttons buttons) override;
+    FileChoice ChooseFile(Dialog& owner, const FileDialogOptions& options) override;
+    std::string ProfileString(const std::string& section, const std::string& entry,
+                              const std::string& fallback) override;
+    void ShowHelpContents(Dialog& owner, const std::string& helpFile) override;
+    void ApplicationHelp(Dialog& owner) override;
+
     void BeginWork(Dialog& owner, const std::string& text, bool canStop) override;
     bool WorkProgress(std::int64_t done, std::int64_t total) override;
     void EndWork() override;
-
-    void ShowSummary(Dialog& owner, const SummaryContent& content,
-                     std::function<void(int list, int item)> activate) override;
-    void UpdateSummary(Dialog& owner, const SummaryContent& content) override;
-    bool IsSummaryOpen(Dialog& owner) override;
     // The work waits, in the order given, until the next user action or RunAsideWork.
     void RunAside(Dialog& owner, std::function<AsideResult()> work) override;
     // The list lives as long as the platform.
     std::vector<std::string> RecentSets() override { return m_recentSets; }
     void StoreRecentSets(const std::vector<std::string>& paths) override { m_recentSets = paths; }
+
+    // SummaryView
+    void ShowSummary(Dialog& owner, const SummaryContent& content,
+                     std::function<void(int list, int item)> activate) override;
+    void UpdateSummary(Dialog& owner, const SummaryContent& content) override;
+    bool IsSummaryOpen(Dialog& owner) override;
 
     // --- Queued input ---
     // A step that a modal run pulls when it waits for the user: a user action or a

@@ -28,6 +28,7 @@ public:
     // Waits for work still running aside: it holds nothing of the windows.
     ~QtPlatform() override;
 
+    // WindowControls
     int RunModal(Dialog& dialog) override;
     void EndDialog(Dialog& dialog, int result) override;
     void SetMainWindow(Dialog& dialog) override;
@@ -69,6 +70,15 @@ public:
     Size ClientSize(Dialog& dialog) override;
     void PaintMinimized(Dialog& dialog, const std::function<void(Painter&)>& draw) override;
 
+    void EditSetSelection(Dialog& dialog, int id, int anchor, int caret) override;
+    void EditScrollToLine(Dialog& dialog, int id, int line) override;
+    void EditMarkLine(Dialog& dialog, int id, int line) override;
+    void SetFocus(Dialog& dialog, int id) override;
+    void SetListingLines(Dialog& dialog, int id, std::shared_ptr<ListingLines> lines) override;
+    int ListingCaretLine(Dialog& dialog, int id) override;
+    void ListingSetCaretLine(Dialog& dialog, int id, int line) override;
+
+    // ApplicationServices
     Answer MessageBox(const std::string& text, Buttons buttons) override;
     FileChoice ChooseFile(Dialog& owner, const FileDialogOptions& options) override;
     // The user's profile, the installed one, the system-wide one; without any, the
@@ -78,34 +88,29 @@ public:
     void ShowHelpContents(Dialog& owner, const std::string& helpFile) override;
     void ApplicationHelp(Dialog& owner) override;
 
-    void EditSetSelection(Dialog& dialog, int id, int anchor, int caret) override;
-    void EditScrollToLine(Dialog& dialog, int id, int line) override;
-    void EditMarkLine(Dialog& dialog, int id, int line) override;
-    void SetFocus(Dialog& dialog, int id) override;
-    void SetListingLines(Dialog& dialog, int id, std::shared_ptr<ListingLines> lines) override;
-    int ListingCaretLine(Dialog& dialog, int id) override;
-    void ListingSetCaretLine(Dialog& dialog, int id, int line) override;
-
     void BeginWork(Dialog& owner, const std::string& text, bool canStop) override;
     bool WorkProgress(std::int64_t done, std::int64_t total) override;
     void EndWork() override;
-    void ShowSummary(Dialog& owner, const SummaryContent& content,
-                     std::function<void(int list, int item)> activate) override;
-    void UpdateSummary(Dialog& owner, const SummaryContent& content) override;
-    bool IsSummaryOpen(Dialog& owner) override;
     // The work runs on a thread of a pool of the platform's own; its result comes back
     // through the user interface thread's event queue.
     void RunAside(Dialog& owner, std::function<AsideResult()> work) override;
     // Kept in the user's profile (QSettings), section RecentSets.
     std::vector<std::string> RecentSets() override;
     void StoreRecentSets(const std::vector<std::string>& paths) override;
+
+    // SummaryView
+    void ShowSummary(Dialog& owner, const SummaryContent& content,
+                     std::function<void(int list, int item)> activate) override;
+    void UpdateSummary(Dialog& owner, const SummaryContent& content) override;
+    bool IsSummaryOpen(Dialog& owner) override;
+    // The set summary window while it is open, else nullptr.
+    SummaryWindow* Summary() const { return m_summary.data(); }
+
     // The size and place a window that the user may resize had when it last closed, as
     // QWidget::saveGeometry gives them (empty when it never closed), in the user's
     // settings.
     QByteArray WindowPlace(int templateId) const;
     void StoreWindowPlace(int templateId, const QByteArray& place);
-    // The set summary window while it is open, else nullptr.
-    SummaryWindow* Summary() const { return m_summary.data(); }
 
     // True while a command's long work runs: the windows take no user input then.
     bool Working() const { return m_work.Active(); }
