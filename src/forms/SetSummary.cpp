@@ -202,14 +202,14 @@ void VormexDlg::OnSetSummary() {
         return;
     }
     // A window opened again has not followed the files while it was closed.
-    if (!GetPlatform().IsSummaryOpen(*this))
+    if (!m_summaryView.IsSummaryOpen(*this))
         m_countsExact = false;
     if (!m_haveReport || m_counted.dsc != m_state.dscPath) {
         m_haveReport = false;
         m_countsExact = false;
     }
     ShowSummaryContent();
-    GetPlatform().ShowSummary(*this, m_summary,
+    m_summaryView.ShowSummary(*this, m_summary,
                               [this](int list, int item) { OnSummaryItem(list, item); });
     if (!m_countsExact)
         StartRecount();
@@ -255,7 +255,7 @@ bool VormexDlg::SetChangedSinceCount() const {
 void VormexDlg::RefreshSummary() {
     std::optional<Appended> appended;
     appended.swap(m_appended);
-    if (m_state.dscPath.empty() || !GetPlatform().IsSummaryOpen(*this))
+    if (m_state.dscPath.empty() || !m_summaryView.IsSummaryOpen(*this))
         return;
     if (!SetChangedSinceCount())
         return;
@@ -300,12 +300,12 @@ void VormexDlg::StartRecount() {
     if (m_recounting) {
         m_recountAgain = true;
         ShowSummaryContent();
-        GetPlatform().UpdateSummary(*this, m_summary);
+        m_summaryView.UpdateSummary(*this, m_summary);
         return;
     }
     m_recounting = true;
     ShowSummaryContent();
-    GetPlatform().UpdateSummary(*this, m_summary);
+    m_summaryView.UpdateSummary(*this, m_summary);
 
     SummaryFiles files;
     files.dsc = m_state.dscPath;
@@ -329,7 +329,7 @@ void VormexDlg::StartRecount() {
 
 void VormexDlg::OnRecounted(const Recount& recount) {
     m_recounting = false;
-    if (m_state.dscPath.empty() || !GetPlatform().IsSummaryOpen(*this)) {
+    if (m_state.dscPath.empty() || !m_summaryView.IsSummaryOpen(*this)) {
         m_recountAgain = false;
         return;
     }
@@ -347,7 +347,7 @@ void VormexDlg::OnRecounted(const Recount& recount) {
     m_countsExact = true;
     m_linesInPlace = true;
     ShowSummaryContent();
-    GetPlatform().UpdateSummary(*this, m_summary);
+    m_summaryView.UpdateSummary(*this, m_summary);
 }
 
 void VormexDlg::OnSummaryItem(int list, int item) {

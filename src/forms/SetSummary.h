@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Platform.h"
+#include "platform/SummaryView.h"
 #include "records/SetReport.h"
 
 #include <cstddef>

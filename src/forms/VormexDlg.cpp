@@ -43,7 +43,7 @@ double ProfileNumber(const std::string& text, double fallback) {
 } // namespace
 
 VormexDlg::VormexDlg(Platform& platform, AppState& state)
-    : Dialog(platform, kMainFormTemplate), m_state(state) {
+    : Dialog(platform, kMainFormTemplate), m_state(state), m_summaryView(platform) {
     constexpr auto kCommand = Notification::Command;
     Route(kIdOk, kCommand, &VormexDlg::OnOK);
     Route(ids::kCloseForm, kCommand, &VormexDlg::OnCancel);

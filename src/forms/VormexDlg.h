@@ -186,6 +186,8 @@ private:
     void TakeBack(bool undo);
 
     AppState& m_state;
+    // The set summary window, reached through its view.
+    SummaryView& m_summaryView;
     SummaryContent m_summary; // what the summary window shows: its items name lines
     // The summary's report, of the three files as they were when stamped.
     struct SummaryFiles {
