@@ -1,6 +1,7 @@
 #include "drive/Dump.h"
 
 #include "drive/Transcript.h"
+#include "resources/MainFormIds.h"
 
 #include <algorithm>
 #include <string>
@@ -10,11 +11,11 @@ namespace quillet {
 
 namespace {
 
-constexpr int kNameList = 1001;
-constexpr int kValueList = 1004;
-constexpr int kDescriptionList = 1011;
-constexpr int kListing = 1033;
-constexpr int kDescriptionNumber = 1027;
+using ids::kDescriptionList;
+using ids::kDescriptionNumber;
+using ids::kListing;
+using ids::kNameList;
+using ids::kValueList;
 
 void IdLine(std::ostream& out, const char* name, std::vector<int> ids) {
     std::sort(ids.begin(), ids.end());

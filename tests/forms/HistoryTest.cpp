@@ -10,6 +10,7 @@
 #include "records/File.h"
 #include "records/FileLock.h"
 #include "records/FileRestore.h"
+#include "resources/ParameterIds.h"
 
 #include <chrono>
 #include <functional>
@@ -185,8 +186,8 @@ const Case kCases[] = {
      [](History& t) { t.Answered(ids::kParameterization); }},
     {"Add", steps::kAddParameter, [](History& t) { t.OpenIn(ids::kParameterization); },
      [](History& t) {
-         t.platform.QueueType(1006, "Pressure");
-         t.platform.QueueClick(1007);
+         t.platform.QueueType(parameter_ids::kName, "Pressure");
+         t.platform.QueueClick(parameter_ids::kYesNo);
          t.platform.QueueOk();
          t.platform.Click(ids::kAdd);
      }},
@@ -196,8 +197,8 @@ const Case kCases[] = {
          t.platform.Select(ids::kNameList, 2);
      },
      [](History& t) {
-         t.platform.QueueType(1006, "X");
-         t.platform.QueueType(1011, "0");
+         t.platform.QueueType(parameter_ids::kName, "X");
+         t.platform.QueueType(parameter_ids::kUpper, "0");
          t.platform.QueueOk();
          t.platform.Command(ids::kEditCommand);
      }},

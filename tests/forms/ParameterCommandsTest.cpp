@@ -5,6 +5,7 @@
 
 #include "drive/Transcript.h"
 #include "forms/Messages.h"
+#include "resources/ParameterIds.h"
 
 #include <functional>
 
@@ -243,7 +244,7 @@ TEST_F(ParameterCommands, AddWithoutASetOpensNothingAndCancelStillRefreshes) {
     // Cancel; what was typed is not stored.
     ASSERT_EQ(WriteParameterSlot(dsc.string(), 3, InSlot(YesNoParameter("Wind"), 3)), IoStatus::Ok);
     const std::string before = FileBytes(dsc);
-    platform.QueueType(1006, "Rain");
+    platform.QueueType(parameter_ids::kName, "Rain");
     platform.QueueCancel();
     platform.Click(ids::kAdd);
     EXPECT_EQ(FileBytes(dsc), before);
@@ -261,7 +262,7 @@ TEST_F(ParameterCommands, EditWorksOnTheSelectedParameterOnly) {
     // Cancel drops what was typed: the refresh rereads the file.
     platform.Select(ids::kNameList, 3);
     const std::string before = FileBytes(dsc);
-    platform.QueueType(1006, "X");
+    platform.QueueType(parameter_ids::kName, "X");
     platform.QueueCancel();
     platform.Command(ids::kEditCommand);
     EXPECT_EQ(FileBytes(dsc), before);
@@ -269,12 +270,12 @@ TEST_F(ParameterCommands, EditWorksOnTheSelectedParameterOnly) {
     EXPECT_EQ(Entries(ids::kNameList), kNames);
 
     platform.QueueCheck([this] {
-        EXPECT_EQ(platform.Control(1006).text, "Pressure");
-        EXPECT_EQ(platform.Control(1011).text, " 10.00");
+        EXPECT_EQ(platform.Control(parameter_ids::kName).text, "Pressure");
+        EXPECT_EQ(platform.Control(parameter_ids::kUpper).text, " 10.00");
     });
-    platform.QueueErase(1011, 6);
-    platform.QueueType(1011, "20");
-    platform.QueueType(1006, " gauge");
+    platform.QueueErase(parameter_ids::kUpper, 6);
+    platform.QueueType(parameter_ids::kUpper, "20");
+    platform.QueueType(parameter_ids::kName, " gauge");
     platform.QueueOk();
     platform.Command(ids::kEditCommand);
 
@@ -308,17 +309,17 @@ TEST_F(ParameterCommands, NewSetChangesOnlyTheSlotsConcerned) {
         last = now;
     };
 
-    platform.QueueType(1006, "Smoke");
-    platform.QueueClick(1007);
+    platform.QueueType(parameter_ids::kName, "Smoke");
+    platform.QueueClick(parameter_ids::kYesNo);
     platform.QueueOk();
     platform.Click(ids::kAdd);
     step("Yes/No added", {0});
 
-    platform.QueueType(1006, "Pressure");
-    platform.QueueClick(1008);
-    platform.QueueType(1009, "4");
-    platform.QueueType(1010, "0");
-    platform.QueueType(1011, "10");
+    platform.QueueType(parameter_ids::kName, "Pressure");
+    platform.QueueClick(parameter_ids::kRange);
+    platform.QueueType(parameter_ids::kSubranges, "4");
+    platform.QueueType(parameter_ids::kLow, "0");
+    platform.QueueType(parameter_ids::kUpper, "10");
     platform.QueueOk();
     platform.Click(ids::kAdd);
     step("range added", {1});
@@ -332,8 +333,8 @@ TEST_F(ParameterCommands, NewSetChangesOnlyTheSlotsConcerned) {
     platform.Select(ids::kValueList, 1);
     step("picked", {});
 
-    platform.QueueErase(1009, 5);
-    platform.QueueType(1009, "5");
+    platform.QueueErase(parameter_ids::kSubranges, 5);
+    platform.QueueType(parameter_ids::kSubranges, "5");
     platform.QueueOk();
     platform.Command(ids::kEditCommand);
     step("range edited", {1});
@@ -360,7 +361,7 @@ TEST_F(ParameterCommands, StaleParameterOfAnotherWindowIsNeverWrittenOver) {
     const Case cases[] = {
         {"Edit",
          [&] {
-             platform.QueueType(1006, " rod");
+             platform.QueueType(parameter_ids::kName, " rod");
              platform.QueueOk();
              platform.Command(ids::kEditCommand);
          }},

@@ -4,13 +4,16 @@
 #include "ParameterFixture.h"
 
 #include "forms/Messages.h"
+#include "resources/ParameterIds.h"
 
 namespace quillet::testing {
 namespace {
 
 using Strings = std::vector<std::string>;
 
-constexpr int kRangeControls[] = {1009, 1010, 1011, 1013, 1014, 1015};
+constexpr int kRangeControls[] = {parameter_ids::kSubranges, parameter_ids::kLow,
+                                  parameter_ids::kUpper,     parameter_ids::kSubrangesLabel,
+                                  parameter_ids::kLowLabel,  parameter_ids::kUpperLabel};
 constexpr int kSpare = 10; // a free slot of the set, for records made up by a test
 
 class ParameterEditDialog : public ParameterFixture {
@@ -64,13 +67,13 @@ TEST_F(ParameterEditDialog, OpensWithTheParametersTexts) {
         state.parameters[kSpare] = c.record;
         ParameterEditDlg& dialog = OpenEditDialog(kSpare);
         const std::string name = c.record.name[255] == '\0' ? c.name : std::string(255, 'z');
-        EXPECT_EQ(Field(dialog, 1006).text, name);
-        EXPECT_EQ(Field(dialog, 1006).textLimit, 255);
-        EXPECT_EQ(Field(dialog, 1010).text, c.low);
-        EXPECT_EQ(Field(dialog, 1011).text, c.upper);
-        EXPECT_EQ(Field(dialog, 1009).text, c.subranges);
-        EXPECT_EQ(Field(dialog, 1007).checked, c.yesNo);
-        EXPECT_EQ(Field(dialog, 1008).checked, !c.yesNo);
+        EXPECT_EQ(Field(dialog, parameter_ids::kName).text, name);
+        EXPECT_EQ(Field(dialog, parameter_ids::kName).textLimit, 255);
+        EXPECT_EQ(Field(dialog, parameter_ids::kLow).text, c.low);
+        EXPECT_EQ(Field(dialog, parameter_ids::kUpper).text, c.upper);
+        EXPECT_EQ(Field(dialog, parameter_ids::kSubranges).text, c.subranges);
+        EXPECT_EQ(Field(dialog, parameter_ids::kYesNo).checked, c.yesNo);
+        EXPECT_EQ(Field(dialog, parameter_ids::kRange).checked, !c.yesNo);
         for (int id : kRangeControls)
             EXPECT_EQ(Field(dialog, id).visible, !c.yesNo) << id;
     }
@@ -81,14 +84,14 @@ TEST_F(ParameterEditDialog, YesNoClearsTheRangeAndOkWritesOnlyItsSlot) {
     const std::string before = FileBytes(dsc);
     ParameterEditDlg& dialog = OpenEditDialog(kPressureSlot);
 
-    platform.Click(1007);
+    platform.Click(parameter_ids::kYesNo);
 
     EXPECT_EQ(Edited().yesNo, 1);
     EXPECT_EQ(Edited().subrangeCount, UNSET);
     EXPECT_EQ(Edited().lowBoundary, 999999.0);
     EXPECT_EQ(Edited().upperBoundary, 999999.0);
     // The fields keep showing the old numbers.
-    EXPECT_EQ(Field(dialog, 1009).text, " 4.00");
+    EXPECT_EQ(Field(dialog, parameter_ids::kSubranges).text, " 4.00");
     for (int id : kRangeControls)
         EXPECT_FALSE(Field(dialog, id).visible) << id;
 
@@ -128,7 +131,7 @@ TEST_F(ParameterEditDialog, OkWithoutAChangeStoresTheSameBytes) {
         EXPECT_EQ(FileBytes(dsc), before);
 
         OpenEditDialog(kSpare);
-        platform.Type(1006, "!");
+        platform.Type(parameter_ids::kName, "!");
         platform.Ok();
         ParameterRecord renamed = InSlot(record, kSpare);
         std::strcat(renamed.name, "!");
@@ -156,29 +159,35 @@ TEST_F(ParameterEditDialog, OkStoresTheRangeTheFieldsShowOrSaysWhy) {
         int field;
     };
     const Case cases[] = {
-        {"name erased", kPressureSlot, [](HeadlessPlatform& p) { p.Erase(1006, 8); },
-         "You did not type the name of the parameter.", 1006},
+        {"name erased", kPressureSlot,
+         [](HeadlessPlatform& p) { p.Erase(parameter_ids::kName, 8); },
+         "You did not type the name of the parameter.", parameter_ids::kName},
         {"name only: no count", kSpare, [](HeadlessPlatform&) {},
-         "'Quantity of Subranges' is not a number. Type a whole number from 1 to 50.", 1009},
+         "'Quantity of Subranges' is not a number. Type a whole number from 1 to 50.",
+         parameter_ids::kSubranges},
         {"name only, count typed after Undefined", kSpare,
-         [](HeadlessPlatform& p) { p.Type(1009, "4"); },
-         "'Quantity of Subranges' is not a number. Type a whole number from 1 to 50.", 1009},
+         [](HeadlessPlatform& p) { p.Type(parameter_ids::kSubranges, "4"); },
+         "'Quantity of Subranges' is not a number. Type a whole number from 1 to 50.",
+         parameter_ids::kSubranges},
         {"a fraction added to the count", kPressureSlot,
-         [](HeadlessPlatform& p) { p.Type(1009, "7"); },
+         [](HeadlessPlatform& p) { p.Type(parameter_ids::kSubranges, "7"); },
          "'Quantity of Subranges' takes whole numbers only. Type a whole number from 1 to 50.",
-         1009},
-        {"upper not a number", kPressureSlot, [](HeadlessPlatform& p) { p.Type(1011, "x"); },
+         parameter_ids::kSubranges},
+        {"upper not a number", kPressureSlot,
+         [](HeadlessPlatform& p) { p.Type(parameter_ids::kUpper, "x"); },
          "'Upper Boundary of Range' is not a number. Type a number such as 12, -2.5, 0.05 or "
          "1e3.",
-         1011},
+         parameter_ids::kUpper},
         {"both boundaries unset", kSpare + 1, [](HeadlessPlatform&) {},
-         "'Low Boundary of Range' must be less than 'Upper Boundary of Range'.", 1010},
+         "'Low Boundary of Range' must be less than 'Upper Boundary of Range'.",
+         parameter_ids::kLow},
         {"low above upper", kPressureSlot,
          [](HeadlessPlatform& p) {
-             p.Erase(1010, 5);
-             p.Type(1010, "10,5");
+             p.Erase(parameter_ids::kLow, 5);
+             p.Type(parameter_ids::kLow, "10,5");
          },
-         "'Low Boundary of Range' must be less than 'Upper Boundary of Range'.", 1010},
+         "'Low Boundary of Range' must be less than 'Upper Boundary of Range'.",
+         parameter_ids::kLow},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.road);
@@ -196,18 +205,18 @@ TEST_F(ParameterEditDialog, OkStoresTheRangeTheFieldsShowOrSaysWhy) {
 
     // Yes/No clears the record's range, Range brings back the numbers still shown.
     OpenEditDialog(kPressureSlot);
-    platform.Click(1007);
-    platform.Click(1008);
+    platform.Click(parameter_ids::kYesNo);
+    platform.Click(parameter_ids::kRange);
     platform.Ok();
     EXPECT_EQ(FileBytes(dsc), before);
 
     // The name-only parameter becomes a range once its fields hold one.
     ParameterEditDlg& dialog = OpenEditDialog(kSpare);
-    for (int id : {1009, 1010, 1011})
+    for (int id : {parameter_ids::kSubranges, parameter_ids::kLow, parameter_ids::kUpper})
         platform.Erase(id, 9);
-    platform.Type(1009, "3");
-    platform.Type(1010, "-0.5");
-    platform.Type(1011, "1e-1");
+    platform.Type(parameter_ids::kSubranges, "3");
+    platform.Type(parameter_ids::kLow, "-0.5");
+    platform.Type(parameter_ids::kUpper, "1e-1");
     platform.Ok();
     EXPECT_TRUE(Ended(dialog));
     const ParameterRecord stored = StoredSlot(dsc, kSpare);
@@ -223,30 +232,30 @@ TEST_F(ParameterEditDialog, NumberFieldsEditTheRecordAndRefuseMoreThan50Subrange
 
     // Text added to a shown number makes another number: " 4.00" and "7" read 4.007,
     // which is no count.
-    platform.Type(1009, "7");
+    platform.Type(parameter_ids::kSubranges, "7");
     EXPECT_EQ(Edited().subrangeCount, UNSET);
-    platform.Erase(1009, 6);
-    platform.Type(1009, "5");
+    platform.Erase(parameter_ids::kSubranges, 6);
+    platform.Type(parameter_ids::kSubranges, "5");
     EXPECT_EQ(Edited().subrangeCount, 5);
     // After the warning the field shows the count that is kept.
-    platform.Type(1009, "1");
+    platform.Type(parameter_ids::kSubranges, "1");
     EXPECT_EQ(NewMessages(), Strings{messages::kTooManySubranges});
-    EXPECT_EQ(Field(dialog, 1009).text, " 5.00");
+    EXPECT_EQ(Field(dialog, parameter_ids::kSubranges).text, " 5.00");
     EXPECT_EQ(Edited().subrangeCount, 5);
 
-    platform.Erase(1010, 5);
-    platform.Type(1010, "-3.9");
+    platform.Erase(parameter_ids::kLow, 5);
+    platform.Type(parameter_ids::kLow, "-3.9");
     EXPECT_EQ(Edited().lowBoundary, -3.9);
-    platform.Type(1011, "x");
+    platform.Type(parameter_ids::kUpper, "x");
     EXPECT_EQ(Edited().upperBoundary, 999999.0);
 
     // "Undefined" reads as not set; with something added to it, as no number.
     state.parameters[kSpare] = InSlot(YesNoParameter("Colour"), kSpare);
     OpenEditDialog(kSpare);
-    platform.Click(1008);
+    platform.Click(parameter_ids::kRange);
     EXPECT_EQ(Edited().yesNo, UNSET);
-    platform.Type(1010, "5");
-    platform.Type(1009, "2");
+    platform.Type(parameter_ids::kLow, "5");
+    platform.Type(parameter_ids::kSubranges, "2");
     EXPECT_EQ(Edited().lowBoundary, 999999.0);
     EXPECT_EQ(Edited().subrangeCount, UNSET);
     EXPECT_EQ(NewMessages(), Strings{});
@@ -261,22 +270,22 @@ TEST_F(ParameterEditDialog, RenameAsksOncePerPickedValueAmongTheFirst20Parameter
 
     platform.QueueAnswer(Answer::Ok);
     platform.QueueAnswer(Answer::Ok);
-    platform.Type(1006, "X");
+    platform.Type(parameter_ids::kName, "X");
     EXPECT_EQ(NewMessages(), (Strings{messages::kRenameQuestion, messages::kRenameQuestion}));
     EXPECT_EQ(std::string(Edited().name), "PressureX");
 
     // The first Cancel stops the change: the field keeps what was typed.
     platform.QueueAnswer(Answer::Cancel);
-    platform.Type(1006, "Y");
+    platform.Type(parameter_ids::kName, "Y");
     EXPECT_EQ(NewMessages(), Strings{messages::kRenameQuestion});
     EXPECT_EQ(platform.PendingAnswers(), 0u);
     EXPECT_EQ(std::string(Edited().name), "PressureX");
-    EXPECT_EQ(Field(dialog, 1006).text, "PressureXY");
+    EXPECT_EQ(Field(dialog, parameter_ids::kName).text, "PressureXY");
 
     // Nothing picked among the first 20: no question. Names stay within 255 characters.
     Pick(state.pickTable[3], " ");
     Pick(state.pickTable[19], " ");
-    platform.Type(1006, std::string(300, 'n'));
+    platform.Type(parameter_ids::kName, std::string(300, 'n'));
     EXPECT_EQ(NewMessages(), Strings{});
     EXPECT_EQ(std::string(Edited().name).size(), 255u);
 }
@@ -303,34 +312,34 @@ TEST_F(ParameterEditDialog, ChangeThatGivesStoredCodesOtherValuesAsksFirst) {
         // Steps of 25 as before: only the codes of the dropped subrange change.
         {"3 subranges up to 75", 1,
          [&] {
-             retype(1009, "3");
-             retype(1011, "75");
+             retype(parameter_ids::kSubranges, "3");
+             retype(parameter_ids::kUpper, "75");
          },
          1},
-        {"upper boundary 200", 1, [&] { retype(1011, "200"); }, 4},
-        {"low boundary 10", 1, [&] { retype(1010, "10"); }, 4},
-        {"5 subranges", 1, [&] { retype(1009, "5"); }, 4},
+        {"upper boundary 200", 1, [&] { retype(parameter_ids::kUpper, "200"); }, 4},
+        {"low boundary 10", 1, [&] { retype(parameter_ids::kLow, "10"); }, 4},
+        {"5 subranges", 1, [&] { retype(parameter_ids::kSubranges, "5"); }, 4},
         // Steps of 25 as before and more of them: every stored code keeps its value.
         {"8 subranges up to 200", 1,
          [&] {
-             retype(1009, "8");
-             retype(1011, "200");
+             retype(parameter_ids::kSubranges, "8");
+             retype(parameter_ids::kUpper, "200");
          },
          0},
-        {"Yes/No", 1, [&] { platform.Click(1007); }, 4},
+        {"Yes/No", 1, [&] { platform.Click(parameter_ids::kYesNo); }, 4},
         {"Range", 0,
          [&] {
-             platform.Click(1008);
-             retype(1009, "2");
-             retype(1010, "0");
-             retype(1011, "1");
+             platform.Click(parameter_ids::kRange);
+             retype(parameter_ids::kSubranges, "2");
+             retype(parameter_ids::kLow, "0");
+             retype(parameter_ids::kUpper, "1");
          },
          3},
-        {"renamed", 1, [&] { platform.Type(1006, "s"); }, 0},
+        {"renamed", 1, [&] { platform.Type(parameter_ids::kName, "s"); }, 0},
         {"Yes/No stays Yes/No, renamed", 0,
          [&] {
-             platform.Click(1007);
-             platform.Type(1006, "s");
+             platform.Click(parameter_ids::kYesNo);
+             platform.Type(parameter_ids::kName, "s");
          },
          0},
     };
@@ -370,7 +379,7 @@ TEST_F(ParameterEditDialog, UnreadableSetFileKeepsTheParameter) {
     fs::remove(trn);
     fs::create_directory(trn);
     ParameterEditDlg& dialog = OpenEditDialog(1);
-    platform.Click(1007);
+    platform.Click(parameter_ids::kYesNo);
 
     platform.Ok();
 
@@ -382,7 +391,7 @@ TEST_F(ParameterEditDialog, UnreadableSetFileKeepsTheParameter) {
 
 TEST_F(ParameterEditDialog, UnwritableDescriptionFileIsToldAndTheDialogStaysOpen) {
     ParameterEditDlg& dialog = OpenEditDialog(kPressureSlot);
-    platform.Type(1006, "2");
+    platform.Type(parameter_ids::kName, "2");
     fs::remove(dsc);
 
     platform.Ok();

@@ -4,6 +4,7 @@
 
 #include "drive/Transcript.h"
 #include "forms/Messages.h"
+#include "resources/ParameterIds.h"
 
 #include <functional>
 
@@ -12,7 +13,9 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-constexpr int kRangeControls[] = {1009, 1010, 1011, 1013, 1014, 1015};
+constexpr int kRangeControls[] = {parameter_ids::kSubranges, parameter_ids::kLow,
+                                  parameter_ids::kUpper,     parameter_ids::kSubrangesLabel,
+                                  parameter_ids::kLowLabel,  parameter_ids::kUpperLabel};
 
 class NewParameterDialog : public ParameterFixture {
 protected:
@@ -43,13 +46,13 @@ TEST_F(NewParameterDialog, OpensWithAFreshDraftAndTheRangeControlsHidden) {
     EXPECT_EQ(state.newParameter.upperBoundary, 999999.0);
     for (int id : kRangeControls)
         EXPECT_FALSE(Field(dialog, id).visible) << id;
-    EXPECT_FALSE(Field(dialog, 1007).checked);
-    EXPECT_FALSE(Field(dialog, 1008).checked);
+    EXPECT_FALSE(Field(dialog, parameter_ids::kYesNo).checked);
+    EXPECT_FALSE(Field(dialog, parameter_ids::kRange).checked);
 
-    platform.Click(1008);
+    platform.Click(parameter_ids::kRange);
     for (int id : kRangeControls)
         EXPECT_TRUE(Field(dialog, id).visible) << id;
-    platform.Click(1007);
+    platform.Click(parameter_ids::kYesNo);
     for (int id : kRangeControls)
         EXPECT_FALSE(Field(dialog, id).visible) << id;
     EXPECT_EQ(state.newParameter.yesNo, 1);
@@ -57,22 +60,22 @@ TEST_F(NewParameterDialog, OpensWithAFreshDraftAndTheRangeControlsHidden) {
 
 TEST_F(NewParameterDialog, NameFieldHoldsAtMost255Characters) {
     QuilletDlg& dialog = OpenNewDialog();
-    platform.Type(1006, std::string(300, 'n'));
-    EXPECT_EQ(Field(dialog, 1006).text, std::string(255, 'n'));
+    platform.Type(parameter_ids::kName, std::string(300, 'n'));
+    EXPECT_EQ(Field(dialog, parameter_ids::kName).text, std::string(255, 'n'));
     EXPECT_EQ(std::string(state.newParameter.name), std::string(255, 'n'));
 
     // The record holds bytes: a longer name of two-byte characters keeps whole ones.
-    platform.Erase(1006, 255);
+    platform.Erase(parameter_ids::kName, 255);
     std::string accents;
     for (int i = 0; i < 200; ++i)
         accents += "\u00e9";
-    platform.Type(1006, accents);
+    platform.Type(parameter_ids::kName, accents);
     EXPECT_EQ(std::string(state.newParameter.name), accents.substr(0, 254));
 }
 
 TEST_F(NewParameterDialog, BoundariesAreTheDoubleOfTheDecimalTyped) {
     OpenNewDialog();
-    platform.Click(1008);
+    platform.Click(parameter_ids::kRange);
     struct Case {
         const char* typed;
         double stored; // UNSET: not a number
@@ -85,12 +88,12 @@ TEST_F(NewParameterDialog, BoundariesAreTheDoubleOfTheDecimalTyped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        platform.Type(1010, c.typed);
-        platform.Type(1011, c.typed);
+        platform.Type(parameter_ids::kLow, c.typed);
+        platform.Type(parameter_ids::kUpper, c.typed);
         EXPECT_EQ(state.newParameter.lowBoundary, c.stored);
         EXPECT_EQ(state.newParameter.upperBoundary, c.stored);
-        platform.Erase(1010, static_cast<int>(std::strlen(c.typed)));
-        platform.Erase(1011, static_cast<int>(std::strlen(c.typed)));
+        platform.Erase(parameter_ids::kLow, static_cast<int>(std::strlen(c.typed)));
+        platform.Erase(parameter_ids::kUpper, static_cast<int>(std::strlen(c.typed)));
         EXPECT_EQ(state.newParameter.lowBoundary, 999999.0);
     }
     EXPECT_EQ(NewMessages(), Strings{});
@@ -98,35 +101,36 @@ TEST_F(NewParameterDialog, BoundariesAreTheDoubleOfTheDecimalTyped) {
 
 TEST_F(NewParameterDialog, SubrangeCountAbove50IsRefusedKeystrokeByKeystroke) {
     QuilletDlg& dialog = OpenNewDialog();
-    platform.Click(1008);
+    platform.Click(parameter_ids::kRange);
 
     // "1e" holds no count: the field is left empty.
-    platform.Type(1009, "1e2");
+    platform.Type(parameter_ids::kSubranges, "1e2");
     EXPECT_EQ(NewMessages(), Strings{"You cannot use quantity of subranges more than 50."});
-    EXPECT_EQ(Field(dialog, 1009).text, "");
+    EXPECT_EQ(Field(dialog, parameter_ids::kSubranges).text, "");
     EXPECT_EQ(state.newParameter.subrangeCount, UNSET);
 
-    platform.Type(1009, "5");
+    platform.Type(parameter_ids::kSubranges, "5");
     EXPECT_EQ(state.newParameter.subrangeCount, 5);
 
     // The field then shows the count that is kept.
-    platform.Type(1009, "1");
+    platform.Type(parameter_ids::kSubranges, "1");
     EXPECT_EQ(NewMessages(), Strings{messages::kTooManySubranges});
-    EXPECT_EQ(Field(dialog, 1009).text, "5");
+    EXPECT_EQ(Field(dialog, parameter_ids::kSubranges).text, "5");
     EXPECT_EQ(state.newParameter.subrangeCount, 5);
-    platform.Type(1009, "0");
-    EXPECT_EQ(Field(dialog, 1009).text, "50");
+    platform.Type(parameter_ids::kSubranges, "0");
+    EXPECT_EQ(Field(dialog, parameter_ids::kSubranges).text, "50");
     EXPECT_EQ(state.newParameter.subrangeCount, 50);
-    platform.Type(1009, "0");
+    platform.Type(parameter_ids::kSubranges, "0");
     EXPECT_EQ(NewMessages(), Strings{messages::kTooManySubranges});
-    EXPECT_EQ(Field(dialog, 1009).text, "50");
+    EXPECT_EQ(Field(dialog, parameter_ids::kSubranges).text, "50");
 
     // Whole numbers however written; a fraction or no number keeps no count.
     const std::vector<std::pair<std::string, std::int32_t>> counts = {
         {"+7", 7}, {"7.00", 7}, {"1e1", 10}, {"-4", -4}, {"2.5", UNSET}, {"x", UNSET}, {"", UNSET}};
     for (const auto& [typed, count] : counts) {
-        platform.Erase(1009, static_cast<int>(Field(dialog, 1009).text.size()));
-        platform.Type(1009, typed);
+        platform.Erase(parameter_ids::kSubranges,
+                       static_cast<int>(Field(dialog, parameter_ids::kSubranges).text.size()));
+        platform.Type(parameter_ids::kSubranges, typed);
         EXPECT_EQ(state.newParameter.subrangeCount, count) << typed;
     }
     EXPECT_EQ(NewMessages(), Strings{});
@@ -154,30 +158,33 @@ TEST_F(NewParameterDialog, OkRefusesWhatCannotBeStoredAndSelectsTheField) {
     const char* const kOrder =
         "'Low Boundary of Range' must be less than 'Upper Boundary of Range'.";
     const Case cases[] = {
-        {"", "4", "0", "1", "You did not type the name of the parameter.", 1006},
-        {" Depth", "4", "0", "1", "The name of the parameter cannot begin with a blank.", 1006},
-        {"Depth", "", "0", "1", kCountNaN, 1009},
-        {"Depth", "four", "0", "1", kCountNaN, 1009},
+        {"", "4", "0", "1", "You did not type the name of the parameter.", parameter_ids::kName},
+        {" Depth", "4", "0", "1", "The name of the parameter cannot begin with a blank.",
+         parameter_ids::kName},
+        {"Depth", "", "0", "1", kCountNaN, parameter_ids::kSubranges},
+        {"Depth", "four", "0", "1", kCountNaN, parameter_ids::kSubranges},
         {"Depth", "2.5", "0", "1",
          "'Quantity of Subranges' takes whole numbers only. Type a whole number from 1 to 50.",
-         1009},
-        {"Depth", "0", "0", "1", "You cannot use quantity of subranges less than 1.", 1009},
-        {"Depth", "-4", "0", "1", "You cannot use quantity of subranges less than 1.", 1009},
-        {"Depth", "4", "", "1", kLowNaN, 1010},
-        {"Depth", "4", "low", "1", kLowNaN, 1010},
-        {"Depth", "4", "0", "1.2.3", kUpperNaN, 1011},
-        {"Depth", "4", "0", "1e", kUpperNaN, 1011},
-        {"Depth", "4", "0.5", "0,5", kOrder, 1010},
-        {"Depth", "4", "10", "-10", kOrder, 1010},
+         parameter_ids::kSubranges},
+        {"Depth", "0", "0", "1", "You cannot use quantity of subranges less than 1.",
+         parameter_ids::kSubranges},
+        {"Depth", "-4", "0", "1", "You cannot use quantity of subranges less than 1.",
+         parameter_ids::kSubranges},
+        {"Depth", "4", "", "1", kLowNaN, parameter_ids::kLow},
+        {"Depth", "4", "low", "1", kLowNaN, parameter_ids::kLow},
+        {"Depth", "4", "0", "1.2.3", kUpperNaN, parameter_ids::kUpper},
+        {"Depth", "4", "0", "1e", kUpperNaN, parameter_ids::kUpper},
+        {"Depth", "4", "0.5", "0,5", kOrder, parameter_ids::kLow},
+        {"Depth", "4", "10", "-10", kOrder, parameter_ids::kLow},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "|" + c.subranges + "|" + c.low + "|" + c.upper);
         QuilletDlg& dialog = OpenNewDialog();
-        platform.Type(1006, c.name);
-        platform.Click(1008);
-        platform.Type(1009, c.subranges);
-        platform.Type(1010, c.low);
-        platform.Type(1011, c.upper);
+        platform.Type(parameter_ids::kName, c.name);
+        platform.Click(parameter_ids::kRange);
+        platform.Type(parameter_ids::kSubranges, c.subranges);
+        platform.Type(parameter_ids::kLow, c.low);
+        platform.Type(parameter_ids::kUpper, c.upper);
 
         platform.Ok();
 
@@ -194,9 +201,9 @@ TEST_F(NewParameterDialog, OkRefusesWhatCannotBeStoredAndSelectsTheField) {
     // for a Yes/No parameter; no range is asked for.
     for (const char* typed : {"", "ab"}) {
         QuilletDlg& dialog = OpenNewDialog();
-        platform.Type(1006, typed);
-        platform.Erase(1006, static_cast<int>(std::strlen(typed)));
-        platform.Click(1007);
+        platform.Type(parameter_ids::kName, typed);
+        platform.Erase(parameter_ids::kName, static_cast<int>(std::strlen(typed)));
+        platform.Click(parameter_ids::kYesNo);
         platform.Ok();
         EXPECT_EQ(NewMessages(), Strings{messages::kNameNeeded});
         EXPECT_FALSE(Ended(dialog));
@@ -205,15 +212,15 @@ TEST_F(NewParameterDialog, OkRefusesWhatCannotBeStoredAndSelectsTheField) {
 
     // Once the fields are right, the same dialog stores what they show.
     QuilletDlg& dialog = OpenNewDialog();
-    platform.Type(1006, "Depth");
-    platform.Click(1008);
-    platform.Type(1009, "11");
-    platform.Type(1010, "-0,05");
-    platform.Type(1011, "abc");
+    platform.Type(parameter_ids::kName, "Depth");
+    platform.Click(parameter_ids::kRange);
+    platform.Type(parameter_ids::kSubranges, "11");
+    platform.Type(parameter_ids::kLow, "-0,05");
+    platform.Type(parameter_ids::kUpper, "abc");
     platform.Ok();
     EXPECT_EQ(NewMessages(), Strings{kUpperNaN});
-    platform.Erase(1011, 3);
-    platform.Type(1011, "1.6e-1");
+    platform.Erase(parameter_ids::kUpper, 3);
+    platform.Type(parameter_ids::kUpper, "1.6e-1");
     platform.Ok();
     EXPECT_TRUE(Ended(dialog));
     const ParameterRecord stored = StoredSlot(dsc, 3);
@@ -231,11 +238,11 @@ TEST_F(NewParameterDialog, OkStoresTheDraftInTheFirstFreeSlotWithThatSlotsLabel)
     const std::string before = FileBytes(dsc);
 
     AddThroughForm([this] {
-        platform.Type(1006, "Humidity");
-        platform.Click(1008);
-        platform.Type(1009, "4");
-        platform.Type(1010, "0");
-        platform.Type(1011, "10");
+        platform.Type(parameter_ids::kName, "Humidity");
+        platform.Click(parameter_ids::kRange);
+        platform.Type(parameter_ids::kSubranges, "4");
+        platform.Type(parameter_ids::kLow, "0");
+        platform.Type(parameter_ids::kUpper, "10");
     });
 
     EXPECT_EQ(NewMessages(), Strings{});
@@ -267,30 +274,30 @@ TEST_F(NewParameterDialog, StoredKindFollowsTheLastRadioButtonClicked) {
         // Values typed before Yes/No? stay with the stored record.
         {"RangeThenYesNo",
          [](HeadlessPlatform& p) {
-             p.Click(1008);
-             p.Type(1009, "3");
-             p.Type(1010, "-5");
-             p.Type(1011, "5");
-             p.Click(1007);
+             p.Click(parameter_ids::kRange);
+             p.Type(parameter_ids::kSubranges, "3");
+             p.Type(parameter_ids::kLow, "-5");
+             p.Type(parameter_ids::kUpper, "5");
+             p.Click(parameter_ids::kYesNo);
          },
          1, 3, -5.0, 5.0},
         // Range? after Yes/No? makes it a range parameter again.
         {"YesNoThenRange",
          [](HeadlessPlatform& p) {
-             p.Click(1007);
-             p.Click(1008);
-             p.Type(1009, "2");
-             p.Type(1010, "0.5");
-             p.Type(1011, "2.5");
+             p.Click(parameter_ids::kYesNo);
+             p.Click(parameter_ids::kRange);
+             p.Type(parameter_ids::kSubranges, "2");
+             p.Type(parameter_ids::kLow, "0.5");
+             p.Type(parameter_ids::kUpper, "2.5");
          },
          UNSET, 2, 0.5, 2.5},
         // Numbers typed before Yes/No? are kept as they are: no range is asked for.
         {"YesNoAfterAFraction",
          [](HeadlessPlatform& p) {
-             p.Click(1008);
-             p.Type(1009, "2.5");
-             p.Type(1010, "x");
-             p.Click(1007);
+             p.Click(parameter_ids::kRange);
+             p.Type(parameter_ids::kSubranges, "2.5");
+             p.Type(parameter_ids::kLow, "x");
+             p.Click(parameter_ids::kYesNo);
          },
          1, UNSET, 999999.0, 999999.0},
     };
@@ -298,7 +305,7 @@ TEST_F(NewParameterDialog, StoredKindFollowsTheLastRadioButtonClicked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AddThroughForm([&] {
-            platform.Type(1006, c.name);
+            platform.Type(parameter_ids::kName, c.name);
             c.actions(platform);
         });
         const ParameterRecord stored = StoredSlot(dsc, slot++);
@@ -315,7 +322,7 @@ TEST_F(NewParameterDialog, RefusedOkKeepsTheDialogOpenInTheTranscript) {
     OpenSetIn(ids::kParameterization);
     const std::string before = FileBytes(dsc);
 
-    platform.Queue([this] { platform.Type(1006, " Leading"); });
+    platform.Queue([this] { platform.Type(parameter_ids::kName, " Leading"); });
     platform.QueueOk();
     platform.QueueCancel();
     platform.Click(ids::kAdd);
@@ -339,8 +346,8 @@ TEST_F(NewParameterDialog, FullDescriptionFileIsToldAndKeepsWhatWasTyped) {
     OpenSet();
     const std::string before = FileBytes(dsc);
     QuilletDlg& dialog = OpenNewDialog();
-    platform.Type(1006, "Latecomer");
-    platform.Click(1007);
+    platform.Type(parameter_ids::kName, "Latecomer");
+    platform.Click(parameter_ids::kYesNo);
 
     platform.Ok();
 
@@ -361,7 +368,7 @@ TEST_F(NewParameterDialog, FullDescriptionFileIsToldAndKeepsWhatWasTyped) {
 TEST_F(NewParameterDialog, UnwritableDescriptionFileIsToldAndTheDialogStaysOpen) {
     OpenSet();
     QuilletDlg& dialog = OpenNewDialog();
-    platform.Type(1006, "Pressure");
+    platform.Type(parameter_ids::kName, "Pressure");
     fs::remove(dsc);
 
     platform.Ok();
@@ -373,7 +380,7 @@ TEST_F(NewParameterDialog, UnwritableDescriptionFileIsToldAndTheDialogStaysOpen)
 
 TEST_F(NewParameterDialog, OkWithoutADescriptionSetSaysSoAndStaysOpen) {
     QuilletDlg& dialog = OpenNewDialog();
-    platform.Type(1006, "Pressure");
+    platform.Type(parameter_ids::kName, "Pressure");
 
     platform.Ok();
 
