@@ -7,6 +7,8 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "records/ExperimentRecord.h"
 #include "records/ParameterRecord.h"
+#include "resources/MainFormIds.h"
+#include "resources/ParameterIds.h"
 #include "resources/Resources.h"
 #include "support/MainFormSteps.h"
 #include "support/RecordFiles.h"
@@ -29,12 +31,6 @@ using test::MakeRecord;
 using test::StoredParameter;
 using test::WriteFileBytes;
 
-constexpr int kNameField = 1006;
-constexpr int kYesNoButton = 1007;
-constexpr int kRangeButton = 1008;
-constexpr int kSubrangesField = 1009;
-constexpr int kLowField = 1010;
-constexpr int kUpperField = 1011;
 // Every value list of a parameter: 50 subranges at most, then YES and NO.
 constexpr int kMostValueEntries = 52;
 // The longest texts that the fields of a record can give, whatever their bytes: a name
@@ -325,9 +321,9 @@ Outcome DescriptionFile(const std::string& folder, const std::string& bytes) {
             s.Platform().Select(ids::kNameList, i);
             if (i == 0) {
                 s.QueueIn(kParameterEditTemplate, [](HeadlessPlatform& p) {
-                    p.Type(kNameField, "x");
-                    p.Click(kRangeButton);
-                    p.Type(kSubrangesField, "7");
+                    p.Type(parameter_ids::kName, "x");
+                    p.Click(parameter_ids::kRange);
+                    p.Type(parameter_ids::kSubranges, "7");
                     p.Ok();
                 });
             } else {
@@ -343,12 +339,12 @@ Outcome DescriptionFile(const std::string& folder, const std::string& bytes) {
             s.CheckLists("a parameter was edited");
         }
         s.QueueIn(kNewParameterTemplate, [](HeadlessPlatform& p) {
-            p.Type(kNameField, "Added");
-            p.Click(kYesNoButton);
-            p.Click(kRangeButton);
-            p.Type(kSubrangesField, "3");
-            p.Type(kLowField, "-9");
-            p.Type(kUpperField, "9");
+            p.Type(parameter_ids::kName, "Added");
+            p.Click(parameter_ids::kYesNo);
+            p.Click(parameter_ids::kRange);
+            p.Type(parameter_ids::kSubranges, "3");
+            p.Type(parameter_ids::kLow, "-9");
+            p.Type(parameter_ids::kUpper, "9");
             p.Ok();
         });
         s.MayAsk([&] { s.Platform().Click(ids::kAdd); });

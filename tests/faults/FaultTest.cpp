@@ -14,6 +14,7 @@
 #include "records/File.h"
 #include "records/FileLock.h"
 #include "records/FileRestore.h"
+#include "resources/ParameterIds.h"
 #include "support/FileSizeLimit.h"
 #include "support/MainFormSteps.h"
 
@@ -516,8 +517,8 @@ const Command kCommands[] = {
      [](const Snapshot& before) { return AsksParameterization(before) ? 1 : 0; }, false},
     {"Add", "run1", false, [](Session& s) { s.OpenSetIn(ids::kParameterization); },
      [](Session& s) {
-         s.platform.QueueType(1006, "Pressure");
-         s.platform.QueueClick(1007);
+         s.platform.QueueType(parameter_ids::kName, "Pressure");
+         s.platform.QueueClick(parameter_ids::kYesNo);
          s.platform.QueueOk();
          s.platform.Click(ids::kAdd);
      },
@@ -534,7 +535,7 @@ const Command kCommands[] = {
          s.platform.Select(ids::kNameList, 0);
      },
      [](Session& s) {
-         s.platform.QueueType(1006, "X");
+         s.platform.QueueType(parameter_ids::kName, "X");
          s.platform.QueueOk();
          s.platform.Command(ids::kEditCommand);
      },
@@ -620,8 +621,8 @@ const Command kCommands[] = {
     {"Undo Add", "run1", false,
      [](Session& s) {
          s.OpenSetIn(ids::kParameterization);
-         s.platform.QueueType(1006, "Pressure");
-         s.platform.QueueClick(1007);
+         s.platform.QueueType(parameter_ids::kName, "Pressure");
+         s.platform.QueueClick(parameter_ids::kYesNo);
          s.platform.QueueOk();
          s.platform.Click(ids::kAdd);
      },

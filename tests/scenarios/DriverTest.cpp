@@ -3,6 +3,7 @@
 #include "drive/ScriptWords.h"
 #include "forms/Messages.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "resources/MainFormIds.h"
 #include "resources/Resources.h"
 #include "resources/ScriptNames.h"
 
@@ -91,8 +92,8 @@ TEST(ScriptNames, NameEachControlOfTheirWindowOnce) {
     }
     const std::vector<ScriptName>& main = FindScriptNames(kMainFormTemplate)->controls;
     for (const char* spelling : {"Delete All Lines", "delete all lines", "DeleteAllLines"})
-        EXPECT_EQ(IdOfScriptName(main, spelling), 1013) << spelling;
-    EXPECT_EQ(IdOfScriptName(main, "Training?"), 1002);
+        EXPECT_EQ(IdOfScriptName(main, spelling), ids::kDeleteAllLines) << spelling;
+    EXPECT_EQ(IdOfScriptName(main, "Training?"), ids::kTraining);
     EXPECT_EQ(IdOfScriptName(main, "Delete All"), 0);
     EXPECT_EQ(IdOfScriptName(main, ""), 0);
 }
