@@ -164,7 +164,7 @@ void VormexDlg::OnGoToValues() {
 namespace {
 // Makes word the description list's one assessment word. Every word goes first:
 // picking a parameter may have added the chosen word next to a reopened line's other.
-void PutAssessmentWord(Platform& platform, Dialog& form, const char* word) {
+void PutAssessmentWord(WindowControls& platform, Dialog& form, const char* word) {
     for (const char* any : {AssessmentListingWord(Assessment::Negative),
                             AssessmentListingWord(Assessment::Positive)}) {
         for (int pos; (pos = platform.ListFindPrefix(form, ids::kDescriptionList, -1, any)) >= 0;)

@@ -20,7 +20,7 @@ std::optional<int> CountRecords(File& stream, const std::string& path) {
     return count;
 }
 
-bool MendSet(Platform& platform, const std::string& path, bool cutStrayTail,
+bool MendSet(ApplicationServices& platform, const std::string& path, bool cutStrayTail,
              std::chrono::milliseconds wait) {
     if (path.empty())
         return true;
@@ -39,7 +39,8 @@ bool MendSet(Platform& platform, const std::string& path, bool cutStrayTail,
     return TellRecovery(platform, path, RecoverSet(path, cutStrayTail, wait));
 }
 
-bool TellRecovery(Platform& platform, const std::string& path, const SetRecovery& recovery) {
+bool TellRecovery(ApplicationServices& platform, const std::string& path,
+                  const SetRecovery& recovery) {
     if (recovery.importUndone)
         platform.MessageBox(messages::ImportUndone(path), Buttons::Ok);
     if (recovery.strayBytesRemoved > 0)
@@ -54,7 +55,8 @@ bool TellRecovery(Platform& platform, const std::string& path, const SetRecovery
     return true;
 }
 
-bool ReportDeletion(Platform& platform, const DeleteResult& result, const std::string& path) {
+bool ReportDeletion(ApplicationServices& platform, const DeleteResult& result,
+                    const std::string& path) {
     for (const auto& text : result.messages)
         platform.MessageBox(text, Buttons::OkCancel);
     if (result.Done()) {
@@ -71,10 +73,10 @@ bool ReportDeletion(Platform& platform, const DeleteResult& result, const std::s
     return false;
 }
 
-DeleteResult DeleteShowingProgress(Platform& platform, Dialog& form, const std::string& path, int i,
-                                   const std::string& scratchPath, ExperimentRecord& record,
-                                   const ExperimentRecord* opened, const std::string& keepOldAs,
-                                   WriteNote* note) {
+DeleteResult DeleteShowingProgress(ApplicationServices& platform, Dialog& form,
+                                   const std::string& path, int i, const std::string& scratchPath,
+                                   ExperimentRecord& record, const ExperimentRecord* opened,
+                                   const std::string& keepOldAs, WriteNote* note) {
     LongWork work(platform, form, messages::kDeletingWork, false);
     return DeleteExperimentRecord(
         path, i, scratchPath, record,

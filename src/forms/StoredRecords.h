@@ -20,12 +20,14 @@ std::optional<int> CountRecords(File& stream, const std::string& path);
 // scratch-file messages have not already said so, tells the user that the file
 // keeps all its records; when another program had changed or deleted the opened
 // line, that nothing was deleted. Returns whether the deletion was done.
-bool ReportDeletion(Platform& platform, const DeleteResult& result, const std::string& path);
+bool ReportDeletion(ApplicationServices& platform, const DeleteResult& result,
+                    const std::string& path);
 
 // DeleteExperimentRecord as long work of the form: the platform shows how far the copy
 // through the scratch file got. It offers no stop: the file is being rewritten.
-DeleteResult DeleteShowingProgress(Platform& platform, Dialog& form, const std::string& path, int i,
-                                   const std::string& scratchPath, ExperimentRecord& record,
+DeleteResult DeleteShowingProgress(ApplicationServices& platform, Dialog& form,
+                                   const std::string& path, int i, const std::string& scratchPath,
+                                   ExperimentRecord& record,
                                    const ExperimentRecord* opened = nullptr,
                                    const std::string& keepOldAs = {}, WriteNote* note = nullptr);
 
@@ -35,10 +37,11 @@ DeleteResult DeleteShowingProgress(Platform& platform, Dialog& form, const std::
 // cutStrayTail, as before an append, a cut-off record at the end goes too. A program
 // that holds the file for longer than wait is at work and left to it. False when the
 // file must not be written (its journal cannot be read; the user is told).
-bool MendSet(Platform& platform, const std::string& path, bool cutStrayTail,
+bool MendSet(ApplicationServices& platform, const std::string& path, bool cutStrayTail,
              std::chrono::milliseconds wait);
 // Tells the user what was mended at the set file at path (see MendSet); false when the
 // file must not be written.
-bool TellRecovery(Platform& platform, const std::string& path, const SetRecovery& recovery);
+bool TellRecovery(ApplicationServices& platform, const std::string& path,
+                  const SetRecovery& recovery);
 
 } // namespace quillet::stored

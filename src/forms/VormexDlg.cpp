@@ -335,7 +335,7 @@ void VormexDlg::OnListingFocus() {
     m_state.listingFocused = 1;
 }
 
-std::string HelpContentsFile(Platform& platform) {
+std::string HelpContentsFile(ApplicationServices& platform) {
     return platform.ProfileString(kHelpSection, kHelpEntry, "") + kHelpFileName;
 }
 

@@ -15,7 +15,7 @@ namespace quillet {
 
 // The help file that Help > Contents shows: the one in the folder that the profile
 // names.
-std::string HelpContentsFile(Platform& platform);
+std::string HelpContentsFile(ApplicationServices& platform);
 
 // The main window: the parameters of the open description set, the values of the
 // selected parameter, the description being composed and the listing of the stored
