@@ -5,6 +5,7 @@
 // failed step left open so that a failure never hangs the run.
 
 #include "app/Vormex.h"
+#include "platform/qt/DialogWindow.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QAbstractButton>
@@ -146,17 +147,26 @@ template <class Widget = QWidget> Widget* Find(QWidget* window, const QString& n
     return window->findChild<Widget*>(name);
 }
 
+// The object name of the widget of a control, from the control's id.
+inline QString ObjectName(int id) {
+    return ControlObjectName(id);
+}
+
 // The control of a window by its template id, as a widget, a list or a button.
+template <class Widget = QWidget> Widget* Find(QWidget* window, int id) {
+    return Find<Widget>(window, ObjectName(id));
+}
+
 inline QWidget* Control(QWidget* window, int id) {
-    return Find(window, QStringLiteral("ctl%1").arg(id));
+    return Find(window, id);
 }
 
 inline QListWidget* List(QWidget* window, int id) {
-    return Find<QListWidget>(window, QStringLiteral("ctl%1").arg(id));
+    return Find<QListWidget>(window, id);
 }
 
 inline bool IsChecked(QWidget* window, int id) {
-    return Find<QAbstractButton>(window, QStringLiteral("ctl%1").arg(id))->isChecked();
+    return Find<QAbstractButton>(window, id)->isChecked();
 }
 
 inline void Click(QWidget* widget) {

@@ -4,6 +4,7 @@
 
 #include "drive/Transcript.h"
 #include "resources/MainFormIds.h"
+#include "resources/ParameterIds.h"
 
 #include <gtest/gtest.h>
 
@@ -93,131 +94,140 @@ TEST_F(HeadlessPlatformTest, BuildsControlsFromTheTemplate) {
     EXPECT_EQ(form.log, std::vector<std::string>{"init"});
     EXPECT_EQ(platform.Window(form).caption, "Quillet");
     EXPECT_EQ(platform.Control(2).text, "Close Form");
-    EXPECT_EQ(platform.Control(1027).text, "56466");
-    EXPECT_TRUE(platform.Control(1005).visible);
-    EXPECT_FALSE(platform.Control(1002).checked);
-    EXPECT_EQ(platform.Control(1011).selection, -1);
+    EXPECT_EQ(platform.Control(ids::kDescriptionNumber).text, "56466");
+    EXPECT_TRUE(platform.Control(ids::kAdd).visible);
+    EXPECT_FALSE(platform.Control(ids::kTraining).checked);
+    EXPECT_EQ(platform.Control(ids::kDescriptionList).selection, -1);
 
     platform.Open(dialog);
     EXPECT_EQ(platform.Top(), &dialog);
     EXPECT_EQ(platform.Window(dialog).caption, "Enter New Parameter");
-    EXPECT_EQ(platform.Control(1006).text, "") << "edit fields start empty";
-    EXPECT_EQ(platform.Control(1013).text, "Quantity of Subranges :");
+    EXPECT_EQ(platform.Control(parameter_ids::kName).text, "") << "edit fields start empty";
+    EXPECT_EQ(platform.Control(parameter_ids::kSubrangesLabel).text, "Quantity of Subranges :");
 }
 
 TEST_F(HeadlessPlatformTest, ListBoxesByProgram) {
     platform.Open(form);
     // The sorted description list ignores case; equal texts keep their order of adding.
-    EXPECT_EQ(form.ListAdd(1011, "b"), 0);
-    EXPECT_EQ(form.ListAdd(1011, "POSITIVE"), 1);
-    EXPECT_EQ(form.ListAdd(1011, "A"), 0);
-    EXPECT_EQ(form.ListAdd(1011, "B"), 2);
-    EXPECT_EQ(Entries(platform, form, 1011), (std::vector<std::string>{"A", "b", "B", "POSITIVE"}));
+    EXPECT_EQ(form.ListAdd(ids::kDescriptionList, "b"), 0);
+    EXPECT_EQ(form.ListAdd(ids::kDescriptionList, "POSITIVE"), 1);
+    EXPECT_EQ(form.ListAdd(ids::kDescriptionList, "A"), 0);
+    EXPECT_EQ(form.ListAdd(ids::kDescriptionList, "B"), 2);
+    EXPECT_EQ(Entries(platform, form, ids::kDescriptionList),
+              (std::vector<std::string>{"A", "b", "B", "POSITIVE"}));
     // The name list keeps the order of adding.
-    form.ListAdd(1001, "b");
-    form.ListAdd(1001, "A");
-    EXPECT_EQ(Entries(platform, form, 1001), (std::vector<std::string>{"b", "A"}));
+    form.ListAdd(ids::kNameList, "b");
+    form.ListAdd(ids::kNameList, "A");
+    EXPECT_EQ(Entries(platform, form, ids::kNameList), (std::vector<std::string>{"b", "A"}));
 
-    EXPECT_EQ(form.ListFindPrefix(1011, -1, "pos"), 3);
-    EXPECT_EQ(form.ListFindPrefix(1011, 1, "b"), 2);
-    EXPECT_EQ(form.ListFindPrefix(1011, 2, "b"), 1) << "wraps round";
-    EXPECT_EQ(form.ListFindPrefix(1011, -1, "NEG"), -1);
-    EXPECT_EQ(form.ListText(1011, 3), "POSITIVE");
-    EXPECT_EQ(form.ListText(1011, 4), "");
+    EXPECT_EQ(form.ListFindPrefix(ids::kDescriptionList, -1, "pos"), 3);
+    EXPECT_EQ(form.ListFindPrefix(ids::kDescriptionList, 1, "b"), 2);
+    EXPECT_EQ(form.ListFindPrefix(ids::kDescriptionList, 2, "b"), 1) << "wraps round";
+    EXPECT_EQ(form.ListFindPrefix(ids::kDescriptionList, -1, "NEG"), -1);
+    EXPECT_EQ(form.ListText(ids::kDescriptionList, 3), "POSITIVE");
+    EXPECT_EQ(form.ListText(ids::kDescriptionList, 4), "");
 
     // Selection follows its entry through insertions and deletions.
-    form.ListSelect(1011, 1);
-    EXPECT_EQ(form.ListInsert(1011, 0, "zz"), 0) << "insertion never sorts";
-    EXPECT_EQ(form.ListSelection(1011), 2);
-    EXPECT_EQ(form.ListInsert(1011, 9, "out"), -1);
-    EXPECT_EQ(form.ListInsert(1011, -1, "end"), 5);
-    form.ListDelete(1011, 0);
-    EXPECT_EQ(form.ListSelection(1011), 1);
-    form.ListDelete(1011, 3);
-    EXPECT_EQ(form.ListSelection(1011), 1);
-    form.ListDelete(1011, 42);
-    EXPECT_EQ(form.ListCount(1011), 4);
-    form.ListDelete(1011, 1);
-    EXPECT_EQ(form.ListSelection(1011), -1) << "deleting the selected entry clears it";
+    form.ListSelect(ids::kDescriptionList, 1);
+    EXPECT_EQ(form.ListInsert(ids::kDescriptionList, 0, "zz"), 0) << "insertion never sorts";
+    EXPECT_EQ(form.ListSelection(ids::kDescriptionList), 2);
+    EXPECT_EQ(form.ListInsert(ids::kDescriptionList, 9, "out"), -1);
+    EXPECT_EQ(form.ListInsert(ids::kDescriptionList, -1, "end"), 5);
+    form.ListDelete(ids::kDescriptionList, 0);
+    EXPECT_EQ(form.ListSelection(ids::kDescriptionList), 1);
+    form.ListDelete(ids::kDescriptionList, 3);
+    EXPECT_EQ(form.ListSelection(ids::kDescriptionList), 1);
+    form.ListDelete(ids::kDescriptionList, 42);
+    EXPECT_EQ(form.ListCount(ids::kDescriptionList), 4);
+    form.ListDelete(ids::kDescriptionList, 1);
+    EXPECT_EQ(form.ListSelection(ids::kDescriptionList), -1)
+        << "deleting the selected entry clears it";
 
-    form.ListSelect(1011, 0);
-    form.ListSelect(1011, 4);
-    EXPECT_EQ(form.ListSelection(1011), -1) << "past the end selects nothing";
-    form.ListSelect(1011, 0);
-    form.ListSelect(1011, -1);
-    EXPECT_EQ(form.ListSelection(1011), -1);
-    form.ListSelect(1011, 0);
-    form.ListReset(1011);
-    EXPECT_EQ(form.ListCount(1011), 0);
-    EXPECT_EQ(form.ListSelection(1011), -1);
+    form.ListSelect(ids::kDescriptionList, 0);
+    form.ListSelect(ids::kDescriptionList, 4);
+    EXPECT_EQ(form.ListSelection(ids::kDescriptionList), -1) << "past the end selects nothing";
+    form.ListSelect(ids::kDescriptionList, 0);
+    form.ListSelect(ids::kDescriptionList, -1);
+    EXPECT_EQ(form.ListSelection(ids::kDescriptionList), -1);
+    form.ListSelect(ids::kDescriptionList, 0);
+    form.ListReset(ids::kDescriptionList);
+    EXPECT_EQ(form.ListCount(ids::kDescriptionList), 0);
+    EXPECT_EQ(form.ListSelection(ids::kDescriptionList), -1);
 
     EXPECT_EQ(form.log, std::vector<std::string>{"init"}) << "no change by program is reported";
 }
 
 TEST_F(HeadlessPlatformTest, UserSelectsListEntries) {
     platform.Open(form);
-    form.ListAdd(1001, "00 Temperature");
-    form.ListAdd(1001, "01 Pressure");
+    form.ListAdd(ids::kNameList, "00 Temperature");
+    form.ListAdd(ids::kNameList, "01 Pressure");
     form.reactions["selection 1001"] = [&] {
-        form.Log("sees " + std::to_string(form.ListSelection(1001)));
+        form.Log("sees " + std::to_string(form.ListSelection(ids::kNameList)));
     };
-    platform.Select(1001, 1);
+    platform.Select(ids::kNameList, 1);
     EXPECT_EQ(form.log, (std::vector<std::string>{"init", "selection 1001", "sees 1"}));
-    EXPECT_THROW(platform.Select(1001, 2), ScriptError);
-    EXPECT_THROW(platform.Select(1001, -1), ScriptError);
-    EXPECT_THROW(platform.Select(1004, 0), ScriptError) << "an empty list has no entry 0";
-    EXPECT_THROW(platform.Select(1033, 0), ScriptError) << "an edit box is no list";
-    EXPECT_EQ(platform.Control(1001).selection, 1);
+    EXPECT_THROW(platform.Select(ids::kNameList, 2), ScriptError);
+    EXPECT_THROW(platform.Select(ids::kNameList, -1), ScriptError);
+    EXPECT_THROW(platform.Select(ids::kValueList, 0), ScriptError)
+        << "an empty list has no entry 0";
+    EXPECT_THROW(platform.Select(ids::kListing, 0), ScriptError) << "an edit box is no list";
+    EXPECT_EQ(platform.Control(ids::kNameList).selection, 1);
 }
 
 TEST_F(HeadlessPlatformTest, EditFields) {
     platform.Open(dialog);
-    dialog.LimitText(1006, 3);
-    platform.Type(1006, "abcd");
-    EXPECT_EQ(platform.Control(1006).text, "abc") << "a character past the limit is refused";
+    dialog.LimitText(parameter_ids::kName, 3);
+    platform.Type(parameter_ids::kName, "abcd");
+    EXPECT_EQ(platform.Control(parameter_ids::kName).text, "abc")
+        << "a character past the limit is refused";
     EXPECT_EQ(dialog.log,
               (std::vector<std::string>{"init", "edit 1006 a", "edit 1006 ab", "edit 1006 abc"}));
-    EXPECT_EQ(platform.Control(1006).caret, 3);
+    EXPECT_EQ(platform.Control(parameter_ids::kName).caret, 3);
 
     dialog.log.clear();
-    platform.Erase(1006, 2);
+    platform.Erase(parameter_ids::kName, 2);
     EXPECT_EQ(dialog.log, (std::vector<std::string>{"edit 1006 ab", "edit 1006 a"}));
-    EXPECT_THROW(platform.Erase(1006, 2), ScriptError);
-    EXPECT_EQ(platform.Control(1006).text, "a") << "a refused erase changes nothing";
+    EXPECT_THROW(platform.Erase(parameter_ids::kName, 2), ScriptError);
+    EXPECT_EQ(platform.Control(parameter_ids::kName).text, "a")
+        << "a refused erase changes nothing";
 
     dialog.log.clear();
-    dialog.SetText(1006, "longer than the limit");
-    EXPECT_EQ(dialog.Text(1006), "longer than the limit") << "the limit binds the user only";
-    EXPECT_EQ(platform.Control(1006).caret, 0);
+    dialog.SetText(parameter_ids::kName, "longer than the limit");
+    EXPECT_EQ(dialog.Text(parameter_ids::kName), "longer than the limit")
+        << "the limit binds the user only";
+    EXPECT_EQ(platform.Control(parameter_ids::kName).caret, 0);
     EXPECT_TRUE(dialog.log.empty());
 
-    platform.Type(1009, "4\xC3\xA9"); // a two-byte character is one change
+    platform.Type(parameter_ids::kSubranges, "4\xC3\xA9"); // a two-byte character is one change
     EXPECT_EQ(dialog.log, (std::vector<std::string>{"edit 1009 4", "edit 1009 4\xC3\xA9"}));
-    platform.Erase(1009, 1);
-    EXPECT_EQ(dialog.Text(1009), "4");
-    EXPECT_THROW(platform.Type(1013, "x"), ScriptError) << "a static is no edit field";
+    platform.Erase(parameter_ids::kSubranges, 1);
+    EXPECT_EQ(dialog.Text(parameter_ids::kSubranges), "4");
+    EXPECT_THROW(platform.Type(parameter_ids::kSubrangesLabel, "x"), ScriptError)
+        << "a static is no edit field";
 }
 
 TEST_F(HeadlessPlatformTest, MultiLineListing) {
     platform.Open(form);
-    form.SetText(1033, "1) 00a\r\n2) 01b\r\n");
+    form.SetText(ids::kListing, "1) 00a\r\n2) 01b\r\n");
     struct Case {
         int pos;
         int line;
     };
     const Case cases[] = {{0, 0}, {6, 0}, {7, 0}, {8, 1}, {15, 1}, {16, 2}, {99, 2}};
     for (const Case& c : cases)
-        EXPECT_EQ(platform.EditLineFromChar(form, 1033, c.pos), c.line) << "position " << c.pos;
+        EXPECT_EQ(platform.EditLineFromChar(form, ids::kListing, c.pos), c.line)
+            << "position " << c.pos;
 
-    platform.Caret(1033, 9);
-    EXPECT_EQ(platform.EditSelectionStart(form, 1033), 9);
-    EXPECT_EQ(platform.EditLineFromChar(form, 1033, -1), 1) << "-1: the line of the caret";
-    EXPECT_THROW(platform.Caret(1033, 17), ScriptError);
-    EXPECT_THROW(platform.Type(1033, "x"), ScriptError) << "the listing is read-only";
-    platform.Focus(1033);
-    platform.Focus(1033);
+    platform.Caret(ids::kListing, 9);
+    EXPECT_EQ(platform.EditSelectionStart(form, ids::kListing), 9);
+    EXPECT_EQ(platform.EditLineFromChar(form, ids::kListing, -1), 1) << "-1: the line of the caret";
+    EXPECT_THROW(platform.Caret(ids::kListing, 17), ScriptError);
+    EXPECT_THROW(platform.Type(ids::kListing, "x"), ScriptError) << "the listing is read-only";
+    platform.Focus(ids::kListing);
+    platform.Focus(ids::kListing);
     EXPECT_EQ(form.log, (std::vector<std::string>{"init", "focus 1033", "focus 1033"}));
-    EXPECT_THROW(platform.Focus(1020), ScriptError) << "a group box takes no focus";
+    EXPECT_THROW(platform.Focus(ids::kParametersGroup), ScriptError)
+        << "a group box takes no focus";
 }
 
 TEST_F(HeadlessPlatformTest, ListingLinesByLineAndFollowingTheirFile) {
@@ -226,90 +236,94 @@ TEST_F(HeadlessPlatformTest, ListingLinesByLineAndFollowingTheirFile) {
     test::WriteFileBytes(path, test::RecordsBytes({test::MakeRecord({"000"}),
                                                    test::MakeRecord({"011"}, kPositive)}));
     platform.Open(form);
-    platform.SetListingLines(form, 1033, std::make_shared<ExperimentLines>(path));
-    EXPECT_EQ(ShownText(platform.Control(1033)), "1)   000,\r\n2)   011,  POSITIVE\r\n");
-    platform.ListingSetCaretLine(form, 1033, 1);
-    EXPECT_EQ(platform.ListingCaretLine(form, 1033), 1);
-    EXPECT_EQ(platform.Control(1033).shownLine, 1);
+    platform.SetListingLines(form, ids::kListing, std::make_shared<ExperimentLines>(path));
+    EXPECT_EQ(ShownText(platform.Control(ids::kListing)), "1)   000,\r\n2)   011,  POSITIVE\r\n");
+    platform.ListingSetCaretLine(form, ids::kListing, 1);
+    EXPECT_EQ(platform.ListingCaretLine(form, ids::kListing), 1);
+    EXPECT_EQ(platform.Control(ids::kListing).shownLine, 1);
     // Character positions are counted from the lines when asked for.
-    EXPECT_EQ(platform.EditSelectionStart(form, 1033), 11);
-    platform.Caret(1033, 13);
-    EXPECT_EQ(platform.ListingCaretLine(form, 1033), 1);
-    EXPECT_EQ(platform.Control(1033).place.column, 2);
-    EXPECT_THROW(platform.CaretAt(1033, {3, 0}), ScriptError);
+    EXPECT_EQ(platform.EditSelectionStart(form, ids::kListing), 11);
+    platform.Caret(ids::kListing, 13);
+    EXPECT_EQ(platform.ListingCaretLine(form, ids::kListing), 1);
+    EXPECT_EQ(platform.Control(ids::kListing).place.column, 2);
+    EXPECT_THROW(platform.CaretAt(ids::kListing, {3, 0}), ScriptError);
 
     // Cut back by another program: the next user action sees it; the caret stays in
     // the lines there are.
     std::filesystem::resize_file(path, sizeof(ExperimentRecord));
-    platform.Focus(1033);
-    EXPECT_EQ(ShownText(platform.Control(1033)), "1)   000,\r\n");
-    EXPECT_EQ(platform.ListingCaretLine(form, 1033), 1);
+    platform.Focus(ids::kListing);
+    EXPECT_EQ(ShownText(platform.Control(ids::kListing)), "1)   000,\r\n");
+    EXPECT_EQ(platform.ListingCaretLine(form, ids::kListing), 1);
     // A text set by the program is shown as lines too.
-    form.SetText(1033, " ");
-    EXPECT_EQ(platform.Control(1033).lines->Count(), 1);
-    EXPECT_EQ(platform.Text(form, 1033), " ");
+    form.SetText(ids::kListing, " ");
+    EXPECT_EQ(platform.Control(ids::kListing).lines->Count(), 1);
+    EXPECT_EQ(platform.Text(form, ids::kListing), " ");
 }
 
 TEST_F(HeadlessPlatformTest, CheckBoxesAndRadioButtons) {
     platform.Open(form);
-    form.reactions["command 1002"] = [&] { form.Log(form.IsChecked(1002) ? "on" : "off"); };
-    platform.Click(1002);
-    platform.Click(1002);
+    form.reactions["command 1002"] = [&] {
+        form.Log(form.IsChecked(ids::kTraining) ? "on" : "off");
+    };
+    platform.Click(ids::kTraining);
+    platform.Click(ids::kTraining);
     EXPECT_EQ(form.log,
               (std::vector<std::string>{"init", "command 1002", "on", "command 1002", "off"}))
         << "a check box toggles before its click is reported";
 
     form.log.clear();
-    form.SetChecked(1002, true);
-    form.SetChecked(1018, true);
-    form.SetChecked(1019, true);
+    form.SetChecked(ids::kTraining, true);
+    form.SetChecked(ids::kPositive, true);
+    form.SetChecked(ids::kNegative, true);
     EXPECT_TRUE(form.log.empty()) << "setting by program runs no handler";
-    EXPECT_TRUE(platform.Control(1018).checked) << "a radio set by program leaves the others";
+    EXPECT_TRUE(platform.Control(ids::kPositive).checked)
+        << "a radio set by program leaves the others";
 
-    platform.Click(1019);
-    EXPECT_FALSE(platform.Control(1018).checked);
-    EXPECT_TRUE(platform.Control(1019).checked);
-    platform.Click(1018);
-    EXPECT_TRUE(platform.Control(1018).checked);
-    EXPECT_FALSE(platform.Control(1019).checked);
-    platform.Click(1018);
-    EXPECT_TRUE(platform.Control(1018).checked) << "clicking a checked radio keeps it checked";
+    platform.Click(ids::kNegative);
+    EXPECT_FALSE(platform.Control(ids::kPositive).checked);
+    EXPECT_TRUE(platform.Control(ids::kNegative).checked);
+    platform.Click(ids::kPositive);
+    EXPECT_TRUE(platform.Control(ids::kPositive).checked);
+    EXPECT_FALSE(platform.Control(ids::kNegative).checked);
+    platform.Click(ids::kPositive);
+    EXPECT_TRUE(platform.Control(ids::kPositive).checked)
+        << "clicking a checked radio keeps it checked";
     EXPECT_EQ(form.log, (std::vector<std::string>{"command 1019", "command 1018", "command 1018"}));
-    EXPECT_THROW(platform.Click(1001), ScriptError) << "a list box is no button";
-    EXPECT_THROW(form.SetChecked(1001, true), ScriptError);
+    EXPECT_THROW(platform.Click(ids::kNameList), ScriptError) << "a list box is no button";
+    EXPECT_THROW(form.SetChecked(ids::kNameList, true), ScriptError);
 
     platform.Open(dialog);
-    platform.Click(1007);
-    platform.Click(1008);
-    EXPECT_FALSE(platform.Control(1007).checked);
-    EXPECT_TRUE(platform.Control(1008).checked);
+    platform.Click(parameter_ids::kYesNo);
+    platform.Click(parameter_ids::kRange);
+    EXPECT_FALSE(platform.Control(parameter_ids::kYesNo).checked);
+    EXPECT_TRUE(platform.Control(parameter_ids::kRange).checked);
 }
 
 TEST_F(HeadlessPlatformTest, HiddenAndMissingControlsRefuseTheUser) {
     platform.Open(form);
-    form.ListAdd(1004, "0    YES");
-    for (int id : {1005, 1004, 1033, 1018})
+    form.ListAdd(ids::kValueList, "0    YES");
+    for (int id : {ids::kAdd, ids::kValueList, ids::kListing, ids::kPositive})
         form.Show(id, false);
-    EXPECT_FALSE(platform.IsShown(form, 1005));
-    EXPECT_THROW(platform.Click(1005), ScriptError);
-    EXPECT_THROW(platform.Click(1018), ScriptError);
-    EXPECT_THROW(platform.Select(1004, 0), ScriptError);
-    EXPECT_THROW(platform.Focus(1033), ScriptError);
-    EXPECT_THROW(platform.Caret(1033, 0), ScriptError);
+    EXPECT_FALSE(platform.IsShown(form, ids::kAdd));
+    EXPECT_THROW(platform.Click(ids::kAdd), ScriptError);
+    EXPECT_THROW(platform.Click(ids::kPositive), ScriptError);
+    EXPECT_THROW(platform.Select(ids::kValueList, 0), ScriptError);
+    EXPECT_THROW(platform.Focus(ids::kListing), ScriptError);
+    EXPECT_THROW(platform.Caret(ids::kListing, 0), ScriptError);
     EXPECT_THROW(platform.Click(4242), ScriptError);
     EXPECT_EQ(form.log, std::vector<std::string>{"init"});
-    form.Show(1005, true);
-    platform.Click(1005);
+    form.Show(ids::kAdd, true);
+    platform.Click(ids::kAdd);
     EXPECT_EQ(form.log.back(), "command 1005");
 
     platform.Open(dialog);
-    dialog.Show(1006, false);
-    EXPECT_THROW(platform.Type(1006, "x"), ScriptError);
-    EXPECT_THROW(platform.Erase(1006, 0), ScriptError);
+    dialog.Show(parameter_ids::kName, false);
+    EXPECT_THROW(platform.Type(parameter_ids::kName, "x"), ScriptError);
+    EXPECT_THROW(platform.Erase(parameter_ids::kName, 0), ScriptError);
     // The program addressing a control its window lacks is a fault too.
-    EXPECT_THROW(dialog.SetText(1001, "x"), ScriptError);
-    EXPECT_THROW(dialog.ListAdd(1006, "x"), ScriptError);
-    EXPECT_THROW(form.ListAdd(1033, "x"), ScriptError);
+    EXPECT_THROW(dialog.SetText(ids::kNameList, "x"), ScriptError);
+    EXPECT_THROW(dialog.ListAdd(parameter_ids::kName, "x"), ScriptError);
+    EXPECT_THROW(form.ListAdd(ids::kListing, "x"), ScriptError);
 }
 
 TEST_F(HeadlessPlatformTest, ModalRunsPullQueuedActions) {
@@ -317,11 +331,11 @@ TEST_F(HeadlessPlatformTest, ModalRunsPullQueuedActions) {
     form.reactions["command 1005"] = [&] {
         form.Log("dialog " + std::to_string(dialog.DoModal()));
     };
-    platform.QueueClick(1005);
-    platform.QueueType(1006, "Temp");
+    platform.QueueClick(ids::kAdd);
+    platform.QueueType(parameter_ids::kName, "Temp");
     platform.QueueCheck([&] {
         EXPECT_EQ(platform.Top(), &dialog);
-        EXPECT_EQ(platform.Control(1006).text, "Temp");
+        EXPECT_EQ(platform.Control(parameter_ids::kName).text, "Temp");
     });
     platform.QueueOk();
     platform.QueueCheck([&] { EXPECT_EQ(platform.Top(), &form); });
@@ -351,21 +365,21 @@ TEST_F(HeadlessPlatformTest, WorkAsideComesBackBeforeTheNextUserAction) {
     aside("b");
     EXPECT_EQ(platform.PendingAsideWork(), 2u);
     EXPECT_EQ(form.log, std::vector<std::string>{"init"});
-    platform.Focus(1033);
+    platform.Focus(ids::kListing);
     EXPECT_EQ(form.log, (std::vector<std::string>{"init", "back a", "back b", "focus 1033"}));
 
     // Under a dialog it waits for the dialog to close.
     platform.Open(dialog);
     aside("c");
-    platform.Type(1006, "T");
+    platform.Type(parameter_ids::kName, "T");
     EXPECT_EQ(platform.PendingAsideWork(), 1u);
     platform.Close(dialog);
-    platform.Focus(1033);
+    platform.Focus(ids::kListing);
     EXPECT_EQ(form.log.at(form.log.size() - 2), "back c");
 
     platform.HoldAsideWork(true);
     aside("d");
-    platform.Focus(1033);
+    platform.Focus(ids::kListing);
     EXPECT_EQ(form.log.back(), "focus 1033");
     platform.Close(form);
     platform.RunAsideWork();
@@ -376,10 +390,10 @@ TEST_F(HeadlessPlatformTest, WorkAsideComesBackBeforeTheNextUserAction) {
 TEST_F(HeadlessPlatformTest, EndDialogTakesEffectWhenTheHandlerReturns) {
     dialog.reactions["command 1007"] = [&] {
         dialog.EndDialog(kIdOk);
-        dialog.SetText(1006, "still open");
-        dialog.Log(dialog.Text(1006));
+        dialog.SetText(parameter_ids::kName, "still open");
+        dialog.Log(dialog.Text(parameter_ids::kName));
     };
-    platform.QueueClick(1007);
+    platform.QueueClick(parameter_ids::kYesNo);
     platform.QueueCheck([] { ADD_FAILURE() << "the ended run pulls no further action"; });
     EXPECT_EQ(platform.RunModal(dialog), kIdOk);
     EXPECT_EQ(dialog.log, (std::vector<std::string>{"init", "command 1007", "still open"}));
@@ -391,7 +405,7 @@ TEST_F(HeadlessPlatformTest, ARunWithNothingQueuedEndsAsCancelWithoutAHandler) {
     form.reactions["command 1005"] = [&] {
         form.Log("dialog " + std::to_string(dialog.DoModal()));
     };
-    platform.QueueClick(1005);
+    platform.QueueClick(ids::kAdd);
     EXPECT_EQ(platform.RunModal(form), kIdCancel);
     EXPECT_EQ(form.log, (std::vector<std::string>{"init", "command 1005", "dialog 2"}));
     EXPECT_EQ(dialog.log, std::vector<std::string>{"init"});
@@ -408,7 +422,7 @@ TEST_F(HeadlessPlatformTest, OkAndCancelNeedAnOpenDialog) {
     EXPECT_EQ(form.log, (std::vector<std::string>{"init", "ok"}));
     EXPECT_TRUE(platform.Window(form).ended);
     EXPECT_EQ(platform.Window(form).result, kIdOk);
-    EXPECT_THROW(platform.Click(1002), ScriptError) << "the form has closed";
+    EXPECT_THROW(platform.Click(ids::kTraining), ScriptError) << "the form has closed";
 
     platform.Open(dialog);
     platform.Cancel();
@@ -420,8 +434,8 @@ TEST_F(HeadlessPlatformTest, OkAndCancelNeedAnOpenDialog) {
 TEST_F(HeadlessPlatformTest, ErrorsNameTheLineOfTheInnermostStep) {
     platform.SetMainWindow(form);
     form.reactions["command 1005"] = [&] { dialog.DoModal(); };
-    platform.Queue([&] { platform.Click(1005); }, 3);
-    platform.Queue([&] { platform.Click(1001); }, 4);
+    platform.Queue([&] { platform.Click(ids::kAdd); }, 3);
+    platform.Queue([&] { platform.Click(ids::kNameList); }, 4);
     try {
         platform.RunModal(form);
         FAIL() << "no error";

@@ -360,13 +360,17 @@ void DialogWindow::ShowMenuItem(int command, bool shown) {
         action->setVisible(shown);
 }
 
+QString ControlObjectName(int id) {
+    return QStringLiteral("ctl%1").arg(id);
+}
+
 void DialogWindow::BuildControls(const DialogTemplate& layout) {
     m_mnemonics = new ImmediateMnemonics(this);
     int index = 0;
     for (const ControlTemplate& control : layout.controls) {
         QWidget* widget = CreateControl(control);
         widget->setObjectName(control.id == kIdStatic ? QStringLiteral("static%1").arg(index)
-                                                      : QStringLiteral("ctl%1").arg(control.id));
+                                                      : ControlObjectName(control.id));
         widget->setProperty(kIdProperty, control.id);
         widget->setProperty(kMnemonicProperty, QChar(QLatin1Char(control.mnemonic)));
         m_layoutWidgets.push_back(widget);

@@ -33,8 +33,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
+// The object name of the widget of the control with the id: "ctl<id>".
+QString ControlObjectName(int id);
+
 // The window of one modal run of a dialog: real widgets built from the dialog's
-// template, each named "ctl<id>", that pass the user's actions to the dialog's routing
+// template, each named by ControlObjectName, that pass the user's actions to the dialog's routing
 // table and nothing else.
 class DialogWindow : public QDialog {
     Q_OBJECT
