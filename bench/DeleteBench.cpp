@@ -5,7 +5,7 @@
 // the floor of copying the file once.
 #include "BenchSet.h"
 
-#include "app/History.h"
+#include "history/History.h"
 
 #include <benchmark/benchmark.h>
 

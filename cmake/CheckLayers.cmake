@@ -6,7 +6,8 @@
 # it names:
 #   records             std and POSIX only
 #   platform, resources records; the platform interface and the resource data
-#   forms, app          records, platform, resources
+#   history             records; the steps that Undo and Redo take back and do again
+#   forms, app          records, history, platform, resources
 #   platform/headless   records, platform, resources (never forms or app)
 #   platform/qt         records, platform, resources, and Qt (never forms or app)
 #   drive               everything but platform/qt
@@ -25,11 +26,12 @@ get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 set(allowed_records records)
 set(allowed_platform platform resources records)
 set(allowed_resources resources platform records)
-set(allowed_forms forms app platform resources records)
+set(allowed_history history records)
+set(allowed_forms forms app history platform resources records)
 set(allowed_app ${allowed_forms})
 set(allowed_headless headless platform resources records)
 set(allowed_qt qt platform resources records)
-set(allowed_drive drive forms app headless platform resources records)
+set(allowed_drive drive forms app history headless platform resources records)
 set(allowed_tools tools records)
 
 # The standard library's headers, C++ and C, and the POSIX headers: all that records
@@ -65,7 +67,7 @@ function(layer_of path out)
     set(layer headless)
   elseif(path MATCHES "^src/platform/qt/")
     set(layer qt)
-  elseif(path MATCHES "^src/(records|platform|resources|forms|app|drive)/")
+  elseif(path MATCHES "^src/(records|history|platform|resources|forms|app|drive)/")
     set(layer ${CMAKE_MATCH_1})
   elseif(path MATCHES "^tools/")
     set(layer tools)

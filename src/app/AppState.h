@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/History.h"
+#include "history/History.h"
 #include "records/ExperimentRecord.h"
 #include "records/File.h"
 #include "records/ParameterRecord.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/History.h"
+#include "history/History.h"
 #include "platform/Platform.h"
 #include "records/ExperimentRecord.h"
 

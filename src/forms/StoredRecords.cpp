@@ -3,22 +3,7 @@
 #include "forms/Messages.h"
 #include "records/RewriteJournal.h"
 
-#include <filesystem>
-#include <system_error>
-
 namespace quillet::stored {
-
-std::optional<int> CountRecords(File& stream, const std::string& path) {
-    if (!stream.Open(path, OpenMode::Read)) {
-        std::error_code error;
-        if (!path.empty() && !std::filesystem::exists(path, error) && !error)
-            return 0;
-        return std::nullopt;
-    }
-    const int count = CountExperimentRecords(stream);
-    stream.Close();
-    return count;
-}
 
 bool MendSet(ApplicationServices& platform, const std::string& path, bool cutStrayTail,
              std::chrono::milliseconds wait) {

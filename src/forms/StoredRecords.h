@@ -5,16 +5,10 @@
 #include "records/File.h"
 
 #include <chrono>
-#include <optional>
 #include <string>
 
 // Steps shared by the commands that store and delete descriptions.
 namespace quillet::stored {
-
-// The number of whole records of the experiment file at path, counted through
-// stream, which is closed again. A missing file has none; nullopt when the file
-// is there but cannot be read.
-std::optional<int> CountRecords(File& stream, const std::string& path);
 
 // Shows what a deletion has to say. When the record was not deleted and the
 // scratch-file messages have not already said so, tells the user that the file

@@ -10,7 +10,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#define QUILLET_HAVE_POSIX 1
 
 namespace quillet {
 
@@ -75,7 +74,6 @@ bool File::Adopt(int fd) {
 bool File::Prepare() {
     if (m_file == nullptr)
         return false;
-#ifdef QUILLET_HAVE_POSIX
     // A folder opens for reading like a file, reads nothing and reports a size of its
     // own: it is never taken for a file of records.
     struct stat info;
@@ -84,7 +82,6 @@ bool File::Prepare() {
         m_file = nullptr;
         return false;
     }
-#endif
     // Large blocks keep sequential reading and copying of big sets cheap. A buffer
     // must be given: without one the library ignores the size asked for.
     if (!m_buffer)
@@ -209,12 +206,10 @@ bool File::Flush() {
 bool File::Sync() {
     if (!Flush())
         return false;
-#ifdef QUILLET_HAVE_POSIX
     if (!SyncDescriptor(::fileno(m_file))) {
         m_failed = true;
         return false;
     }
-#endif
     return !m_failed;
 }
 
@@ -237,16 +232,11 @@ SyncCall ReplaceSyncCallForTesting(SyncCall call) {
 }
 
 bool SyncDescriptor(int fd) {
-#ifdef QUILLET_HAVE_POSIX
     const int result = g_syncCall != nullptr ? g_syncCall(fd) : ::fsync(fd);
     if (result == 0)
         return true;
     // Devices, pipes and some file systems cannot be synced: nothing failed.
     return errno == EINVAL || errno == EROFS || errno == ENOTSUP || errno == EOPNOTSUPP;
-#else
-    (void)fd;
-    return true;
-#endif
 }
 
 bool ReplaceFileContent(const std::string& path, const std::function<bool(File&)>& write,

@@ -10,7 +10,7 @@ namespace quillet {
 namespace {
 
 constexpr unsigned kListStyle = kNotify | kVScroll | kBorder | kTabStop;
-constexpr unsigned kFieldStyle = kBorder | kTabStop | kAutoHScroll;
+constexpr unsigned kFieldStyle = kBorder | kTabStop;
 
 const DialogTemplate kMainForm{
     kMainFormTemplate,
@@ -50,8 +50,7 @@ const DialogTemplate kMainForm{
         {ids::kDeleteAllLines, ControlKind::PushButton, "Delete All", 422, 84, 68, 14, kTabStop,
          't'},
         {ids::kListing, ControlKind::Edit, "", 7, 247, 483, 67,
-         kMultiLine | kReadOnly | kVScroll | kHScroll | kAutoHScroll | kAutoVScroll | kBorder |
-             kTabStop},
+         kMultiLine | kReadOnly | kVScroll | kHScroll | kBorder | kTabStop},
         {ids::kDeleteLine, ControlKind::PushButton, "Delete Line", 422, 70, 68, 14, kTabStop, 'i'},
         {ids::kRecognition, ControlKind::CheckBox, "Recognition", 421, 118, 54, 10, kTabStop, 'R'},
     }};
@@ -105,7 +104,7 @@ const DialogTemplate kAboutBox{
     false,
     {
         {kIdStatic, ControlKind::Icon, std::to_string(kApplicationIcon), 11, 17, 20, 20, 0},
-        {kIdStatic, ControlKind::Static, "Vormex Version 1.0.1", 40, 10, 119, 8, kNoPrefix},
+        {kIdStatic, ControlKind::Static, "Vormex Version 1.0.1", 40, 10, 119, 8, 0},
         {kIdStatic, ControlKind::Static, "Coded descriptions of experiments", 40, 25, 119, 8, 0},
         {about_box_ids::kOk, ControlKind::DefaultPushButton, "OK", 178, 7, 50, 14,
          kGroup | kTabStop, 'O'},

@@ -35,13 +35,10 @@ enum Style : unsigned {
     kBorder = 1u << 4,
     kMultiLine = 1u << 5,
     kReadOnly = 1u << 6,
-    kAutoHScroll = 1u << 7,
-    kAutoVScroll = 1u << 8,
     kTabStop = 1u << 9,
     kGroup = 1u << 10,
     kCentred = 1u << 11,
     kRightAligned = 1u << 12,
-    kNoPrefix = 1u << 13,
 };
 
 // One control; position and size in dialog units.

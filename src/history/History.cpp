@@ -1,4 +1,4 @@
-#include "app/History.h"
+#include "history/History.h"
 
 #include <algorithm>
 #include <filesystem>
