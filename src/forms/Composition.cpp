@@ -256,7 +256,7 @@ bool VormexDlg::Complete() {
             const FileStamp before = StampOf(path);
             PendingChange change = history.BeforeAppend(path, kRecordSize);
             SetRecovery recovery;
-            const IoStatus status = AppendExperimentRecord(path, record, &recovery);
+            const IoStatus status = AppendExperimentRecord(path, record, &recovery, &change.note);
             steps::Record(GetPlatform(), history, steps::kComplete, {std::move(change)});
             if (!stored::TellRecovery(GetPlatform(), path, recovery))
                 return false;

@@ -11,7 +11,7 @@ IoStatus StoreOpened(Platform& platform, History& history, const char* name,
                      const std::string& path, int& k, const ExperimentRecord* opened,
                      const ExperimentRecord& record) {
     PendingChange change = history.BeforeWrite(path, k * kRecordSize, kRecordSize);
-    const IoStatus status = StoreOpenedRecord(path, k, opened, record);
+    const IoStatus status = StoreOpenedRecord(path, k, opened, record, nullptr, &change.note);
     // The opened bytes were looked for where they are now: the span written is at k as
     // it came back, or after the former end when the record was appended.
     const std::int64_t offset = static_cast<std::int64_t>(k) * kRecordSize;

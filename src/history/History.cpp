@@ -44,6 +44,9 @@ struct History::FileStep {
     virtual bool Redo() = 0;
     // Whether what the step keeps on disk is still as it was made.
     virtual bool Intact() const { return true; }
+    // Whether the file still holds what the step left in it: the step done (done) or
+    // taken back. A change in the same instant may leave the stamp as it was.
+    virtual bool Holds(bool /*done*/) const { return true; }
     // The disk its backup takes.
     virtual std::int64_t BackupSize() const { return 0; }
     std::string path;
@@ -72,6 +75,12 @@ struct RangeStep : History::FileStep {
     }
     bool Undo() override { return Put(oldBytes, oldSize, newBytes, newSize); }
     bool Redo() override { return Put(newBytes, newSize, oldBytes, oldSize); }
+    bool Holds(bool done) const override {
+        const std::string& bytes = done ? newBytes : oldBytes;
+        std::string now;
+        return ReadFileRange(path, offset, static_cast<std::int64_t>(bytes.size()), now) &&
+               now == bytes;
+    }
 
     std::int64_t offset;
     std::string oldBytes;
@@ -172,8 +181,14 @@ bool History::Record(const std::string& name, std::vector<PendingChange> changes
     for (PendingChange& change : changes) {
         // What the writer noted under the lock holds; another program may have written
         // the file since.
+        const bool spanNoted = change.note.noted && change.note.offset >= 0;
         if (change.note.noted)
             change.before = change.note.before;
+        if (spanNoted) {
+            change.offset = change.note.offset;
+            change.length = static_cast<std::int64_t>(change.note.bytes.size());
+            change.oldBytes = change.note.formerBytes;
+        }
         const FileStamp after = change.note.after.exists ? change.note.after : StampOf(change.path);
         if (after == change.before) {
             RemoveFile(change.backup); // nothing was written
@@ -224,8 +239,10 @@ bool History::Record(const std::string& name, std::vector<PendingChange> changes
             ForgetStepsOf(change.path);
             continue;
         }
-        std::string now;
-        if (length > kMaxBytesKept || !ReadFileRange(change.path, offset, length, now))
+        // What the writer wrote, or what the span holds now when it noted nothing.
+        std::string now = change.note.bytes;
+        if (!spanNoted &&
+            (length > kMaxBytesKept || !ReadFileRange(change.path, offset, length, now)))
             return lose(change.path);
         std::string was = wasEmpty ? std::string() : change.oldBytes;
         const std::int64_t oldSize = change.before.size;
@@ -310,7 +327,7 @@ History::Outcome History::Take(std::vector<Step>& from, std::vector<Step>& to, b
     }
     for (const auto& file : step.files) {
         file->left = {};
-        if (!(StampOf(file->path) == m_stamps[file->path])) {
+        if (!(StampOf(file->path) == m_stamps[file->path]) || !file->Holds(undo)) {
             // That step and every one behind it no longer fit the files.
             Outcome refused{Outcome::Kind::Changed, file->path};
             Discard(from, from.size());

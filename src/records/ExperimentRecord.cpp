@@ -105,17 +105,31 @@ bool OpenScratch(const std::string& scratchPath, const FileLock& lock, File& scr
 }
 
 // Writes record over record i of the file at path, whose lock the caller holds.
-IoStatus OverwriteUnderLock(const std::string& path, int i, const ExperimentRecord& record) {
+IoStatus OverwriteUnderLock(const std::string& path, int i, const ExperimentRecord& record,
+                            WriteNote* note) {
     File file;
     if (!file.Open(path, OpenMode::ReadWrite))
         return IoStatus::OpenFailed;
+    const FileStamp before = StampOf(file.Descriptor());
     ExperimentRecord former;
     if (!ReadExperimentRecord(file, i, former)) {
         file.Close();
         return IoStatus::WriteFailed; // only an existing record is overwritten
     }
-    if (file.Seek(RecordOffset(i)) && file.Write(&record, sizeof record) && file.Sync())
+    if (file.Seek(RecordOffset(i)) && file.Write(&record, sizeof record) && file.Sync()) {
+        if (note != nullptr) {
+            const auto* bytes = reinterpret_cast<const char*>(&record);
+            const auto* was = reinterpret_cast<const char*>(&former);
+            *note = WriteNote();
+            note->noted = true;
+            note->before = before;
+            note->after = StampOf(file.Descriptor());
+            note->offset = RecordOffset(i);
+            note->bytes.assign(bytes, sizeof record);
+            note->formerBytes.assign(was, sizeof former);
+        }
         return Finish(file, true);
+    }
     // The disk did not take the record: put the former one back where it can. The
     // failure is reported either way.
     if (file.Seek(RecordOffset(i)) && file.Write(&former, sizeof former))
@@ -125,7 +139,7 @@ IoStatus OverwriteUnderLock(const std::string& path, int i, const ExperimentReco
 
 // Appends records to the file at path, whose lock the caller holds, in one write.
 IoStatus AppendUnderLock(const std::string& path, std::span<const ExperimentRecord> records,
-                         SetRecovery* recovery) {
+                         SetRecovery* recovery, WriteNote* note) {
     ExperimentAppend append;
     const IoStatus status = append.Open(path);
     if (recovery != nullptr)
@@ -134,7 +148,10 @@ IoStatus AppendUnderLock(const std::string& path, std::span<const ExperimentReco
         return status;
     if (!append.Write(records))
         return IoStatus::WriteFailed; // taken back as append goes
-    return append.Commit();
+    const IoStatus committed = append.Commit(note);
+    if (committed == IoStatus::Ok && note != nullptr)
+        note->bytes.assign(reinterpret_cast<const char*>(records.data()), records.size_bytes());
+    return committed;
 }
 
 // Takes back what a stopped writer left half done, for a writer that holds the lock
@@ -213,11 +230,11 @@ IoStatus OverwriteExperimentRecord(const std::string& path, int i, const Experim
         return status;
     if (!RecoveredForWriting(path))
         return IoStatus::WriteFailed;
-    return OverwriteUnderLock(path, i, record);
+    return OverwriteUnderLock(path, i, record, nullptr);
 }
 
 IoStatus StoreOpenedRecord(const std::string& path, int& i, const ExperimentRecord* opened,
-                           const ExperimentRecord& record, SetRecovery* recovery) {
+                           const ExperimentRecord& record, SetRecovery* recovery, WriteNote* note) {
     FileLock lock;
     if (const IoStatus status = LockStatus(lock.Acquire(path, true)); status != IoStatus::Ok)
         return status;
@@ -235,13 +252,13 @@ IoStatus StoreOpenedRecord(const std::string& path, int& i, const ExperimentReco
     const int count = CountExperimentRecords(stream);
     stream.Close();
     if (at >= 0) {
-        const IoStatus status = OverwriteUnderLock(path, at, record);
+        const IoStatus status = OverwriteUnderLock(path, at, record, note);
         if (status == IoStatus::Ok)
             i = at;
         return status;
     }
     SetRecovery cut;
-    const IoStatus status = AppendUnderLock(path, std::span(&record, 1), &cut);
+    const IoStatus status = AppendUnderLock(path, std::span(&record, 1), &cut, note);
     if (recovery != nullptr && cut.outcome != SetRecovery::Outcome::Nothing) {
         recovery->outcome = cut.outcome;
         recovery->strayBytesRemoved = cut.strayBytesRemoved;
@@ -253,16 +270,16 @@ IoStatus StoreOpenedRecord(const std::string& path, int& i, const ExperimentReco
 }
 
 IoStatus AppendExperimentRecord(const std::string& path, const ExperimentRecord& record,
-                                SetRecovery* recovery) {
-    return AppendExperimentRecords(path, std::span(&record, 1), recovery);
+                                SetRecovery* recovery, WriteNote* note) {
+    return AppendExperimentRecords(path, std::span(&record, 1), recovery, note);
 }
 
 IoStatus AppendExperimentRecords(const std::string& path, std::span<const ExperimentRecord> records,
-                                 SetRecovery* recovery) {
+                                 SetRecovery* recovery, WriteNote* note) {
     FileLock lock;
     if (const IoStatus status = LockStatus(lock.Acquire(path, true)); status != IoStatus::Ok)
         return status;
-    return AppendUnderLock(path, records, recovery);
+    return AppendUnderLock(path, records, recovery, note);
 }
 
 IoStatus ExperimentAppend::Begin(const std::string& path, Journal journal) {
@@ -291,6 +308,7 @@ IoStatus ExperimentAppend::Open(const std::string& path, Journal journal) {
         return IoStatus::WriteFailed;
     }
     m_formerEnd = info.st_size;
+    m_opened = StampOf(m_fd);
     m_regular = S_ISREG(info.st_mode);
     m_path = path;
     if (journal == Journal::Yes && m_regular) {
@@ -322,7 +340,7 @@ bool ExperimentAppend::Write(std::span<const ExperimentRecord> records) {
     return true;
 }
 
-IoStatus ExperimentAppend::Commit() {
+IoStatus ExperimentAppend::Commit(WriteNote* note) {
     if (m_fd < 0)
         return IoStatus::WriteFailed;
     // The records are on the disk before the journal that would take them back goes:
@@ -332,6 +350,13 @@ IoStatus ExperimentAppend::Commit() {
         return IoStatus::WriteFailed;
     }
     m_journaled = false;
+    if (note != nullptr) {
+        *note = WriteNote();
+        note->noted = true;
+        note->before = m_opened;
+        note->after = StampOf(m_fd);
+        note->offset = m_formerEnd;
+    }
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
     Close();

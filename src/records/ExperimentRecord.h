@@ -80,13 +80,16 @@ int LocateOpenedRecord(File& stream, int i, const ExperimentRecord& opened);
 // Stores record in place of the record opened earlier as record i with the bytes
 // opened (LocateOpenedRecord, under the lock), or after the end of the file when no
 // record holds those bytes any more or opened is null: another program's lines are
-// never written over. On success i is the index written.
+// never written over. On success i is the index written, and note (when given) what
+// was written where, noted under the lock (WriteNote).
 IoStatus StoreOpenedRecord(const std::string& path, int& i, const ExperimentRecord* opened,
-                           const ExperimentRecord& record, SetRecovery* recovery = nullptr);
+                           const ExperimentRecord& record, SetRecovery* recovery = nullptr,
+                           WriteNote* note = nullptr);
 
-// Writes record after the end of the file at path (created when missing).
+// Writes record after the end of the file at path (created when missing); note as for
+// StoreOpenedRecord.
 IoStatus AppendExperimentRecord(const std::string& path, const ExperimentRecord& record,
-                                SetRecovery* recovery = nullptr);
+                                SetRecovery* recovery = nullptr, WriteNote* note = nullptr);
 
 // Writes records, in order, after the end of the file at path (created when missing),
 // under the file's lock (FileLock) and in one append: another program's records
@@ -94,7 +97,7 @@ IoStatus AppendExperimentRecord(const std::string& path, const ExperimentRecord&
 // synced to disk; when any of them cannot be stored, the file is cut back to its
 // former end. Busy when another program held the lock too long: nothing is written.
 IoStatus AppendExperimentRecords(const std::string& path, std::span<const ExperimentRecord> records,
-                                 SetRecovery* recovery = nullptr);
+                                 SetRecovery* recovery = nullptr, WriteNote* note = nullptr);
 
 // Appends records to the end of an experiment file in as many writes as the writer
 // needs, all under the file's lock (FileLock): for a writer that streams more records
@@ -131,8 +134,10 @@ public:
     // be stored (Abandon then takes back what was written).
     [[nodiscard]] bool Write(std::span<const ExperimentRecord> records);
     // Syncs the records to disk and lets the file go. When they cannot be stored, the
-    // file is cut back to its former end and WriteFailed returned.
-    IoStatus Commit();
+    // file is cut back to its former end and WriteFailed returned. note, when given,
+    // receives the file as it was opened and as it is left, and where the records went,
+    // noted before the lock goes.
+    IoStatus Commit(WriteNote* note = nullptr);
     // Cuts the file back to its former end and lets it go. Nothing happens when
     // nothing is open.
     void Abandon();
@@ -143,6 +148,7 @@ private:
     FileLock m_lock;
     int m_fd = -1;
     std::int64_t m_formerEnd = -1;
+    FileStamp m_opened; // the file as it was opened, after mending
     bool m_regular = false;
     std::string m_path;
     bool m_journaled = false; // a journal beside the file notes m_formerEnd

@@ -246,8 +246,11 @@ bool ReplaceFileContent(const std::string& path, const std::function<bool(File&)
     // protection its owner gave it.
     if (File probe; !probe.Open(path, OpenMode::ReadWrite))
         return false;
-    if (note != nullptr)
-        *note = WriteNote{true, StampOf(path), {}, {}};
+    if (note != nullptr) {
+        *note = WriteNote();
+        note->noted = true;
+        note->before = StampOf(path);
+    }
     // The backup as it was made, and the file as it is left, noted under the lock of the
     // file that then has the name.
     const auto noteLeft = [&](const FileStamp& left) {

@@ -32,11 +32,16 @@ FileStamp LinkStampOf(const std::string& path);
 // moment (after a rename, the lock of the new file). A change another program makes
 // once the lock goes then differs from the note, and is never taken for part of this
 // write. kept is the backup of the former content as it was made, when one was kept.
+// A write of a span notes it too: where it wrote, the bytes it wrote, and the bytes the
+// span held before (none for an append).
 struct WriteNote {
     bool noted = false;
     FileStamp before;
     FileStamp after;
     FileStamp kept;
+    std::int64_t offset = -1;
+    std::string bytes;
+    std::string formerBytes;
 };
 
 // True when the file at path is a backup as it was made: a regular file with one

@@ -17,6 +17,8 @@
 #include <map>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -507,6 +509,29 @@ TEST_F(History, AnotherProgramsAppendTheInstantAfterARewriteIsNeverWiped) {
     EXPECT_TRUE(hasAppended());
     EXPECT_EQ(FileBytes(exp).size(), (kRecognitionLines.size() + 1) * kRecordSize);
     EXPECT_EQ(NewMessages(), Strings{messages::ChangedSince(exp.string(), false)});
+}
+
+// Another program writes over the record a Complete just stored, the instant after the
+// lock goes, so quickly that the file's stamp stays as it was: the history keeps what
+// the writer noted under the lock, and Undo, finding other bytes there, cuts nothing.
+TEST_F(History, AnotherProgramsChangeTheInstantAfterAnAppendIsNeverUndone) {
+    OpenIn(ids::kRecognition);
+    const ExperimentRecord mine = MakeRecord({"021"});
+    const ExperimentRecord theirs = MakeRecord({"020"});
+    quillet::History& history = state.history;
+    PendingChange change = history.BeforeAppend(exp.string(), kRecordSize);
+    ASSERT_EQ(AppendExperimentRecord(exp.string(), mine, nullptr, &change.note), IoStatus::Ok);
+    const FileStamp stored = StampOf(exp.string());
+    ASSERT_EQ(OverwriteExperimentRecord(exp.string(), 3, theirs), IoStatus::Ok);
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {static_cast<time_t>(stored.modifiedNs / 1000000000),
+                                static_cast<long>(stored.modifiedNs % 1000000000)}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, exp.c_str(), times, 0), 0);
+    ASSERT_EQ(StampOf(exp.string()), stored);
+    ASSERT_TRUE(history.Record(steps::kComplete, {std::move(change)}));
+    const auto now = SetFiles();
+    EXPECT_EQ(history.Undo().kind, quillet::History::Outcome::Kind::Changed);
+    EXPECT_EQ(Differences(now), "");
 }
 
 // Undo installs only the backup it made: one that another program replaced, made a
