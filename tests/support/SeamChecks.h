@@ -175,13 +175,14 @@ inline std::vector<std::string> CheckApplicationServices(ApplicationServices& se
     }
 
     auto worked = std::make_shared<std::atomic<bool>>(false);
-    bool delivered = false;
-    services.RunAside(owner, [worked, &delivered]() -> ApplicationServices::AsideResult {
+    // Held by the work too: a result that comes back late finds them still there.
+    auto delivered = std::make_shared<bool>(false);
+    services.RunAside(owner, [worked, delivered]() -> ApplicationServices::AsideResult {
         worked->store(true);
-        return [worked, &delivered] { delivered = worked->load(); };
+        return [worked, delivered] { *delivered = worked->load(); };
     });
-    faults.Expect(!delivered, "work aside comes back after the call that hands it over");
-    faults.Expect(hooks.waitFor([&] { return delivered; }), "work aside comes back");
+    faults.Expect(!*delivered, "work aside comes back after the call that hands it over");
+    faults.Expect(hooks.waitFor([&] { return *delivered; }), "work aside comes back");
     return faults.Take();
 }
 
@@ -213,10 +214,13 @@ inline std::vector<std::string> CheckSummaryView(SummaryView& view, Dialog& owne
         made.lists = {{"Conflicts", {heading, line}}};
         return made;
     };
-    std::vector<std::string> first, second;
-    auto recorder = [](std::vector<std::string>& into) {
-        return [&into](int list, int item) {
-            into.push_back(std::to_string(list) + ":" + std::to_string(item));
+    // Held by the window too: an activation that comes late finds them still there.
+    using Activations = std::shared_ptr<std::vector<std::string>>;
+    const Activations first = std::make_shared<std::vector<std::string>>();
+    const Activations second = std::make_shared<std::vector<std::string>>();
+    auto recorder = [](const Activations& into) {
+        return [into](int list, int item) {
+            into->push_back(std::to_string(list) + ":" + std::to_string(item));
         };
     };
 
@@ -232,15 +236,15 @@ inline std::vector<std::string> CheckSummaryView(SummaryView& view, Dialog& owne
     faults.Equal(hooks.caption(), "Second", "the caption after an update");
 
     hooks.activate(0, 1);
-    faults.Expect(hooks.waitFor([&] { return !first.empty(); }), "an item that names a line");
-    faults.Expect(first == std::vector<std::string>{"0:1"}, "the item activated");
+    faults.Expect(hooks.waitFor([&] { return !first->empty(); }), "an item that names a line");
+    faults.Expect(*first == std::vector<std::string>{"0:1"}, "the item activated");
 
     view.ShowSummary(owner, content("Third"), recorder(second));
     faults.Equal(hooks.caption(), "Third", "the caption shown again");
     hooks.activate(0, 1);
-    faults.Expect(hooks.waitFor([&] { return !second.empty(); }),
+    faults.Expect(hooks.waitFor([&] { return !second->empty(); }),
                   "an item after the summary was shown again");
-    faults.Expect(first.size() == 1, "the activation given before is no longer asked");
+    faults.Expect(first->size() == 1, "the activation given before is no longer asked");
 
     hooks.close();
     faults.Expect(!view.IsSummaryOpen(owner), "the summary closes");
