@@ -35,19 +35,19 @@ using test::TempFolder;
 using test::WriteFileBytes;
 
 constexpr int kRounds = 60;
-constexpr int kBase = 200;         // records stored before: Part 0 to 3, Round 0 to 49
+constexpr int kBase = 200;         // records stored before: Piece 0 to 3, Round 0 to 49
 constexpr int kImports = 160;      // the most imports while the windows work
-constexpr int kRowsPerImport = 10; // import k: Part 10 + k / 5, Round (k % 5) * 10 + row
+constexpr int kRowsPerImport = 10; // import k: Piece 10 + k / 5, Round (k % 5) * 10 + row
 
 // Slot 0 "Who" (Yes: the first window, No: the second), slot 1 "Round" and slot 2
-// "Part", each of 50 subranges of [10, 60): the records of each writer are told apart.
+// "Piece", each of 50 subranges of [10, 60): the records of each writer are told apart.
 std::string Description() {
     std::vector<ParameterRecord> slots;
     for (int k = 0; k < kParameterSlots; ++k)
         slots.push_back(FreeSlot(k));
     slots[0] = StoredParameter(0, "Who", 1, UNSET, UNSET, UNSET);
     slots[1] = StoredParameter(1, "Round", UNSET, 50, 10, 60);
-    slots[2] = StoredParameter(2, "Part", UNSET, 50, 10, 60);
+    slots[2] = StoredParameter(2, "Piece", UNSET, 50, 10, 60);
     return test::DescriptionFileBytes(slots);
 }
 
@@ -124,7 +124,7 @@ TEST(Soak, TwoWindowsAndAnImportOnOneSetLoseNothing) {
                 folder.PathOf("w" + std::to_string(who) + "-" + std::to_string(round) + ".qdrive"),
                 RoundScript(dsc, who, round, who == 0 ? 0 : secondLine));
     for (int k = 0; k < kImports; ++k) {
-        std::string table = "Round;Part\n";
+        std::string table = "Round;Piece\n";
         for (int row = 0; row < kRowsPerImport; ++row)
             table += std::to_string(10 + (k % 5) * 10 + row) + ".5;" + std::to_string(20 + k / 5) +
                      ".5\n";
