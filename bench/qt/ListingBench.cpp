@@ -183,13 +183,11 @@ Figures Window(const fs::path& dir) {
     Figures figures;
     QTimer::singleShot(0, [&] {
         DialogWindow* window = platform.WindowOf(form);
-        auto* listing = window->findChild<ListingView*>("ctl1033");
+        auto* listing = window->findChild<ListingView*>(ControlObjectName(ids::kListing));
         auto button = [&](int id) {
-            return window->findChild<QAbstractButton*>(QStringLiteral("ctl%1").arg(id));
+            return window->findChild<QAbstractButton*>(ControlObjectName(id));
         };
-        auto list = [&](int id) {
-            return window->findChild<QListWidget*>(QStringLiteral("ctl%1").arg(id));
-        };
+        auto list = [&](int id) { return window->findChild<QListWidget*>(ControlObjectName(id)); };
         auto responsive = [&] {
             QCoreApplication::processEvents();
             window->repaint();

@@ -55,7 +55,7 @@ void BM_RefreshListing(benchmark::State& state) {
         appState.dscPath = dsc.string();
         appState.expPath = exp.string();
         appState.currentPath = exp.string();
-        auto* listing = window->findChild<ListingView*>("ctl1033");
+        auto* listing = window->findChild<ListingView*>(ControlObjectName(ids::kListing));
         for (auto _ : state) {
             auto start = Clock::now();
             const std::string text = FloorListing(exp);

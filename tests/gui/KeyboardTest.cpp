@@ -11,6 +11,8 @@
 #include "ListingSteps.h"
 
 #include "platform/qt/QtPlatform.h"
+#include "resources/MainFormIds.h"
+#include "resources/ParameterIds.h"
 
 #include <memory>
 
@@ -21,6 +23,7 @@ using gui::Control;
 using gui::Find;
 using gui::IsChecked;
 using gui::List;
+using gui::ObjectName;
 using gui::OnNextModal;
 using gui::Rows;
 
@@ -67,7 +70,7 @@ void Type(const QString& text) {
 
 // Presses Tab until the control has the focus; false when it never does.
 bool TabTo(QWidget* window, int id) {
-    const QString name = QStringLiteral("ctl%1").arg(id);
+    const QString name = ObjectName(id);
     for (int i = 0; i < 30 && FocusName() != name; ++i)
         QTest::keyClick(FocusWidget() ? FocusWidget() : window, Qt::Key_Tab);
     return FocusName() == name;
@@ -126,32 +129,32 @@ private:
     // Composes a description from the name list on, gives it its assessment and stores
     // it with Ctrl+Return.
     static void Compose(QWidget* main, const QList<Pick>& picks, Qt::Key assessment) {
-        QVERIFY(TabTo(main, 1001));
+        QVERIFY(TabTo(main, ids::kNameList));
         for (const Pick& pick : picks) {
             PressAll(pick.parameter);
-            QVERIFY(List(main, 1001)->currentItem());
+            QVERIFY(List(main, ids::kNameList)->currentItem());
             // Return goes on to the values, Return there takes the value and comes back
             // to the name list with the next parameter selected.
             Press(Qt::Key_Return);
-            QCOMPARE(FocusName(), QStringLiteral("ctl1004"));
+            QCOMPARE(FocusName(), ObjectName(ids::kValueList));
             PressAll(pick.value);
             // The last parameter stays selected.
-            const int next =
-                std::min(List(main, 1001)->currentRow() + 1, List(main, 1001)->count() - 1);
+            const int next = std::min(List(main, ids::kNameList)->currentRow() + 1,
+                                      List(main, ids::kNameList)->count() - 1);
             Press(Qt::Key_Return);
-            QCOMPARE(FocusName(), QStringLiteral("ctl1001"));
-            QCOMPARE(List(main, 1001)->currentRow(), next);
+            QCOMPARE(FocusName(), ObjectName(ids::kNameList));
+            QCOMPARE(List(main, ids::kNameList)->currentRow(), next);
         }
-        const int assessmentId = assessment == Qt::Key_P ? 1018 : 1019;
+        const int assessmentId = assessment == Qt::Key_P ? ids::kPositive : ids::kNegative;
         Press(assessment, Qt::AltModifier);
         QTRY_VERIFY(IsChecked(main, assessmentId));
         // Stored: the next description starts at the first parameter, with the
         // assessment chosen last.
         Press(Qt::Key_Return, Qt::ControlModifier);
-        QCOMPARE(Rows(List(main, 1011)),
+        QCOMPARE(Rows(List(main, ids::kDescriptionList)),
                  QStringList{assessment == Qt::Key_P ? "POSITIVE" : "NEGATIVE"});
-        QCOMPARE(List(main, 1001)->currentRow(), 0);
-        QCOMPARE(FocusName(), QStringLiteral("ctl1001"));
+        QCOMPARE(List(main, ids::kNameList)->currentRow(), 0);
+        QCOMPARE(FocusName(), ObjectName(ids::kNameList));
     }
 
     // A set of three parameters: Colour (Yes/No), Size (0 to 100 in 4) and Pressure
@@ -179,8 +182,8 @@ private:
                 platform.SetNextFileName(SetPath("fast.dsc"));
                 Press(Qt::Key_O, Qt::ControlModifier);
                 Press(Qt::Key_G, Qt::AltModifier);
-                QVERIFY(IsChecked(main, 1002));
-                QVERIFY(TabTo(main, 1001));
+                QVERIFY(IsChecked(main, ids::kTraining));
+                QVERIFY(TabTo(main, ids::kNameList));
                 script(main);
             },
             [](QtPlatform& platform, QWidget*) { platform.SetNextAnswer(Answer::Ok); });
@@ -213,9 +216,9 @@ private slots:
             QCOMPARE(Training(),
                      test::RecordsBytes({test::MakeRecord({"001", "013", "020"}, kNegative),
                                          test::MakeRecord({"000", "012", "023"}, kPositive)}));
-            QVERIFY(IsChecked(main, 1018));
-            QCOMPARE(FocusName(), QStringLiteral("ctl1001"));
-            QCOMPARE(List(main, 1001)->currentRow(), 0);
+            QVERIFY(IsChecked(main, ids::kPositive));
+            QCOMPARE(FocusName(), ObjectName(ids::kNameList));
+            QCOMPARE(List(main, ids::kNameList)->currentRow(), 0);
         });
     }
 
@@ -256,23 +259,25 @@ private slots:
                   test::MakeRecord({"001", "013"}, kNegative)});
         const std::string stored = Training();
         RunInTraining([&](QWidget* main) {
-            auto* listing = Find<ListingView>(main, "ctl1033");
-            QVERIFY(TabTo(main, 1033));
+            auto* listing = Find<ListingView>(main, ids::kListing);
+            QVERIFY(TabTo(main, ids::kListing));
             Burst({QKeyCombination(Qt::ControlModifier, Qt::Key_Home), Qt::Key_Down, Qt::Key_Return,
                    Qt::Key_Escape, Qt::Key_Return});
-            QCOMPARE(Rows(List(main, 1011)).join('|'), QStringLiteral("001|013|NEGATIVE"));
+            QCOMPARE(Rows(List(main, ids::kDescriptionList)).join('|'),
+                     QStringLiteral("001|013|NEGATIVE"));
             QCOMPARE(listing->MarkedLine(), 1);
             // The file dialog is closed by Escape; the Escape after it is the window's.
             PressInto("fileDialog", Qt::Key_O, Qt::ControlModifier,
                       [](QWidget*) { Press(Qt::Key_Escape); });
             Press(Qt::Key_Escape);
-            QCOMPARE(Rows(List(main, 1011)).join('|'), QStringLiteral("001|013|NEGATIVE"));
+            QCOMPARE(Rows(List(main, ids::kDescriptionList)).join('|'),
+                     QStringLiteral("001|013|NEGATIVE"));
             QCOMPARE(listing->MarkedLine(), 1);
             // Return on the Recognition box switches to the recognition set.
-            QVERIFY(TabTo(main, 1015));
+            QVERIFY(TabTo(main, ids::kRecognition));
             Press(Qt::Key_Return);
-            QVERIFY(IsChecked(main, 1015));
-            QVERIFY(!IsChecked(main, 1002));
+            QVERIFY(IsChecked(main, ids::kRecognition));
+            QVERIFY(!IsChecked(main, ids::kTraining));
             Press(Qt::Key_Escape);
             QVERIFY(main->isVisible());
             QCOMPARE(Training(), stored);
@@ -287,21 +292,22 @@ private slots:
         RunInTraining([&](QWidget* main) {
             Press(Qt::Key_Home);
             Burst({Qt::Key_1, Qt::Key_2});
-            const QString composed = Rows(List(main, 1011)).join('|');
+            const QString composed = Rows(List(main, ids::kDescriptionList)).join('|');
             QCOMPARE(composed, QStringLiteral("001|012"));
             PressInto("fileDialog", Qt::Key_O, Qt::ControlModifier,
                       [](QWidget*) { Press(Qt::Key_Escape); });
-            QCOMPARE(Rows(List(main, 1011)).join('|'), composed);
+            QCOMPARE(Rows(List(main, ids::kDescriptionList)).join('|'), composed);
 
-            QVERIFY(TabTo(main, 1033));
+            QVERIFY(TabTo(main, ids::kListing));
             const QString question = QString::fromUtf8(
                 "The description you are composing is not stored. Open another line anyway?");
             gui::AnswerMessage(QMessageBox::Cancel, question);
             Press(Qt::Key_Return);
-            QCOMPARE(Rows(List(main, 1011)).join('|'), composed);
+            QCOMPARE(Rows(List(main, ids::kDescriptionList)).join('|'), composed);
             gui::AnswerMessage(QMessageBox::Ok, question);
             Press(Qt::Key_S, Qt::AltModifier);
-            QCOMPARE(Rows(List(main, 1011)).join('|'), QStringLiteral("000|011|POSITIVE"));
+            QCOMPARE(Rows(List(main, ids::kDescriptionList)).join('|'),
+                     QStringLiteral("000|011|POSITIVE"));
             QCOMPARE(Training(), stored);
         });
     }
@@ -311,7 +317,7 @@ private slots:
         const auto road = [&](QtPlatform&, QWidget* main) {
             QVERIFY(QTest::qWaitForWindowActive(main));
             // The name list, first in tab order, has the focus.
-            QCOMPARE(FocusName(), QStringLiteral("ctl1001"));
+            QCOMPARE(FocusName(), ObjectName(ids::kNameList));
 
             // Ctrl+N: the new set's name typed into the file dialog, which shows the
             // working folder.
@@ -325,16 +331,16 @@ private slots:
 
             // Parameterization, then Add twice.
             Press(Qt::Key_Z, Qt::AltModifier);
-            QTRY_VERIFY(Control(main, 1005)->isVisible());
+            QTRY_VERIFY(Control(main, ids::kAdd)->isVisible());
             PressInto("dlg129", Qt::Key_A, Qt::AltModifier, [](QWidget* dialog) {
-                QCOMPARE(FocusName(), QStringLiteral("ctl1006"));
+                QCOMPARE(FocusName(), ObjectName(parameter_ids::kName));
                 Type("Coloured");
                 Press(Qt::Key_Tab);
-                QCOMPARE(FocusName(), QStringLiteral("ctl1007"));
+                QCOMPARE(FocusName(), ObjectName(parameter_ids::kYesNo));
                 Press(Qt::Key_Space);
-                QVERIFY(IsChecked(dialog, 1007));
+                QVERIFY(IsChecked(dialog, parameter_ids::kYesNo));
                 Press(Qt::Key_Tab);
-                QCOMPARE(FocusName(), QStringLiteral("ctl1"));
+                QCOMPARE(FocusName(), ObjectName(kIdOk));
                 Press(Qt::Key_Return);
             });
             PressInto("dlg129", Qt::Key_A, Qt::AltModifier, [](QWidget* dialog) {
@@ -343,19 +349,25 @@ private slots:
                 // The arrow moves within the group and chooses Range?; Tab then goes
                 // through the range's fields to OK.
                 Press(Qt::Key_Down);
-                QCOMPARE(FocusName(), QStringLiteral("ctl1008"));
-                QVERIFY(IsChecked(dialog, 1008) && !IsChecked(dialog, 1007));
-                for (const char* field : {"1009:4", "1010:0", "1011:100"}) {
-                    const QStringList parts = QString(field).split(':');
+                QCOMPARE(FocusName(), ObjectName(parameter_ids::kRange));
+                QVERIFY(IsChecked(dialog, parameter_ids::kRange) &&
+                        !IsChecked(dialog, parameter_ids::kYesNo));
+                const struct {
+                    int id;
+                    const char* typed;
+                } fields[] = {{parameter_ids::kSubranges, "4"},
+                              {parameter_ids::kLow, "0"},
+                              {parameter_ids::kUpper, "100"}};
+                for (const auto& field : fields) {
                     Press(Qt::Key_Tab);
-                    QCOMPARE(FocusName(), "ctl" + parts[0]);
-                    Type(parts[1]);
+                    QCOMPARE(FocusName(), ObjectName(field.id));
+                    Type(field.typed);
                 }
                 Press(Qt::Key_Tab);
-                QCOMPARE(FocusName(), QStringLiteral("ctl1"));
+                QCOMPARE(FocusName(), ObjectName(kIdOk));
                 Press(Qt::Key_Return);
             });
-            QCOMPARE(Rows(List(main, 1001)).join('|'),
+            QCOMPARE(Rows(List(main, ids::kNameList)).join('|'),
                      QStringLiteral("00    Coloured|01    Temperature"));
             QVERIFY(!QTest::currentTestFailed());
 
@@ -379,22 +391,23 @@ private slots:
                 if (QTest::currentTestFailed())
                     return;
             }
-            auto* listing = Find<ListingView>(main, "ctl1033");
+            auto* listing = Find<ListingView>(main, ids::kListing);
             QCOMPARE(gui::ShownText(listing), QStringLiteral("1)   000,012,  POSITIVE\n"
                                                              "2)   001,010,  NEGATIVE\n"
                                                              "3)   000,013,  NEGATIVE\n"));
 
             // The second line reopened from the listing with Select Line, made positive
             // and stored over itself.
-            QVERIFY(TabTo(main, 1033));
+            QVERIFY(TabTo(main, ids::kListing));
             Press(Qt::Key_Home, Qt::ControlModifier);
             Press(Qt::Key_Down);
             Press(Qt::Key_S, Qt::AltModifier);
-            QTRY_COMPARE(Rows(List(main, 1011)).join('|'), QStringLiteral("001|010|NEGATIVE"));
-            QCOMPARE(Find<QLabel>(main, "ctl1027")->text(), QStringLiteral("2"));
+            QTRY_COMPARE(Rows(List(main, ids::kDescriptionList)).join('|'),
+                         QStringLiteral("001|010|NEGATIVE"));
+            QCOMPARE(Find<QLabel>(main, ids::kDescriptionNumber)->text(), QStringLiteral("2"));
             QCOMPARE(listing->MarkedLine(), 1);
             Press(Qt::Key_P, Qt::AltModifier);
-            QTRY_VERIFY(IsChecked(main, 1018));
+            QTRY_VERIFY(IsChecked(main, ids::kPositive));
             Press(Qt::Key_Return, Qt::ControlModifier);
             QCOMPARE(listing->MarkedLine(), -1);
             QCOMPARE(listing->LineText(1), QStringLiteral("2)   001,010,  POSITIVE"));

@@ -13,6 +13,8 @@
 
 #include "platform/qt/QtPlatform.h"
 #include "records/ValueCoding.h"
+#include "resources/GoToLineIds.h"
+#include "resources/MainFormIds.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -157,7 +159,7 @@ private:
         Reactivate(main);
         platform.SetNextFileName(m_folder.filePath("big.dsc"));
         Find<QAction>(main, "cmd57601")->trigger();
-        Click(Find(main, "ctl1015"));
+        Click(Find(main, ids::kRecognition));
         // The refresh may have shown its progress over the window.
         Reactivate(main);
     }
@@ -295,9 +297,9 @@ private slots:
     void largeListingOpensLines() {
         gui::RunProgram(120s, [&](QtPlatform& platform, QWidget* main) {
             OpenLargeSet(platform, main);
-            auto* listing = Find<ListingView>(main, "ctl1033");
-            auto* number = Find<QLabel>(main, "ctl1027");
-            auto* opened = Find<QListWidget>(main, "ctl1011");
+            auto* listing = Find<ListingView>(main, ids::kListing);
+            auto* number = Find<QLabel>(main, ids::kDescriptionNumber);
+            auto* opened = Find<QListWidget>(main, ids::kDescriptionList);
             QCOMPARE(listing->LineCount(), kRecords + 1);
 
             // By a click: the user drags the scroll bar and clicks a line in view.
@@ -306,7 +308,7 @@ private slots:
             const int clicked = listing->FirstVisibleLine() + 2;
             ClickLine(listing, clicked);
             QCOMPARE(CaretLine(listing), clicked);
-            Click(Find(main, "ctl1010"));
+            Click(Find(main, ids::kSelectLine));
             QCOMPARE(number->text(), QString::number(clicked + 1));
             QCOMPARE(Rows(opened), Expected(clicked));
             QCOMPARE(listing->MarkedLine(), clicked);
@@ -320,14 +322,14 @@ private slots:
             const int keyed = kRecords - 1 - (listing->VisibleLines() - 1);
             QCOMPARE(CaretLine(listing), keyed);
             QVERIFY(InView(listing, keyed));
-            QVERIFY(TabTo(main, Find(main, "ctl1010")));
+            QVERIFY(TabTo(main, Find(main, ids::kSelectLine)));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
             QCOMPARE(number->text(), QString::number(keyed + 1));
             QCOMPARE(Rows(opened), Expected(keyed));
 
             // Go to Line: Ctrl+G, the number typed over the line offered, Return.
             OnNextModal("dlg131", [](QWidget* dialog) {
-                auto* field = Find<QLineEdit>(dialog, "ctl1001");
+                auto* field = Find<QLineEdit>(dialog, go_to_line_ids::kLineField);
                 QCOMPARE(field->selectedText(), field->text());
                 QTest::keyClicks(field, "50000");
                 QTest::keyClick(field, Qt::Key_Return);
@@ -337,7 +339,7 @@ private slots:
             QCOMPARE(CaretLine(listing), 49999);
             QVERIFY(InView(listing, 49999));
             QVERIFY(QTest::qWaitFor([&] { return listing->hasFocus(); }));
-            Click(Find(main, "ctl1010"));
+            Click(Find(main, ids::kSelectLine));
             QCOMPARE(number->text(), QStringLiteral("50000"));
             QCOMPARE(Rows(opened), Expected(49999));
 
@@ -348,16 +350,16 @@ private slots:
                                LinePoint(listing, twice, {20, 0}));
             QCOMPARE(number->text(), QString::number(twice + 1));
             QCOMPARE(listing->MarkedLine(), twice);
-            Click(Find(main, "ctl1017"));
+            Click(Find(main, ids::kComplete));
             QCOMPARE(listing->MarkedLine(), -1);
             QCOMPARE(listing->LineCount(), kRecords + 1);
             QVERIFY(InView(listing, twice));
 
             // A new description is stored last, and the view shows it.
-            gui::ClickRow(Find<QListWidget>(main, "ctl1001"), 0);
-            gui::ClickRow(Find<QListWidget>(main, "ctl1004"), 7);
-            Click(Find(main, "ctl1016"));
-            Click(Find(main, "ctl1017"));
+            gui::ClickRow(Find<QListWidget>(main, ids::kNameList), 0);
+            gui::ClickRow(Find<QListWidget>(main, ids::kValueList), 7);
+            Click(Find(main, ids::kValueSelected));
+            Click(Find(main, ids::kComplete));
             QCOMPARE(listing->LineCount(), kRecords + 2);
             QVERIFY(InView(listing, kRecords));
             QCOMPARE(listing->LineText(kRecords), QStringLiteral("100001)   007,"));
@@ -463,10 +465,10 @@ private slots:
         gui::RunProgram(120s, [&](QtPlatform& platform, QWidget* main) {
             OpenLargeSet(platform, main);
             platform.SetWorkDelays(0, 0);
-            auto* listing = Find<ListingView>(main, "ctl1033");
+            auto* listing = Find<ListingView>(main, ids::kListing);
             ClickLine(listing, 1);
-            Click(Find(main, "ctl1010"));
-            QCOMPARE(Rows(Find<QListWidget>(main, "ctl1011")), Expected(1));
+            Click(Find(main, ids::kSelectLine));
+            QCOMPARE(Rows(Find<QListWidget>(main, ids::kDescriptionList)), Expected(1));
 
             // A deletion rewrites the file: its window offers no Cancel.
             bool offersCancel = true;
@@ -479,7 +481,7 @@ private slots:
                 progress->close();
             });
             gui::AnswerMessage(QMessageBox::Ok);
-            Click(Find(main, "ctl1014"));
+            Click(Find(main, ids::kDeleteLine));
             QVERIFY(!offersCancel);
             QCOMPARE(QFileInfo(m_folder.filePath("big.exp")).size(),
                      qint64(kRecords - 1) * qint64(sizeof(ExperimentRecord)));

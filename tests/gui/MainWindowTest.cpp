@@ -8,6 +8,8 @@
 #include "platform/qt/ApplicationIcon.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/ScreenPlace.h"
+#include "resources/MainFormIds.h"
+#include "resources/ParameterIds.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -31,14 +33,25 @@ using gui::ClickRow;
 using gui::Control;
 using gui::Find;
 using gui::List;
+using gui::ObjectName;
 using gui::OnNextModal;
 using gui::Rows;
 
 namespace {
 
 // The controls that the modes show and hide, in the order they are reported.
-const int kModeControls[] = {1005, 1008, 1009, 1016, 1017, 1010,
-                             1012, 1014, 1013, 1018, 1019, 1021};
+const int kModeControls[] = {ids::kAdd,
+                             ids::kDelete,
+                             ids::kDeleteAll,
+                             ids::kValueSelected,
+                             ids::kComplete,
+                             ids::kSelectLine,
+                             ids::kDeleteDescriptionParameter,
+                             ids::kDeleteLine,
+                             ids::kDeleteAllLines,
+                             ids::kPositive,
+                             ids::kNegative,
+                             ids::kAssessmentGroup};
 
 QString Shown(QWidget* main) {
     QStringList shown;
@@ -58,14 +71,14 @@ QByteArray FileBytes(const QString& path) {
 void EnterParameter(const QString& name, const QString& subranges = {}, const QString& low = {},
                     const QString& upper = {}) {
     OnNextModal("dlg129", [=](QWidget* dialog) {
-        QTest::keyClicks(Control(dialog, 1006), name);
+        QTest::keyClicks(Control(dialog, parameter_ids::kName), name);
         if (subranges.isEmpty()) {
-            Click(Control(dialog, 1007));
+            Click(Control(dialog, parameter_ids::kYesNo));
         } else {
-            Click(Control(dialog, 1008));
-            QTest::keyClicks(Control(dialog, 1009), subranges);
-            QTest::keyClicks(Control(dialog, 1010), low);
-            QTest::keyClicks(Control(dialog, 1011), upper);
+            Click(Control(dialog, parameter_ids::kRange));
+            QTest::keyClicks(Control(dialog, parameter_ids::kSubranges), subranges);
+            QTest::keyClicks(Control(dialog, parameter_ids::kLow), low);
+            QTest::keyClicks(Control(dialog, parameter_ids::kUpper), upper);
         }
         Click(Control(dialog, kIdOk));
     });
@@ -117,23 +130,23 @@ private slots:
         const QString dsc = SetPath("numbers.dsc");
         gui::RunProgram(30s, [&](QtPlatform& platform, QWidget* main) {
             OpenSet(platform, main, dsc);
-            Click(Control(main, 1007));
+            Click(Control(main, ids::kParameterization));
             OnNextModal("dlg129", [](QWidget* dialog) {
-                QTest::keyClicks(Control(dialog, 1006), "Radius");
-                Click(Control(dialog, 1008));
-                auto* count = Find<QLineEdit>(dialog, "ctl1009");
+                QTest::keyClicks(Control(dialog, parameter_ids::kName), "Radius");
+                Click(Control(dialog, parameter_ids::kRange));
+                auto* count = Find<QLineEdit>(dialog, parameter_ids::kSubranges);
                 AnswerMessage(QMessageBox::Ok,
                               "You cannot use quantity of subranges more than 50.");
                 QTest::keyClicks(count, "51");
                 QCOMPARE(count->text(), QStringLiteral("5"));
                 count->selectAll();
                 QTest::keyClicks(count, "11");
-                QTest::keyClicks(Control(dialog, 1010), "0,05");
-                QTest::keyClicks(Control(dialog, 1011), "abc");
+                QTest::keyClicks(Control(dialog, parameter_ids::kLow), "0,05");
+                QTest::keyClicks(Control(dialog, parameter_ids::kUpper), "abc");
                 AnswerMessage(QMessageBox::Ok, "'Upper Boundary of Range' is not a number. Type a "
                                                "number such as 12, -2.5, 0.05 or 1e3.");
                 Click(Control(dialog, kIdOk));
-                auto* upper = Find<QLineEdit>(dialog, "ctl1011");
+                auto* upper = Find<QLineEdit>(dialog, parameter_ids::kUpper);
                 QVERIFY(dialog->isVisible());
                 QCOMPARE(dialog->focusWidget(), upper);
                 QCOMPARE(upper->selectedText(), QStringLiteral("abc"));
@@ -141,7 +154,7 @@ private slots:
                 QCOMPARE(upper->text(), QStringLiteral("0.16"));
                 Click(Control(dialog, kIdOk));
             });
-            Click(Control(main, 1005));
+            Click(Control(main, ids::kAdd));
             const QByteArray slot = FileBytes(dsc).left(288);
             std::int32_t subranges = 0;
             double low = 0, high = 0;
@@ -161,40 +174,42 @@ private slots:
             OpenSet(platform, main, dsc);
             QCOMPARE(FileBytes(dsc).size(), 28800);
             QVERIFY(QFile::exists(SetPath("run1.exp")) && QFile::exists(SetPath("run1.trn")));
-            QCOMPARE(gui::ShownText(Find<ListingView>(main, "ctl1033")), QStringLiteral(" "));
+            QCOMPARE(gui::ShownText(Find<ListingView>(main, ids::kListing)), QStringLiteral(" "));
 
-            Click(Control(main, 1007));
+            Click(Control(main, ids::kParameterization));
             EnterParameter("Temperature", "4", "0", "100");
-            Click(Control(main, 1005));
+            Click(Control(main, ids::kAdd));
             EnterParameter("Coloured");
-            Click(Control(main, 1005));
-            QCOMPARE(Rows(List(main, 1001)).join('|'),
+            Click(Control(main, ids::kAdd));
+            QCOMPARE(Rows(List(main, ids::kNameList)).join('|'),
                      QStringLiteral("00    Temperature|01    Coloured"));
 
-            Click(Control(main, 1002));
+            Click(Control(main, ids::kTraining));
             QVERIFY(main->windowTitle().endsWith("run1.trn"));
             AnswerMessage(QMessageBox::Ok, "You did not select parameter's name.");
-            Click(Control(main, 1016));
+            Click(Control(main, ids::kValueSelected));
 
-            ClickRow(List(main, 1001), 0);
-            QCOMPARE(Rows(List(main, 1004)).join('|'),
+            ClickRow(List(main, ids::kNameList), 0);
+            QCOMPARE(Rows(List(main, ids::kValueList)).join('|'),
                      QStringLiteral("0     0.00|1     25.00|2     50.00|3     75.00"));
-            ClickRow(List(main, 1004), 2);
-            Click(Control(main, 1016));
-            ClickRow(List(main, 1001), 1);
-            QCOMPARE(Rows(List(main, 1004)).join('|'), QStringLiteral("0    YES|1    NO"));
-            ClickRow(List(main, 1004), 0);
-            Click(Control(main, 1016));
-            QCOMPARE(Rows(List(main, 1011)).join('|'), QStringLiteral("002|010"));
+            ClickRow(List(main, ids::kValueList), 2);
+            Click(Control(main, ids::kValueSelected));
+            ClickRow(List(main, ids::kNameList), 1);
+            QCOMPARE(Rows(List(main, ids::kValueList)).join('|'),
+                     QStringLiteral("0    YES|1    NO"));
+            ClickRow(List(main, ids::kValueList), 0);
+            Click(Control(main, ids::kValueSelected));
+            QCOMPARE(Rows(List(main, ids::kDescriptionList)).join('|'), QStringLiteral("002|010"));
 
             AnswerMessage(QMessageBox::Ok,
                           "You should select if this description is positive or negative.");
-            Click(Control(main, 1017));
+            Click(Control(main, ids::kComplete));
             QVERIFY(FileBytes(SetPath("run1.trn")).isEmpty());
 
-            Click(Control(main, 1018));
-            QCOMPARE(Rows(List(main, 1011)).join('|'), QStringLiteral("002|010|POSITIVE"));
-            Click(Control(main, 1017));
+            Click(Control(main, ids::kPositive));
+            QCOMPARE(Rows(List(main, ids::kDescriptionList)).join('|'),
+                     QStringLiteral("002|010|POSITIVE"));
+            Click(Control(main, ids::kComplete));
 
             const QByteArray stored = FileBytes(SetPath("run1.trn"));
             QCOMPARE(stored.size(), 1200);
@@ -204,19 +219,20 @@ private slots:
             std::int32_t assessment = 0;
             std::memcpy(&assessment, stored.constData() + 8, 4);
             QCOMPARE(assessment, 3);
-            QCOMPARE(gui::ShownText(Find<ListingView>(main, "ctl1033")),
+            QCOMPARE(gui::ShownText(Find<ListingView>(main, ids::kListing)),
                      QStringLiteral("1)   002,010,  POSITIVE\n"));
-            QCOMPARE(List(main, 1011)->count(), 0);
+            QCOMPARE(List(main, ids::kDescriptionList)->count(), 0);
             QVERIFY(FileBytes(SetPath("run1.exp")).isEmpty());
 
             // A click into the stored line and Select Line open it again.
-            auto* listing = Find<ListingView>(main, "ctl1033");
+            auto* listing = Find<ListingView>(main, ids::kListing);
             main->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(main));
             gui::ClickAt(listing, 0, QPoint(30, 0));
-            Click(Control(main, 1010));
-            QCOMPARE(Rows(List(main, 1011)).join('|'), QStringLiteral("002|010|POSITIVE"));
-            QCOMPARE(Find<QLabel>(main, "ctl1027")->text(), QStringLiteral("1"));
+            Click(Control(main, ids::kSelectLine));
+            QCOMPARE(Rows(List(main, ids::kDescriptionList)).join('|'),
+                     QStringLiteral("002|010|POSITIVE"));
+            QCOMPARE(Find<QLabel>(main, ids::kDescriptionNumber)->text(), QStringLiteral("1"));
         });
     }
 
@@ -230,16 +246,19 @@ private slots:
                 int box;
                 const char* shown;
             } steps[] = {
-                {1007, "1005 1008 1009"},
-                {1002, "1016 1017 1010 1012 1014 1013 1018 1019 1021"},
-                {1015, "1016 1017 1010 1012 1014 1013"},
-                {1015, ""}, // the mode that is on, turned off
+                {ids::kParameterization, "1005 1008 1009"},
+                {ids::kTraining, "1016 1017 1010 1012 1014 1013 1018 1019 1021"},
+                {ids::kRecognition, "1016 1017 1010 1012 1014 1013"},
+                {ids::kRecognition, ""}, // the mode that is on, turned off
             };
             for (const auto& step : steps) {
                 Click(Control(main, step.box));
                 QCOMPARE(Shown(main), QString(step.shown));
             }
-            for (int id : {1001, 1004, 1011, 1033, 1002, 1007, 1015, 2, 1003, 1027, 1020, 1028})
+            for (int id :
+                 {ids::kNameList, ids::kValueList, ids::kDescriptionList, ids::kListing,
+                  ids::kTraining, ids::kParameterization, ids::kRecognition, 2, ids::kValueCaption,
+                  ids::kDescriptionNumber, ids::kParametersGroup, ids::kDescriptionGroup})
                 QVERIFY2(Control(main, id)->isVisible(), qPrintable(QString::number(id)));
         });
     }
@@ -248,25 +267,25 @@ private slots:
         const QString dsc = SetPath("echo.dsc");
         gui::RunProgram(30s, [&](QtPlatform& platform, QWidget* main) {
             OpenSet(platform, main, dsc);
-            Click(Control(main, 1007));
+            Click(Control(main, ids::kParameterization));
             EnterParameter("Pressure", "3", "0", "30");
-            Click(Control(main, 1005));
-            Click(Control(main, 1002));
-            ClickRow(List(main, 1001), 0);
-            ClickRow(List(main, 1004), 1);
+            Click(Control(main, ids::kAdd));
+            Click(Control(main, ids::kTraining));
+            ClickRow(List(main, ids::kNameList), 0);
+            ClickRow(List(main, ids::kValueList), 1);
             // The switch refreshes the form, which selects the parameter and the value
             // again by program. Were that reported as the user's pick, the value would
             // be forgotten and Value Selected would refuse.
-            Click(Control(main, 1015));
-            QCOMPARE(List(main, 1001)->currentRow(), 0);
-            QCOMPARE(List(main, 1004)->currentRow(), 1);
+            Click(Control(main, ids::kRecognition));
+            QCOMPARE(List(main, ids::kNameList)->currentRow(), 0);
+            QCOMPARE(List(main, ids::kValueList)->currentRow(), 1);
             const QString before = platform.LastMessage();
-            Click(Control(main, 1016));
+            Click(Control(main, ids::kValueSelected));
             QCOMPARE(platform.LastMessage(), before);
-            QCOMPARE(Rows(List(main, 1011)).join('|'), QStringLiteral("001"));
+            QCOMPARE(Rows(List(main, ids::kDescriptionList)).join('|'), QStringLiteral("001"));
             // Training, switched off by program, ran none of its own steps: the caption
             // still names the recognition set.
-            QVERIFY(!Find<QCheckBox>(main, "ctl1002")->isChecked());
+            QVERIFY(!Find<QCheckBox>(main, ids::kTraining)->isChecked());
             QVERIFY(main->windowTitle().endsWith("echo.exp"));
             // The description is not stored: closing asks first.
             AnswerMessage(QMessageBox::Ok, "The description you are composing is not stored. "
@@ -338,7 +357,7 @@ private slots:
             QVERIFY(helpText().startsWith("Quillet user guide"));
             m_settings.Clear();
             main->findChild<QDialog*>("helpViewer")->close();
-            gui::PressKey(Control(main, 1001), Qt::Key_F1);
+            gui::PressKey(Control(main, ids::kNameList), Qt::Key_F1);
             QVERIFY(helpText().startsWith("Quillet user guide"));
 
             // Minimized, the window shows the program's icon in the middle of its client
@@ -367,14 +386,14 @@ private slots:
             OpenSet(platform, main, dsc);
             AnswerMessage(QMessageBox::Ok,
                           "You did not select parameter's name that you want to edit.");
-            gui::PressKey(Control(main, 1001), Qt::Key_F2);
+            gui::PressKey(Control(main, ids::kNameList), Qt::Key_F2);
 
-            Click(Control(main, 1007));
+            Click(Control(main, ids::kParameterization));
             EnterParameter("Depth", "5", "0", "50");
-            Click(Control(main, 1005));
-            ClickRow(List(main, 1001), 0);
+            Click(Control(main, ids::kAdd));
+            ClickRow(List(main, ids::kNameList), 0);
             // The name list's context menu offers the Edit command.
-            auto* names = List(main, 1001);
+            auto* names = List(main, ids::kNameList);
             auto* menu = main->findChild<QMenu*>("menu1001");
             const QPoint at = names->visualItemRect(names->item(0)).center();
             QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, names->mapToGlobal(at));
@@ -383,7 +402,7 @@ private slots:
             QCOMPARE(menu->actions().first()->text(), QStringLiteral("&Edit Parameter..."));
             QCOMPARE(menu->actions().first()->shortcut(), QKeySequence(Qt::Key_F2));
             OnNextModal("dlg130", [](QWidget* dialog) {
-                auto* name = Find<QLineEdit>(dialog, "ctl1006");
+                auto* name = Find<QLineEdit>(dialog, parameter_ids::kName);
                 QCOMPARE(name->text(), QStringLiteral("Depth"));
                 // The name field has the focus; Tab goes on to Range?, which is checked,
                 // then through the range's fields to OK.
@@ -393,9 +412,14 @@ private slots:
                     QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
                     order << dialog->focusWidget()->objectName();
                 }
-                QCOMPARE(order.join(' '),
-                         QStringLiteral("ctl1006 ctl1008 ctl1009 ctl1010 ctl1011 ctl1"));
-                QCOMPARE(Find<QLineEdit>(dialog, "ctl1009")->text(), QStringLiteral(" 5.00"));
+                QStringList expected;
+                for (int id :
+                     {parameter_ids::kName, parameter_ids::kRange, parameter_ids::kSubranges,
+                      parameter_ids::kLow, parameter_ids::kUpper, kIdOk})
+                    expected << ObjectName(id);
+                QCOMPARE(order, expected);
+                QCOMPARE(Find<QLineEdit>(dialog, parameter_ids::kSubranges)->text(),
+                         QStringLiteral(" 5.00"));
                 name->selectAll();
                 QTest::keyClicks(name, "Depth of water");
                 Click(Control(dialog, kIdOk));
@@ -433,17 +457,17 @@ private slots:
                 QCOMPARE(main->font(), QApplication::font());
             check("start");
             OpenSet(platform, main, dsc);
-            Click(Control(main, 1007));
+            Click(Control(main, ids::kParameterization));
             EnterParameter("Temperature of the sample", "4", "-20", "60");
-            Click(Control(main, 1005));
+            Click(Control(main, ids::kAdd));
             check("parameterization");
-            Click(Control(main, 1002));
-            ClickRow(List(main, 1001), 0);
-            ClickRow(List(main, 1004), 1);
-            Click(Control(main, 1016));
-            Click(Control(main, 1018));
+            Click(Control(main, ids::kTraining));
+            ClickRow(List(main, ids::kNameList), 0);
+            ClickRow(List(main, ids::kValueList), 1);
+            Click(Control(main, ids::kValueSelected));
+            Click(Control(main, ids::kPositive));
             check("training");
-            Click(Control(main, 1017));
+            Click(Control(main, ids::kComplete));
 
             // The window made as large as the screen lets it: every caption still fits.
             main->resize(FitInto(QSize(10000, 10000), available));
@@ -478,21 +502,22 @@ private slots:
             // It opens at its template's size, the least it may have.
             QCOMPARE(main->size(), main->minimumSize());
             auto rect = [&](int id) { return Control(main, id)->geometry(); };
-            const QRect names = rect(1001), values = rect(1004), description = rect(1011),
-                        listing = rect(1033), close = rect(2), complete = rect(1017);
+            const QRect names = rect(ids::kNameList), values = rect(ids::kValueList),
+                        description = rect(ids::kDescriptionList), listing = rect(ids::kListing),
+                        close = rect(2), complete = rect(ids::kComplete);
             grown = main->size() + QSize(300, 240);
             main->resize(grown);
             QTRY_COMPARE(main->size(), grown);
-            QCOMPARE(rect(1001).width(), names.width() + 300);
-            QCOMPARE(rect(1001).height(), names.height() + 80);
-            QCOMPARE(rect(1004).topLeft(), values.topLeft() + QPoint(300, 0));
-            QCOMPARE(rect(1004).height(), values.height() + 80);
-            QCOMPARE(rect(1011).topLeft(), description.topLeft() + QPoint(300, 0));
-            QCOMPARE(rect(1017).topLeft(), complete.topLeft() + QPoint(300, 0));
-            QCOMPARE(rect(1033).top(), listing.top() + 80);
-            QCOMPARE(rect(1033).size(), listing.size() + QSize(300, 160));
+            QCOMPARE(rect(ids::kNameList).width(), names.width() + 300);
+            QCOMPARE(rect(ids::kNameList).height(), names.height() + 80);
+            QCOMPARE(rect(ids::kValueList).topLeft(), values.topLeft() + QPoint(300, 0));
+            QCOMPARE(rect(ids::kValueList).height(), values.height() + 80);
+            QCOMPARE(rect(ids::kDescriptionList).topLeft(), description.topLeft() + QPoint(300, 0));
+            QCOMPARE(rect(ids::kComplete).topLeft(), complete.topLeft() + QPoint(300, 0));
+            QCOMPARE(rect(ids::kListing).top(), listing.top() + 80);
+            QCOMPARE(rect(ids::kListing).size(), listing.size() + QSize(300, 160));
             QCOMPARE(rect(2).topLeft(), close.topLeft() + QPoint(150, 240));
-            QVERIFY(!rect(1011).intersects(rect(1017)));
+            QVERIFY(!rect(ids::kDescriptionList).intersects(rect(ids::kComplete)));
             Screenshot(main, "main-grown");
             // It may not shrink below its template.
             main->resize(100, 100);
@@ -516,7 +541,7 @@ private slots:
             OpenSet(platform, main, dsc);
             main->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(main));
-            for (int id : {1001, 1004, 1011}) {
+            for (int id : {ids::kNameList, ids::kValueList, ids::kDescriptionList}) {
                 QListWidget* list = List(main, id);
                 Control(main, 2)->setFocus();
                 QTRY_VERIFY(!list->hasFocus());
@@ -546,38 +571,39 @@ private slots:
             gui::RunProgram(30s, [&](QtPlatform& platform, QWidget* main) {
                 capture(main, "main-start");
                 OpenSet(platform, main, dsc);
-                Click(Control(main, 1007));
+                Click(Control(main, ids::kParameterization));
                 capture(main, "main-parameterization");
                 OnNextModal("dlg129", [&](QWidget* dialog) {
-                    Click(Control(dialog, 1008));
-                    QTest::keyClicks(Control(dialog, 1006), "Temperature of the sample");
-                    QTest::keyClicks(Control(dialog, 1009), "4");
-                    QTest::keyClicks(Control(dialog, 1010), "-20");
-                    QTest::keyClicks(Control(dialog, 1011), "60");
+                    Click(Control(dialog, parameter_ids::kRange));
+                    QTest::keyClicks(Control(dialog, parameter_ids::kName),
+                                     "Temperature of the sample");
+                    QTest::keyClicks(Control(dialog, parameter_ids::kSubranges), "4");
+                    QTest::keyClicks(Control(dialog, parameter_ids::kLow), "-20");
+                    QTest::keyClicks(Control(dialog, parameter_ids::kUpper), "60");
                     capture(dialog, "dialog129-new-parameter");
                     Click(Control(dialog, kIdOk));
                 });
-                Click(Control(main, 1005));
-                ClickRow(List(main, 1001), 0);
+                Click(Control(main, ids::kAdd));
+                ClickRow(List(main, ids::kNameList), 0);
                 OnNextModal("dlg130", [&](QWidget* dialog) {
                     capture(dialog, "dialog130-parameter-edit");
                     Click(Control(dialog, kIdCancel));
                 });
-                gui::PressKey(List(main, 1001), Qt::Key_F2);
+                gui::PressKey(List(main, ids::kNameList), Qt::Key_F2);
                 OnNextModal("dlg100", [&](QWidget* dialog) {
                     capture(dialog, "dialog100-about");
                     Click(Control(dialog, kIdOk));
                 });
                 Find<QAction>(main, "cmd32775")->trigger();
 
-                Click(Control(main, 1002));
-                ClickRow(List(main, 1001), 0);
-                ClickRow(List(main, 1004), 1);
-                Click(Control(main, 1016));
-                Click(Control(main, 1018));
-                Click(Control(main, 1017));
+                Click(Control(main, ids::kTraining));
+                ClickRow(List(main, ids::kNameList), 0);
+                ClickRow(List(main, ids::kValueList), 1);
+                Click(Control(main, ids::kValueSelected));
+                Click(Control(main, ids::kPositive));
+                Click(Control(main, ids::kComplete));
                 capture(main, "main-training");
-                Click(Control(main, 1015));
+                Click(Control(main, ids::kRecognition));
                 capture(main, "main-recognition");
             });
         }

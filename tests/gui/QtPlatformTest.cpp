@@ -6,6 +6,9 @@
 
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/QtPlatform.h"
+#include "resources/GoToLineIds.h"
+#include "resources/MainFormIds.h"
+#include "resources/ParameterIds.h"
 #include "resources/Resources.h"
 
 #include <QComboBox>
@@ -32,6 +35,7 @@ namespace {
 using gui::Click;
 using gui::ClickRow;
 using gui::Find;
+using gui::ObjectName;
 
 // Events as "id what" texts, so that a failed comparison shows them.
 QString Describe(int id, Notification what) {
@@ -44,8 +48,17 @@ QString Describe(int id, Notification what) {
 class ProbeDialog : public Dialog {
 public:
     ProbeDialog(Platform& platform, int templateId) : Dialog(platform, templateId) {
-        std::vector<int> ids{kIdOk, kIdCancel, kCommandHelp, 1006,  57601, 32773,
-                             32790, 32850,     32851,        32852, 32853};
+        std::vector<int> ids{kIdOk,
+                             kIdCancel,
+                             kCommandHelp,
+                             ids::kEditCommand,
+                             ids::kOpenDescription,
+                             ids::kNewDescription,
+                             ids::kFirstRecentSet,
+                             ids::kTakeValueAndNext,
+                             ids::kGoToValues,
+                             ids::kCompleteAndRestart,
+                             ids::kOpenCaretLine};
         for (const auto& control : FindDialogTemplate(templateId)->controls)
             ids.push_back(control.id);
         for (int id : ids)
@@ -116,31 +129,31 @@ private slots:
     void programChangesReachNoHandler() {
         ProbeDialog probe(m_platform, kMainFormTemplate);
         Run(probe, [&](DialogWindow& window) {
-            auto* names = Find<QListWidget>(&window, "ctl1001");
+            auto* names = Find<QListWidget>(&window, ids::kNameList);
             for (const char* name : {"00    Colour", "01    Size", "02    Weight"})
-                m_platform.ListAdd(probe, 1001, name);
-            m_platform.ListSelect(probe, 1001, 1);
-            m_platform.ListDelete(probe, 1001, 1); // the selected entry
-            m_platform.ListSelect(probe, 1001, 0);
-            m_platform.ListReset(probe, 1001);
-            m_platform.SetChecked(probe, 1002, true);
-            m_platform.SetChecked(probe, 1002, false);
-            m_platform.SetText(probe, 1033, "1)   00a,\r\n");
-            m_platform.Show(probe, 1033, false);
-            m_platform.Show(probe, 1033, true);
+                m_platform.ListAdd(probe, ids::kNameList, name);
+            m_platform.ListSelect(probe, ids::kNameList, 1);
+            m_platform.ListDelete(probe, ids::kNameList, 1); // the selected entry
+            m_platform.ListSelect(probe, ids::kNameList, 0);
+            m_platform.ListReset(probe, ids::kNameList);
+            m_platform.SetChecked(probe, ids::kTraining, true);
+            m_platform.SetChecked(probe, ids::kTraining, false);
+            m_platform.SetText(probe, ids::kListing, "1)   00a,\r\n");
+            m_platform.Show(probe, ids::kListing, false);
+            m_platform.Show(probe, ids::kListing, true);
             QCOMPARE(probe.Take(), QString());
 
             // The user's own selection and click do reach it, the box already toggled.
-            m_platform.ListAdd(probe, 1001, "00    Colour");
-            m_platform.ListAdd(probe, 1001, "01    Size");
+            m_platform.ListAdd(probe, ids::kNameList, "00    Colour");
+            m_platform.ListAdd(probe, ids::kNameList, "01    Size");
             bool checkedWhenReported = false;
             probe.onEvent = [&](int id, Notification) {
-                if (id == 1002)
-                    checkedWhenReported = m_platform.IsChecked(probe, 1002);
+                if (id == ids::kTraining)
+                    checkedWhenReported = m_platform.IsChecked(probe, ids::kTraining);
             };
             ClickRow(names, 1);
-            QCOMPARE(m_platform.ListSelection(probe, 1001), 1);
-            Click(Find(&window, "ctl1002"));
+            QCOMPARE(m_platform.ListSelection(probe, ids::kNameList), 1);
+            Click(Find(&window, ids::kTraining));
             QVERIFY(checkedWhenReported);
             // The name list has had the focus since the window opened.
             QCOMPARE(probe.Take(), QString("1001 selection, 1002 command"));
@@ -150,18 +163,18 @@ private slots:
     void editsAndRadioButtons() {
         ProbeDialog probe(m_platform, kNewParameterTemplate);
         Run(probe, [&](DialogWindow& window) {
-            auto* name = Find<QLineEdit>(&window, "ctl1006");
+            auto* name = Find<QLineEdit>(&window, parameter_ids::kName);
             QTest::keyClicks(name, "ab");
             QCOMPARE(probe.Take(), QString("1006 edit, 1006 edit"));
-            QCOMPARE(m_platform.Text(probe, 1006), std::string("ab"));
+            QCOMPARE(m_platform.Text(probe, parameter_ids::kName), std::string("ab"));
 
             // Putting back the text the field holds keeps the caret where the user has it.
             name->setCursorPosition(1);
-            m_platform.SetText(probe, 1006, "ab");
+            m_platform.SetText(probe, parameter_ids::kName, "ab");
             QCOMPARE(name->cursorPosition(), 1);
-            m_platform.SetText(probe, 1006, "Temperature");
+            m_platform.SetText(probe, parameter_ids::kName, "Temperature");
             QCOMPARE(name->text(), QStringLiteral("Temperature"));
-            m_platform.LimitText(probe, 1006, 12);
+            m_platform.LimitText(probe, parameter_ids::kName, 12);
             name->end(false);
             QTest::keyClicks(name, "xyz");
             QCOMPARE(name->text(), QStringLiteral("Temperaturex"));
@@ -169,20 +182,21 @@ private slots:
 
             // One run of radio buttons: a click checks one and clears the other; the
             // program may clear both.
-            Click(Find(&window, "ctl1007"));
-            Click(Find(&window, "ctl1008"));
+            Click(Find(&window, parameter_ids::kYesNo));
+            Click(Find(&window, parameter_ids::kRange));
             QCOMPARE(probe.Take(), QString("1007 focus, 1007 command, 1008 focus, 1008 command"));
-            QVERIFY(!m_platform.IsChecked(probe, 1007));
-            QVERIFY(m_platform.IsChecked(probe, 1008));
-            m_platform.SetChecked(probe, 1008, false);
-            QVERIFY(!m_platform.IsChecked(probe, 1007) && !m_platform.IsChecked(probe, 1008));
-            m_platform.SetChecked(probe, 1007, true);
-            QVERIFY(m_platform.IsChecked(probe, 1007));
+            QVERIFY(!m_platform.IsChecked(probe, parameter_ids::kYesNo));
+            QVERIFY(m_platform.IsChecked(probe, parameter_ids::kRange));
+            m_platform.SetChecked(probe, parameter_ids::kRange, false);
+            QVERIFY(!m_platform.IsChecked(probe, parameter_ids::kYesNo) &&
+                    !m_platform.IsChecked(probe, parameter_ids::kRange));
+            m_platform.SetChecked(probe, parameter_ids::kYesNo, true);
+            QVERIFY(m_platform.IsChecked(probe, parameter_ids::kYesNo));
             QCOMPARE(probe.Take(), QString());
 
-            m_platform.Show(probe, 1013, false);
-            QVERIFY(!m_platform.IsShown(probe, 1013));
-            QVERIFY(Find(&window, "ctl1013")->isHidden());
+            m_platform.Show(probe, parameter_ids::kSubrangesLabel, false);
+            QVERIFY(!m_platform.IsShown(probe, parameter_ids::kSubrangesLabel));
+            QVERIFY(Find(&window, parameter_ids::kSubrangesLabel)->isHidden());
         });
     }
 
@@ -246,8 +260,8 @@ private slots:
         // The group's stop follows its checked button; the arrows choose as they move.
         ProbeDialog probe(m_platform, kMainFormTemplate);
         Run(probe, [&](DialogWindow& window) {
-            auto* positive = Find<QRadioButton>(&window, "ctl1018");
-            auto* negative = Find<QRadioButton>(&window, "ctl1019");
+            auto* positive = Find<QRadioButton>(&window, ids::kPositive);
+            auto* negative = Find<QRadioButton>(&window, ids::kNegative);
             positive->setFocus(Qt::TabFocusReason);
             QVERIFY(QTest::qWaitFor([&] { return positive->hasFocus(); }));
             probe.Take();
@@ -259,7 +273,7 @@ private slots:
             probe.Take();
             QTest::keyClick(positive, Qt::Key_Down);
             QTest::keyClick(negative, Qt::Key_Tab);
-            QCOMPARE(window.focusWidget()->objectName(), QStringLiteral("ctl1005"));
+            QCOMPARE(window.focusWidget()->objectName(), ObjectName(ids::kAdd));
             QTest::keyClick(window.focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
             QCOMPARE(window.focusWidget(), negative);
         });
@@ -268,34 +282,34 @@ private slots:
     void sortedListBox() {
         ProbeDialog probe(m_platform, kMainFormTemplate);
         Run(probe, [&](DialogWindow& window) {
-            auto* list = Find<QListWidget>(&window, "ctl1011");
+            auto* list = Find<QListWidget>(&window, ids::kDescriptionList);
             for (const char* entry : {"POSITIVE", "02j", "00a", "01B"})
-                m_platform.ListAdd(probe, 1011, entry);
+                m_platform.ListAdd(probe, ids::kDescriptionList, entry);
             QCOMPARE(gui::Rows(list).join(", "), QString("00a, 01B, 02j, POSITIVE"));
-            QCOMPARE(m_platform.ListFindPrefix(probe, 1011, -1, "pos"), 3);
-            QCOMPARE(m_platform.ListFindPrefix(probe, 1011, -1, "03"), -1);
+            QCOMPARE(m_platform.ListFindPrefix(probe, ids::kDescriptionList, -1, "pos"), 3);
+            QCOMPARE(m_platform.ListFindPrefix(probe, ids::kDescriptionList, -1, "03"), -1);
             // Inserting keeps the given place, even in a sorted list.
-            QCOMPARE(m_platform.ListInsert(probe, 1011, 1, "01c"), 1);
-            QCOMPARE(m_platform.ListText(probe, 1011, 1), std::string("01c"));
-            QCOMPARE(m_platform.ListInsert(probe, 1011, 9, "x"), -1);
-            m_platform.ListDelete(probe, 1011, 0);
+            QCOMPARE(m_platform.ListInsert(probe, ids::kDescriptionList, 1, "01c"), 1);
+            QCOMPARE(m_platform.ListText(probe, ids::kDescriptionList, 1), std::string("01c"));
+            QCOMPARE(m_platform.ListInsert(probe, ids::kDescriptionList, 9, "x"), -1);
+            m_platform.ListDelete(probe, ids::kDescriptionList, 0);
             QCOMPARE(gui::Rows(list).join(", "), QString("01c, 01B, 02j, POSITIVE"));
-            QCOMPARE(m_platform.ListCount(probe, 1011), 4);
-            m_platform.ListSelect(probe, 1011, 2);
-            QCOMPARE(m_platform.ListSelection(probe, 1011), 2);
-            m_platform.ListSelect(probe, 1011, 4);
-            QCOMPARE(m_platform.ListSelection(probe, 1011), -1);
+            QCOMPARE(m_platform.ListCount(probe, ids::kDescriptionList), 4);
+            m_platform.ListSelect(probe, ids::kDescriptionList, 2);
+            QCOMPARE(m_platform.ListSelection(probe, ids::kDescriptionList), 2);
+            m_platform.ListSelect(probe, ids::kDescriptionList, 4);
+            QCOMPARE(m_platform.ListSelection(probe, ids::kDescriptionList), -1);
             QVERIFY(list->selectedItems().isEmpty());
 
             // Deleting the selected entry leaves none selected, and deleting the entry
             // that has the keyboard's current mark (as tabbing into the list gives it)
             // selects none either.
-            m_platform.ListSelect(probe, 1011, 1);
-            m_platform.ListDelete(probe, 1011, 1);
-            QCOMPARE(m_platform.ListSelection(probe, 1011), -1);
+            m_platform.ListSelect(probe, ids::kDescriptionList, 1);
+            m_platform.ListDelete(probe, ids::kDescriptionList, 1);
+            QCOMPARE(m_platform.ListSelection(probe, ids::kDescriptionList), -1);
             list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
-            m_platform.ListDelete(probe, 1011, 0);
-            QCOMPARE(m_platform.ListSelection(probe, 1011), -1);
+            m_platform.ListDelete(probe, ids::kDescriptionList, 0);
+            QCOMPARE(m_platform.ListSelection(probe, ids::kDescriptionList), -1);
             QCOMPARE(probe.Take(), QString());
         });
     }
@@ -303,12 +317,12 @@ private slots:
     void listingLinesAndFocus() {
         ProbeDialog probe(m_platform, kMainFormTemplate);
         Run(probe, [&](DialogWindow& window) {
-            auto* listing = Find<ListingView>(&window, "ctl1033");
+            auto* listing = Find<ListingView>(&window, ids::kListing);
             const std::string line = "1)   00a,01b,  POSITIVE\r\n";
             const std::string text = line + line + line;
-            m_platform.SetText(probe, 1033, text);
+            m_platform.SetText(probe, ids::kListing, text);
             QCOMPARE(listing->LineCount(), 4);
-            QCOMPARE(m_platform.Text(probe, 1033), text);
+            QCOMPARE(m_platform.Text(probe, ids::kListing), text);
 
             listing->setFocus();
             QVERIFY(QTest::qWaitFor([&] { return listing->hasFocus(); }));
@@ -319,38 +333,38 @@ private slots:
             const int lineLength = static_cast<int>(line.size());
             for (int expectedLine : {1, 2, 3}) {
                 QTest::keyClick(listing, Qt::Key_Down);
-                const int start = m_platform.EditSelectionStart(probe, 1033);
+                const int start = m_platform.EditSelectionStart(probe, ids::kListing);
                 QCOMPARE(start, expectedLine * lineLength);
-                QCOMPARE(m_platform.EditLineFromChar(probe, 1033, start), expectedLine);
+                QCOMPARE(m_platform.EditLineFromChar(probe, ids::kListing, start), expectedLine);
             }
-            QCOMPARE(m_platform.EditLineFromChar(probe, 1033, -1), 3);
+            QCOMPARE(m_platform.EditLineFromChar(probe, ids::kListing, -1), 3);
             // The "\n" of a break still belongs to the line it ends.
-            QCOMPARE(m_platform.EditLineFromChar(probe, 1033, lineLength - 1), 0);
+            QCOMPARE(m_platform.EditLineFromChar(probe, ids::kListing, lineLength - 1), 0);
 
             // A click into line 1, after the focus went elsewhere, reports the focus again.
-            Find(&window, "ctl1001")->setFocus();
+            Find(&window, ids::kNameList)->setFocus();
             probe.Take();
             gui::ClickAt(listing, lineLength, QPoint(40, 0));
-            QCOMPARE(m_platform.EditLineFromChar(probe, 1033,
-                                                 m_platform.EditSelectionStart(probe, 1033)),
+            QCOMPARE(m_platform.EditLineFromChar(
+                         probe, ids::kListing, m_platform.EditSelectionStart(probe, ids::kListing)),
                      1);
             QCOMPARE(probe.Take(), QString("1033 focus"));
 
             // Lines handed over by the program: the caret goes by line, and a line past
             // the last puts it on the last.
-            m_platform.SetListingLines(probe, 1033, std::make_shared<TextLines>(text));
+            m_platform.SetListingLines(probe, ids::kListing, std::make_shared<TextLines>(text));
             QCOMPARE(listing->LineCount(), 4);
-            QCOMPARE(m_platform.ListingCaretLine(probe, 1033), 0);
-            m_platform.ListingSetCaretLine(probe, 1033, 2);
-            QCOMPARE(m_platform.ListingCaretLine(probe, 1033), 2);
-            QCOMPARE(m_platform.EditSelectionStart(probe, 1033), 2 * lineLength);
-            m_platform.ListingSetCaretLine(probe, 1033, 9);
-            QCOMPARE(m_platform.ListingCaretLine(probe, 1033), 3);
+            QCOMPARE(m_platform.ListingCaretLine(probe, ids::kListing), 0);
+            m_platform.ListingSetCaretLine(probe, ids::kListing, 2);
+            QCOMPARE(m_platform.ListingCaretLine(probe, ids::kListing), 2);
+            QCOMPARE(m_platform.EditSelectionStart(probe, ids::kListing), 2 * lineLength);
+            m_platform.ListingSetCaretLine(probe, ids::kListing, 9);
+            QCOMPARE(m_platform.ListingCaretLine(probe, ids::kListing), 3);
             QCOMPARE(probe.Take(), QString());
 
             // The program setting the text puts the caret back at the start.
-            m_platform.SetText(probe, 1033, " ");
-            QCOMPARE(m_platform.EditSelectionStart(probe, 1033), 0);
+            m_platform.SetText(probe, ids::kListing, " ");
+            QCOMPARE(m_platform.EditSelectionStart(probe, ids::kListing), 0);
             QCOMPARE(probe.Take(), QString());
         });
     }
@@ -363,12 +377,12 @@ private slots:
             // the name list it goes to the values, in the value list it takes the value,
             // in the description list it does nothing; Escape does nothing anywhere.
             const struct {
-                const char* list;
+                int list;
                 const char* events;
-            } lists[] = {{"ctl1033", "32853 command, 32853 command"},
-                         {"ctl1001", "32851 command, 32851 command"},
-                         {"ctl1004", "32850 command, 32850 command"},
-                         {"ctl1011", ""}};
+            } lists[] = {{ids::kListing, "32853 command, 32853 command"},
+                         {ids::kNameList, "32851 command, 32851 command"},
+                         {ids::kValueList, "32850 command, 32850 command"},
+                         {ids::kDescriptionList, ""}};
             for (const auto& list : lists) {
                 QWidget* widget = Find(&window, list.list);
                 widget->setFocus();
@@ -380,20 +394,20 @@ private slots:
                 QCOMPARE(probe.Take(), QString(list.events));
             }
             // Return on a check box is its click, as Space is.
-            auto* training = Find<QAbstractButton>(&window, "ctl1002");
+            auto* training = Find<QAbstractButton>(&window, ids::kTraining);
             training->setFocus();
             QTest::keyClick(training, Qt::Key_Return);
             QTest::keyClick(training, Qt::Key_Escape);
             QVERIFY(training->isChecked());
             QCOMPARE(probe.Take(), QString("1002 command"));
-            QWidget* names = Find(&window, "ctl1001");
+            QWidget* names = Find(&window, ids::kNameList);
             names->setFocus();
             QVERIFY(QTest::qWaitFor([&] { return names->hasFocus(); }));
             probe.Take();
             QTest::keyClick(names, Qt::Key_F1);
             QTest::keyClick(names, Qt::Key_F2);
             // Enter on a push button is that button's command.
-            QWidget* closeForm = Find(&window, "ctl2");
+            QWidget* closeForm = Find(&window, ids::kCloseForm);
             closeForm->setFocus();
             QTest::keyClick(closeForm, Qt::Key_Return);
             // The close box asks the dialog, which stays open when it does not end.
@@ -406,11 +420,11 @@ private slots:
 
             // Shortcuts of the menu and of the window, mnemonics of the menu bar and of
             // the controls; the texts the program reads keep no mark.
-            QCOMPARE(m_platform.Text(probe, 1016), std::string("Value Selected"));
-            QCOMPARE(Find<QAbstractButton>(&window, "ctl1016")->text(),
+            QCOMPARE(m_platform.Text(probe, ids::kValueSelected), std::string("Value Selected"));
+            QCOMPARE(Find<QAbstractButton>(&window, ids::kValueSelected)->text(),
                      QStringLiteral("&Value Selected"));
-            m_platform.SetText(probe, 1016, "Value Selected");
-            QCOMPARE(Find<QAbstractButton>(&window, "ctl1016")->text(),
+            m_platform.SetText(probe, ids::kValueSelected, "Value Selected");
+            QCOMPARE(Find<QAbstractButton>(&window, ids::kValueSelected)->text(),
                      QStringLiteral("&Value Selected"));
             QTest::keyClick(names, Qt::Key_O, Qt::ControlModifier);
             QTest::keyClick(names, Qt::Key_N, Qt::ControlModifier);
@@ -427,20 +441,20 @@ private slots:
             QCOMPARE(probe.Take(),
                      QString("1016 command, 1002 command, 1018 command, 32852 command"));
             QVERIFY(!training->isChecked());
-            QVERIFY(Find<QAbstractButton>(&window, "ctl1018")->isChecked());
+            QVERIFY(Find<QAbstractButton>(&window, ids::kPositive)->isChecked());
             QVERIFY(names->hasFocus());
             // The letter of a hidden button does nothing, as no click could.
-            m_platform.Show(probe, 1017, false);
+            m_platform.Show(probe, ids::kComplete, false);
             QTest::keyClick(names, Qt::Key_O, Qt::AltModifier);
             QCOMPARE(probe.Take(), QString());
-            m_platform.Show(probe, 1017, true);
+            m_platform.Show(probe, ids::kComplete, true);
             QTest::keyClick(names, Qt::Key_O, Qt::AltModifier);
             QCOMPARE(probe.Take(), QString("1017 command"));
             // A character typed into a list goes to the dialog, in order and one by one;
             // Space and keys with Ctrl do not.
-            for (const char* list : {"ctl1001", "ctl1004"}) {
+            for (int list : {ids::kNameList, ids::kValueList}) {
                 QTest::keyClicks(Find(&window, list), "0j!T ");
-                QCOMPARE(probe.TakeTyped(), QString("%1 0, %1 j, %1 !, %1 T").arg(list + 3));
+                QCOMPARE(probe.TakeTyped(), QString("%1 0, %1 j, %1 !, %1 T").arg(list));
             }
             auto* menuBar = Find<QMenuBar>(&window, "menu132");
             QStringList titles;
@@ -466,7 +480,7 @@ private slots:
         // In a dialog box Enter is still OK and Escape Cancel.
         ProbeDialog box(m_platform, kGoToLineTemplate);
         Run(box, [&](DialogWindow& window) {
-            QWidget* field = Find(&window, "ctl1001");
+            QWidget* field = Find(&window, go_to_line_ids::kLineField);
             field->setFocus();
             QVERIFY(QTest::qWaitFor([&] { return field->hasFocus(); }));
             box.Take();
@@ -497,8 +511,8 @@ private slots:
             QVERIFY(file->actionGeometry(separator).isEmpty());
             file->hide();
 
-            m_platform.SetMenuItem(probe, 32790, "1 /data/a&b.dsc", true);
-            m_platform.ShowMenuItem(probe, 32790, true);
+            m_platform.SetMenuItem(probe, ids::kFirstRecentSet, "1 /data/a&b.dsc", true);
+            m_platform.ShowMenuItem(probe, ids::kFirstRecentSet, true);
             QVERIFY(first->isVisible());
             QCOMPARE(first->text(), QStringLiteral("&1 /data/a&&b.dsc"));
             file->popup(window.mapToGlobal(QPoint(0, 0)));
@@ -508,7 +522,7 @@ private slots:
             // window's control as the menu closes).
             QTest::keyClick(file, '1');
             QVERIFY(probe.Take().split(", ").contains("32790 command"));
-            m_platform.ShowMenuItem(probe, 32790, false);
+            m_platform.ShowMenuItem(probe, ids::kFirstRecentSet, false);
             QVERIFY(!first->isVisible());
         });
         m_settings.Clear();

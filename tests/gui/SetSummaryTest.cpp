@@ -10,6 +10,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/ScreenPlace.h"
 #include "platform/qt/SummaryWindow.h"
+#include "resources/MainFormIds.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -109,9 +110,9 @@ private slots:
                                   "    Training line 3 POSITIVE", "    Training line 4 NEGATIVE"}));
             Screenshot(summary, "set-summary-conflicts");
             ClickRow(conflicts, 3);
-            QTRY_COMPARE(Find<QLabel>(main, "ctl1027")->text(), QStringLiteral("4"));
-            QVERIFY(Find<QCheckBox>(main, "ctl1002")->isChecked());
-            QCOMPARE(Rows(Find<QListWidget>(main, "ctl1011")),
+            QTRY_COMPARE(Find<QLabel>(main, ids::kDescriptionNumber)->text(), QStringLiteral("4"));
+            QVERIFY(Find<QCheckBox>(main, ids::kTraining)->isChecked());
+            QCOMPARE(Rows(Find<QListWidget>(main, ids::kDescriptionList)),
                      (QStringList{"000", "011", "NEGATIVE"}));
             // A heading opens nothing. Opening the line refreshed the window's lists. A
             // line is opened from a zero timer that the click starts: one started after
@@ -120,12 +121,12 @@ private slots:
             bool clickDone = false;
             QTimer::singleShot(0, [&] { clickDone = true; });
             QTRY_VERIFY(clickDone);
-            QCOMPARE(Find<QLabel>(main, "ctl1027")->text(), QStringLiteral("4"));
+            QCOMPARE(Find<QLabel>(main, ids::kDescriptionNumber)->text(), QStringLiteral("4"));
             Screenshot(main, "set-summary-opened-line");
 
             // Deleting the opened line ends the conflict; the summary shows it at once.
             gui::AnswerMessage(QMessageBox::Ok);
-            Click(Find(main, "ctl1014"));
+            Click(Find(main, ids::kDeleteLine));
             QTRY_COMPARE(tabs->tabText(1), QStringLiteral("Conflicts (0)"));
             QCOMPARE(tabs->currentIndex(), 1);
             QVERIFY(Find<QLabel>(summary, "summaryCounts")
@@ -134,11 +135,11 @@ private slots:
 
             // A new description adds to the counts at once; the lists follow when the set
             // has been counted aside: 001 POSITIVE conflicts with 001 NEGATIVE.
-            ClickRow(Find<QListWidget>(main, "ctl1001"), 0);
-            ClickRow(Find<QListWidget>(main, "ctl1004"), 1);
-            Click(Find(main, "ctl1016"));
-            Click(Find(main, "ctl1018"));
-            Click(Find(main, "ctl1017"));
+            ClickRow(Find<QListWidget>(main, ids::kNameList), 0);
+            ClickRow(Find<QListWidget>(main, ids::kValueList), 1);
+            Click(Find(main, ids::kValueSelected));
+            Click(Find(main, ids::kPositive));
+            Click(Find(main, ids::kComplete));
             QVERIFY(
                 counts->text().startsWith("Training set: 8 descriptions, 4 positive, 3 negative"));
             QVERIFY(
@@ -150,9 +151,9 @@ private slots:
             // A recognition line switches the main window to Recognition first.
             ChooseTab(tabs, 3);
             ClickRow(qobject_cast<QListWidget*>(tabs->widget(3)), 1);
-            QTRY_VERIFY(Find<QCheckBox>(main, "ctl1015")->isChecked());
-            QTRY_COMPARE(Find<QLabel>(main, "ctl1027")->text(), QStringLiteral("4"));
-            QCOMPARE(Rows(Find<QListWidget>(main, "ctl1011")), QStringList{"001"});
+            QTRY_VERIFY(Find<QCheckBox>(main, ids::kRecognition)->isChecked());
+            QTRY_COMPARE(Find<QLabel>(main, ids::kDescriptionNumber)->text(), QStringLiteral("4"));
+            QCOMPARE(Rows(Find<QListWidget>(main, ids::kDescriptionList)), QStringList{"001"});
 
             // Escape closes it, and so does Ctrl+W, wherever its focus is.
             summary->activateWindow();

@@ -11,6 +11,7 @@
 
 #include "forms/Messages.h"
 #include "platform/qt/QtPlatform.h"
+#include "resources/MainFormIds.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,7 +36,7 @@ constexpr const char* kCloseQuestion =
 
 // Clicks into line line of the listing, as the user does before Select Line.
 void ClickListingLine(QWidget* main, int line) {
-    auto* listing = Find<ListingView>(main, "ctl1033");
+    auto* listing = Find<ListingView>(main, ids::kListing);
     QVERIFY(listing);
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main));
@@ -85,7 +86,7 @@ private:
             },
             [](QtPlatform&, QWidget* main) {
                 // Whatever is left unstored goes: the test has checked what it needed.
-                if (List(main, 1011)->count() > 0)
+                if (List(main, ids::kDescriptionList)->count() > 0)
                     AnswerMessage(QMessageBox::Ok, kCloseQuestion);
             });
         return !shown;
@@ -102,19 +103,20 @@ private slots:
             {});
         const std::string bytes = test::FileBytes(SetFile("work.trn"));
         RunWithSet([&](QWidget* main) {
-            Click(Control(main, 1002));
+            Click(Control(main, ids::kTraining));
             const struct {
                 int leftChecked;
                 int line;
                 int checked;
-            } steps[] = {{1018, 1, 1019}, {1019, 0, 1018}};
+            } steps[] = {{ids::kPositive, 1, ids::kNegative}, {ids::kNegative, 0, ids::kPositive}};
             for (const auto& step : steps) {
                 Click(Control(main, step.leftChecked));
                 ClickListingLine(main, step.line);
-                Click(Control(main, 1010));
+                Click(Control(main, ids::kSelectLine));
                 QVERIFY(IsChecked(main, step.checked));
-                QVERIFY(!IsChecked(main, step.checked == 1018 ? 1019 : 1018));
-                Click(Control(main, 1017));
+                QVERIFY(!IsChecked(main, step.checked == ids::kPositive ? ids::kNegative
+                                                                        : ids::kPositive));
+                Click(Control(main, ids::kComplete));
                 QCOMPARE(test::FileBytes(SetFile("work.trn")), bytes);
             }
         });
@@ -137,17 +139,17 @@ private slots:
         };
         for (const auto& close : closers) {
             const bool ended = RunWithSet([&](QWidget* main) {
-                Click(Control(main, 1015));
-                ClickRow(List(main, 1001), 1);
-                ClickRow(List(main, 1004), 2);
-                Click(Control(main, 1016));
-                const QString listing = gui::ShownText(Find<ListingView>(main, "ctl1033"));
+                Click(Control(main, ids::kRecognition));
+                ClickRow(List(main, ids::kNameList), 1);
+                ClickRow(List(main, ids::kValueList), 2);
+                Click(Control(main, ids::kValueSelected));
+                const QString listing = gui::ShownText(Find<ListingView>(main, ids::kListing));
 
                 AnswerMessage(QMessageBox::Cancel, kCloseQuestion);
                 close(main);
                 QVERIFY(main->isVisible());
-                QCOMPARE(Rows(List(main, 1011)).join('|'), QStringLiteral("012"));
-                QCOMPARE(gui::ShownText(Find<ListingView>(main, "ctl1033")), listing);
+                QCOMPARE(Rows(List(main, ids::kDescriptionList)).join('|'), QStringLiteral("012"));
+                QCOMPARE(gui::ShownText(Find<ListingView>(main, ids::kListing)), listing);
 
                 AnswerMessage(QMessageBox::Ok, kCloseQuestion);
                 close(main);
@@ -168,11 +170,11 @@ private slots:
             auto* redo = Find<QAction>(main, "cmd32781");
             QVERIFY(undo && redo);
             QVERIFY(!undo->isEnabled());
-            Click(Control(main, 1015));
+            Click(Control(main, ids::kRecognition));
             ClickListingLine(main, 1);
-            Click(Control(main, 1010));
+            Click(Control(main, ids::kSelectLine));
             AnswerMessage(QMessageBox::Ok, messages::kDeleteLineQuestion);
-            Click(Control(main, 1014));
+            Click(Control(main, ids::kDeleteLine));
             QCOMPARE(test::FileBytes(SetFile("work.exp")), deleted);
             QCOMPARE(QString(undo->text()).remove('&'), QStringLiteral("Undo Delete Line"));
 
@@ -203,10 +205,10 @@ private slots:
         WriteSet({}, {test::MakeRecord({"001"}), test::MakeRecord({"010"})});
         const std::string bytes = test::FileBytes(SetFile("work.exp"));
         RunWithSet([&](QWidget* main) {
-            Click(Control(main, 1015));
+            Click(Control(main, ids::kRecognition));
             ClickListingLine(main, 1);
-            Click(Control(main, 1010));
-            for (int button : {1014, 1013}) {
+            Click(Control(main, ids::kSelectLine));
+            for (int button : {ids::kDeleteLine, ids::kDeleteAllLines}) {
                 OnNextModal("messageBox", [](QWidget* window) {
                     auto* box = qobject_cast<QMessageBox*>(window);
                     QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()),
@@ -217,8 +219,8 @@ private slots:
                 QCOMPARE(test::FileBytes(SetFile("work.exp")), bytes);
             }
             // The line stayed open as it was: Complete stores the same bytes again.
-            QCOMPARE(Rows(List(main, 1011)).join('|'), QStringLiteral("010"));
-            Click(Control(main, 1017));
+            QCOMPARE(Rows(List(main, ids::kDescriptionList)).join('|'), QStringLiteral("010"));
+            Click(Control(main, ids::kComplete));
             QCOMPARE(test::FileBytes(SetFile("work.exp")), bytes);
         });
     }
