@@ -181,23 +181,34 @@ const DialogKeys kMainFormKeys{
 // listing; the columns right of the name list move with its right edge. Extra height
 // goes two thirds to the listing and one third to the three lists.
 constexpr double kListShare = 1.0 / 3;
-const DialogGrowth kMainFormGrowth{
-    kMainFormTemplate,
-    {
-        {1020, "", 0, 1, 0, kListShare}, {kIdStatic, "Name", 0, 1, 0, 0},
-        {1001, "", 0, 1, 0, kListShare}, {1003, "", 1, 0, 0, 0},
-        {1004, "", 1, 0, 0, kListShare}, {1028, "", 1, 0, 0, kListShare},
-        {1027, "", 1, 0, 0, 0},          {1011, "", 1, 0, 0, kListShare},
-        {1016, "", 1, 0, 0, 0},          {1017, "", 1, 0, 0, 0},
-        {1010, "", 1, 0, 0, 0},          {1012, "", 1, 0, 0, 0},
-        {1014, "", 1, 0, 0, 0},          {1013, "", 1, 0, 0, 0},
-        {1007, "", 1, 0, 0, 0},          {1015, "", 1, 0, 0, 0},
-        {1002, "", 1, 0, 0, 0},          {1021, "", 1, 0, 0, 0},
-        {1018, "", 1, 0, 0, 0},          {1019, "", 1, 0, 0, 0},
-        {1005, "", 1, 0, 0, 0},          {1008, "", 1, 0, 0, 0},
-        {1009, "", 1, 0, 0, 0},          {1033, "", 0, 1, kListShare, 1 - kListShare},
-        {2, "", 0.5, 0, 1, 0},
-    }};
+const DialogGrowth kMainFormGrowth{kMainFormTemplate,
+                                   {
+                                       {ids::kParametersGroup, "", 0, 1, 0, kListShare},
+                                       {kIdStatic, "Name", 0, 1, 0, 0},
+                                       {ids::kNameList, "", 0, 1, 0, kListShare},
+                                       {ids::kValueCaption, "", 1, 0, 0, 0},
+                                       {ids::kValueList, "", 1, 0, 0, kListShare},
+                                       {ids::kDescriptionGroup, "", 1, 0, 0, kListShare},
+                                       {ids::kDescriptionNumber, "", 1, 0, 0, 0},
+                                       {ids::kDescriptionList, "", 1, 0, 0, kListShare},
+                                       {ids::kValueSelected, "", 1, 0, 0, 0},
+                                       {ids::kComplete, "", 1, 0, 0, 0},
+                                       {ids::kSelectLine, "", 1, 0, 0, 0},
+                                       {ids::kDeleteDescriptionParameter, "", 1, 0, 0, 0},
+                                       {ids::kDeleteLine, "", 1, 0, 0, 0},
+                                       {ids::kDeleteAllLines, "", 1, 0, 0, 0},
+                                       {ids::kParameterization, "", 1, 0, 0, 0},
+                                       {ids::kRecognition, "", 1, 0, 0, 0},
+                                       {ids::kTraining, "", 1, 0, 0, 0},
+                                       {ids::kAssessmentGroup, "", 1, 0, 0, 0},
+                                       {ids::kPositive, "", 1, 0, 0, 0},
+                                       {ids::kNegative, "", 1, 0, 0, 0},
+                                       {ids::kAdd, "", 1, 0, 0, 0},
+                                       {ids::kDelete, "", 1, 0, 0, 0},
+                                       {ids::kDeleteAll, "", 1, 0, 0, 0},
+                                       {ids::kListing, "", 0, 1, kListShare, 1 - kListShare},
+                                       {ids::kCloseForm, "", 0.5, 0, 1, 0},
+                                   }};
 
 } // namespace
 

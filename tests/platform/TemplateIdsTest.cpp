@@ -31,7 +31,7 @@ const WindowIds kWindows[] = {
     {kAboutBoxTemplate, about_box_ids::kControlNames, kDialogCommandNames, {}},
 };
 
-// Every id a template, its menu and its keys carry is one that the window's header
+// Every id a template, its menu, its keys and its growth carry is one that the window's header
 // names, and every named control is one of the template's.
 TEST(TemplateIds, EveryIdOfATemplateIsNamedInItsHeader) {
     for (const WindowIds& window : kWindows) {
@@ -72,6 +72,10 @@ TEST(TemplateIds, EveryIdOfATemplateIsNamedInItsHeader) {
                     used.insert(item.command);
             }
         }
+        if (const DialogGrowth* growth = FindDialogGrowth(window.dialogId))
+            for (const ControlGrowth& control : growth->controls)
+                if (control.control != kIdStatic)
+                    used.insert(control.control);
         for (int id : used)
             EXPECT_EQ(named.count(id), 1u) << id << " has no name in the window's header";
         for (int id : namedControls)
