@@ -543,7 +543,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(main));
             for (int id : {ids::kNameList, ids::kValueList, ids::kDescriptionList}) {
                 QListWidget* list = List(main, id);
-                Control(main, 2)->setFocus();
+                Control(main, ids::kCloseForm)->setFocus();
                 QTRY_VERIFY(!list->hasFocus());
                 const QImage before = list->grab().toImage();
                 list->setFocus(Qt::TabFocusReason);

@@ -93,7 +93,7 @@ TEST_F(HeadlessPlatformTest, BuildsControlsFromTheTemplate) {
     platform.Open(form);
     EXPECT_EQ(form.log, std::vector<std::string>{"init"});
     EXPECT_EQ(platform.Window(form).caption, "Quillet");
-    EXPECT_EQ(platform.Control(2).text, "Close Form");
+    EXPECT_EQ(platform.Control(ids::kCloseForm).text, "Close Form");
     EXPECT_EQ(platform.Control(ids::kDescriptionNumber).text, "56466");
     EXPECT_TRUE(platform.Control(ids::kAdd).visible);
     EXPECT_FALSE(platform.Control(ids::kTraining).checked);
@@ -339,7 +339,7 @@ TEST_F(HeadlessPlatformTest, ModalRunsPullQueuedActions) {
     });
     platform.QueueOk();
     platform.QueueCheck([&] { EXPECT_EQ(platform.Top(), &form); });
-    platform.QueueClick(2);
+    platform.QueueClick(ids::kCloseForm);
 
     EXPECT_EQ(platform.RunModal(form), kIdCancel);
     EXPECT_EQ(form.log, (std::vector<std::string>{"init", "command 1005", "dialog 1", "cancel"}));
