@@ -95,7 +95,7 @@ inline void CheckNoModalPending() {
 // The program's main window while it runs: an ordinary top-level window, not modal.
 inline QWidget* MainWindow() {
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == QLatin1String("dlg102") && window->isVisible())
+        if (window->objectName() == DialogObjectName(kMainFormTemplate) && window->isVisible())
             return window;
     return nullptr;
 }
@@ -248,7 +248,7 @@ inline bool RunProgram(std::chrono::milliseconds limit,
     bool shown = false;
     QTimer::singleShot(0, [&] {
         QWidget* main = MainWindow();
-        QVERIFY(main && main->objectName() == "dlg102");
+        QVERIFY(main && main->objectName() == DialogObjectName(kMainFormTemplate));
         QVERIFY(QTest::qWaitForWindowExposed(main));
         script(platform, main);
         shown = main->isVisible();

@@ -332,41 +332,43 @@ private slots:
             // Parameterization, then Add twice.
             Press(Qt::Key_Z, Qt::AltModifier);
             QTRY_VERIFY(Control(main, ids::kAdd)->isVisible());
-            PressInto("dlg129", Qt::Key_A, Qt::AltModifier, [](QWidget* dialog) {
-                QCOMPARE(FocusName(), ObjectName(parameter_ids::kName));
-                Type("Coloured");
-                Press(Qt::Key_Tab);
-                QCOMPARE(FocusName(), ObjectName(parameter_ids::kYesNo));
-                Press(Qt::Key_Space);
-                QVERIFY(IsChecked(dialog, parameter_ids::kYesNo));
-                Press(Qt::Key_Tab);
-                QCOMPARE(FocusName(), ObjectName(kIdOk));
-                Press(Qt::Key_Return);
-            });
-            PressInto("dlg129", Qt::Key_A, Qt::AltModifier, [](QWidget* dialog) {
-                Type("Temperature");
-                Press(Qt::Key_Tab);
-                // The arrow moves within the group and chooses Range?; Tab then goes
-                // through the range's fields to OK.
-                Press(Qt::Key_Down);
-                QCOMPARE(FocusName(), ObjectName(parameter_ids::kRange));
-                QVERIFY(IsChecked(dialog, parameter_ids::kRange) &&
-                        !IsChecked(dialog, parameter_ids::kYesNo));
-                const struct {
-                    int id;
-                    const char* typed;
-                } fields[] = {{parameter_ids::kSubranges, "4"},
-                              {parameter_ids::kLow, "0"},
-                              {parameter_ids::kUpper, "100"}};
-                for (const auto& field : fields) {
-                    Press(Qt::Key_Tab);
-                    QCOMPARE(FocusName(), ObjectName(field.id));
-                    Type(field.typed);
-                }
-                Press(Qt::Key_Tab);
-                QCOMPARE(FocusName(), ObjectName(kIdOk));
-                Press(Qt::Key_Return);
-            });
+            PressInto(DialogObjectName(kNewParameterTemplate), Qt::Key_A, Qt::AltModifier,
+                      [](QWidget* dialog) {
+                          QCOMPARE(FocusName(), ObjectName(parameter_ids::kName));
+                          Type("Coloured");
+                          Press(Qt::Key_Tab);
+                          QCOMPARE(FocusName(), ObjectName(parameter_ids::kYesNo));
+                          Press(Qt::Key_Space);
+                          QVERIFY(IsChecked(dialog, parameter_ids::kYesNo));
+                          Press(Qt::Key_Tab);
+                          QCOMPARE(FocusName(), ObjectName(kIdOk));
+                          Press(Qt::Key_Return);
+                      });
+            PressInto(DialogObjectName(kNewParameterTemplate), Qt::Key_A, Qt::AltModifier,
+                      [](QWidget* dialog) {
+                          Type("Temperature");
+                          Press(Qt::Key_Tab);
+                          // The arrow moves within the group and chooses Range?; Tab then goes
+                          // through the range's fields to OK.
+                          Press(Qt::Key_Down);
+                          QCOMPARE(FocusName(), ObjectName(parameter_ids::kRange));
+                          QVERIFY(IsChecked(dialog, parameter_ids::kRange) &&
+                                  !IsChecked(dialog, parameter_ids::kYesNo));
+                          const struct {
+                              int id;
+                              const char* typed;
+                          } fields[] = {{parameter_ids::kSubranges, "4"},
+                                        {parameter_ids::kLow, "0"},
+                                        {parameter_ids::kUpper, "100"}};
+                          for (const auto& field : fields) {
+                              Press(Qt::Key_Tab);
+                              QCOMPARE(FocusName(), ObjectName(field.id));
+                              Type(field.typed);
+                          }
+                          Press(Qt::Key_Tab);
+                          QCOMPARE(FocusName(), ObjectName(kIdOk));
+                          Press(Qt::Key_Return);
+                      });
             QCOMPARE(Rows(List(main, ids::kNameList)).join('|'),
                      QStringLiteral("00    Coloured|01    Temperature"));
             QVERIFY(!QTest::currentTestFailed());

@@ -158,7 +158,7 @@ private:
     void OpenLargeSet(QtPlatform& platform, QWidget* main) {
         Reactivate(main);
         platform.SetNextFileName(m_folder.filePath("big.dsc"));
-        Find<QAction>(main, "cmd57601")->trigger();
+        Find<QAction>(main, CommandObjectName(ids::kOpenDescription))->trigger();
         Click(Find(main, ids::kRecognition));
         // The refresh may have shown its progress over the window.
         Reactivate(main);
@@ -328,7 +328,7 @@ private slots:
             QCOMPARE(Rows(opened), Expected(keyed));
 
             // Go to Line: Ctrl+G, the number typed over the line offered, Return.
-            OnNextModal("dlg131", [](QWidget* dialog) {
+            OnNextModal(DialogObjectName(kGoToLineTemplate), [](QWidget* dialog) {
                 auto* field = Find<QLineEdit>(dialog, go_to_line_ids::kLineField);
                 QCOMPARE(field->selectedText(), field->text());
                 QTest::keyClicks(field, "50000");

@@ -70,7 +70,7 @@ QByteArray FileBytes(const QString& path) {
 // empty, else a range.
 void EnterParameter(const QString& name, const QString& subranges = {}, const QString& low = {},
                     const QString& upper = {}) {
-    OnNextModal("dlg129", [=](QWidget* dialog) {
+    OnNextModal(DialogObjectName(kNewParameterTemplate), [=](QWidget* dialog) {
         QTest::keyClicks(Control(dialog, parameter_ids::kName), name);
         if (subranges.isEmpty()) {
             Click(Control(dialog, parameter_ids::kYesNo));
@@ -99,7 +99,7 @@ private:
 
     static void OpenSet(QtPlatform& platform, QWidget* main, const QString& path) {
         platform.SetNextFileName(path);
-        Find<QAction>(main, "cmd57601")->trigger();
+        Find<QAction>(main, CommandObjectName(ids::kOpenDescription))->trigger();
     }
 
     // Saves the window as a PNG in the build folder.
@@ -131,7 +131,7 @@ private slots:
         gui::RunProgram(30s, [&](QtPlatform& platform, QWidget* main) {
             OpenSet(platform, main, dsc);
             Click(Control(main, ids::kParameterization));
-            OnNextModal("dlg129", [](QWidget* dialog) {
+            OnNextModal(DialogObjectName(kNewParameterTemplate), [](QWidget* dialog) {
                 QTest::keyClicks(Control(dialog, parameter_ids::kName), "Radius");
                 Click(Control(dialog, parameter_ids::kRange));
                 auto* count = Find<QLineEdit>(dialog, parameter_ids::kSubranges);
@@ -303,13 +303,13 @@ private slots:
             QVERIFY(!main->parentWidget());
             QVERIFY(main->windowHandle() && !main->windowHandle()->transientParent());
             QVERIFY(main->windowFlags() & Qt::WindowMinimizeButtonHint);
-            OnNextModal("dlg100", [main](QWidget* box) {
+            OnNextModal(DialogObjectName(kAboutBoxTemplate), [main](QWidget* box) {
                 QCOMPARE(box->windowType(), Qt::Dialog);
                 QCOMPARE(box->windowHandle()->transientParent(), main->windowHandle());
                 QCOMPARE(QApplication::activeModalWidget(), box);
                 Click(Control(box, kIdOk));
             });
-            Find<QAction>(main, "cmd32775")->trigger();
+            Find<QAction>(main, CommandObjectName(ids::kAbout))->trigger();
 
             // The about box, from the background's menu and from the Help menu.
             auto* system = main->findChild<QMenu*>("systemMenu");
@@ -322,9 +322,10 @@ private slots:
                                         main->mapToGlobal(corner));
             QApplication::sendEvent(main, &menuEvent);
             QVERIFY(QTest::qWaitFor([&] { return system->isVisible(); }));
-            for (QAction* about : {system->actions().first(), Find<QAction>(main, "cmd32775")}) {
+            for (QAction* about :
+                 {system->actions().first(), Find<QAction>(main, CommandObjectName(ids::kAbout))}) {
                 bool shown = false;
-                OnNextModal("dlg100", [&](QWidget* box) {
+                OnNextModal(DialogObjectName(kAboutBoxTemplate), [&](QWidget* box) {
                     QCOMPARE(box->windowTitle(), QStringLiteral("About Vormex"));
                     shown = true;
                     Click(Control(box, kIdOk));
@@ -346,14 +347,14 @@ private slots:
                            : QString();
             };
             m_settings.Clear();
-            Find<QAction>(main, "cmd32774")->trigger();
+            Find<QAction>(main, CommandObjectName(ids::kHelpContents))->trigger();
             QVERIFY(helpText().startsWith("Quillet user guide"));
             m_settings.Write("InstallSettings/InstallPath", m_settings.UserFolder());
-            Find<QAction>(main, "cmd32774")->trigger();
+            Find<QAction>(main, CommandObjectName(ids::kHelpContents))->trigger();
             QVERIFY(helpText().contains("/QUILLETHELPFILE.HLP\" could not be found"));
             m_settings.Write("InstallSettings/InstallPath",
                              QFileInfo(QtPlatform::DefaultHelpFile()).absolutePath());
-            Find<QAction>(main, "cmd32774")->trigger();
+            Find<QAction>(main, CommandObjectName(ids::kHelpContents))->trigger();
             QVERIFY(helpText().startsWith("Quillet user guide"));
             m_settings.Clear();
             main->findChild<QDialog*>("helpViewer")->close();
@@ -394,14 +395,14 @@ private slots:
             ClickRow(List(main, ids::kNameList), 0);
             // The name list's context menu offers the Edit command.
             auto* names = List(main, ids::kNameList);
-            auto* menu = main->findChild<QMenu*>("menu1001");
+            auto* menu = main->findChild<QMenu*>(MenuObjectName(ids::kNameList));
             const QPoint at = names->visualItemRect(names->item(0)).center();
             QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, names->mapToGlobal(at));
             QApplication::sendEvent(names->viewport(), &menuEvent);
             QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }));
             QCOMPARE(menu->actions().first()->text(), QStringLiteral("&Edit Parameter..."));
             QCOMPARE(menu->actions().first()->shortcut(), QKeySequence(Qt::Key_F2));
-            OnNextModal("dlg130", [](QWidget* dialog) {
+            OnNextModal(DialogObjectName(kParameterEditTemplate), [](QWidget* dialog) {
                 auto* name = Find<QLineEdit>(dialog, parameter_ids::kName);
                 QCOMPARE(name->text(), QStringLiteral("Depth"));
                 // The name field has the focus; Tab goes on to Range?, which is checked,
@@ -476,7 +477,7 @@ private slots:
             check("resized");
 
             // The help window fits too, its title bar on the screen.
-            Find<QAction>(main, "cmd32774")->trigger();
+            Find<QAction>(main, CommandObjectName(ids::kHelpContents))->trigger();
             auto* help = Find<QDialog>(main, "helpViewer");
             QVERIFY(help && QTest::qWaitForWindowExposed(help));
             const QRect helpFrame(help->pos(), help->size() + FrameAllowance());
@@ -573,7 +574,7 @@ private slots:
                 OpenSet(platform, main, dsc);
                 Click(Control(main, ids::kParameterization));
                 capture(main, "main-parameterization");
-                OnNextModal("dlg129", [&](QWidget* dialog) {
+                OnNextModal(DialogObjectName(kNewParameterTemplate), [&](QWidget* dialog) {
                     Click(Control(dialog, parameter_ids::kRange));
                     QTest::keyClicks(Control(dialog, parameter_ids::kName),
                                      "Temperature of the sample");
@@ -585,16 +586,16 @@ private slots:
                 });
                 Click(Control(main, ids::kAdd));
                 ClickRow(List(main, ids::kNameList), 0);
-                OnNextModal("dlg130", [&](QWidget* dialog) {
+                OnNextModal(DialogObjectName(kParameterEditTemplate), [&](QWidget* dialog) {
                     capture(dialog, "dialog130-parameter-edit");
                     Click(Control(dialog, kIdCancel));
                 });
                 gui::PressKey(List(main, ids::kNameList), Qt::Key_F2);
-                OnNextModal("dlg100", [&](QWidget* dialog) {
+                OnNextModal(DialogObjectName(kAboutBoxTemplate), [&](QWidget* dialog) {
                     capture(dialog, "dialog100-about");
                     Click(Control(dialog, kIdOk));
                 });
-                Find<QAction>(main, "cmd32775")->trigger();
+                Find<QAction>(main, CommandObjectName(ids::kAbout))->trigger();
 
                 Click(Control(main, ids::kTraining));
                 ClickRow(List(main, ids::kNameList), 0);

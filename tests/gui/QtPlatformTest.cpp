@@ -415,7 +415,7 @@ private slots:
             QVERIFY(window.isVisible());
             QCOMPARE(probe.Take(), QString("57670 command, 1006 command, 2 command, 2 command"));
             // Menu items are commands too.
-            Find<QAction>(&window, "cmd57601")->trigger();
+            Find<QAction>(&window, CommandObjectName(ids::kOpenDescription))->trigger();
             QCOMPARE(probe.Take(), QString("57601 command"));
 
             // Shortcuts of the menu and of the window, mnemonics of the menu bar and of
@@ -456,13 +456,13 @@ private slots:
                 QTest::keyClicks(Find(&window, list), "0j!T ");
                 QCOMPARE(probe.TakeTyped(), QString("%1 0, %1 j, %1 !, %1 T").arg(list));
             }
-            auto* menuBar = Find<QMenuBar>(&window, "menu132");
+            auto* menuBar = Find<QMenuBar>(&window, MenuObjectName(kMainMenu));
             QStringList titles;
             for (QAction* popup : menuBar->actions())
                 titles << popup->text();
             QCOMPARE(titles.first(), QStringLiteral("&File"));
             QCOMPARE(titles.last(), QStringLiteral("&Help"));
-            QCOMPARE(Find<QAction>(&window, "cmd32773")->shortcut(),
+            QCOMPARE(Find<QAction>(&window, CommandObjectName(ids::kNewDescription))->shortcut(),
                      QKeySequence(Qt::CTRL | Qt::Key_N));
         });
 
@@ -500,8 +500,9 @@ private slots:
 
         ProbeDialog probe(m_platform, kMainFormTemplate);
         Run(probe, [&](DialogWindow& window) {
-            QMenu* file = Find<QMenuBar>(&window, "menu132")->actions().first()->menu();
-            auto* first = Find<QAction>(&window, "cmd32790");
+            QMenu* file =
+                Find<QMenuBar>(&window, MenuObjectName(kMainMenu))->actions().first()->menu();
+            auto* first = Find<QAction>(&window, CommandObjectName(ids::kFirstRecentSet));
             QVERIFY(!first->isVisible());
             // Without a set to offer, the File menu ends with Exit: no separator shows.
             file->popup(window.mapToGlobal(QPoint(0, 0)));

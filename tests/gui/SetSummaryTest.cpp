@@ -56,7 +56,7 @@ private slots:
 
         gui::RunProgram(60s, [&](QtPlatform& platform, QWidget* main) {
             platform.SetNextFileName(QString::fromStdString(paths.dsc));
-            Find<QAction>(main, "cmd57601")->trigger();
+            Find<QAction>(main, CommandObjectName(ids::kOpenDescription))->trigger();
 
             // Ctrl+I opens the summary beside the main window.
             main->activateWindow();

@@ -81,7 +81,7 @@ private:
             30s,
             [&](QtPlatform& platform, QWidget* main) {
                 platform.SetNextFileName(QString::fromStdString(SetFile("work.dsc").string()));
-                Find<QAction>(main, "cmd57601")->trigger();
+                Find<QAction>(main, CommandObjectName(ids::kOpenDescription))->trigger();
                 script(main);
             },
             [](QtPlatform&, QWidget* main) {
@@ -135,7 +135,7 @@ private slots:
                 QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
             },
             [](QWidget* main) { main->close(); },
-            [](QWidget* main) { Find<QAction>(main, "cmd1")->trigger(); },
+            [](QWidget* main) { Find<QAction>(main, CommandObjectName(ids::kExit))->trigger(); },
         };
         for (const auto& close : closers) {
             const bool ended = RunWithSet([&](QWidget* main) {
@@ -166,8 +166,8 @@ private slots:
         const std::string stored = test::FileBytes(SetFile("work.exp"));
         const std::string deleted = test::RecordsBytes({test::MakeRecord({"001"})});
         RunWithSet([&](QWidget* main) {
-            auto* undo = Find<QAction>(main, "cmd32780");
-            auto* redo = Find<QAction>(main, "cmd32781");
+            auto* undo = Find<QAction>(main, CommandObjectName(ids::kUndo));
+            auto* redo = Find<QAction>(main, CommandObjectName(ids::kRedo));
             QVERIFY(undo && redo);
             QVERIFY(!undo->isEnabled());
             Click(Control(main, ids::kRecognition));

@@ -209,7 +209,7 @@ bool DialogWindow::MoveInRadioGroup(QAbstractButton* from, int step) {
 DialogWindow::DialogWindow(QtPlatform& platform, Dialog& dialog, const DialogTemplate& layout,
                            QWidget* parent)
     : QDialog(parent), m_platform(platform), m_dialog(dialog), m_template(layout) {
-    setObjectName(QStringLiteral("dlg%1").arg(layout.id));
+    setObjectName(DialogObjectName(layout.id));
     setWindowTitle(ToQt(layout.caption));
     // The program's main window is an ordinary window with an entry of its own in the
     // taskbar, which can be minimized; every other one is a dialog over its owner.
@@ -251,7 +251,7 @@ DialogWindow::DialogWindow(QtPlatform& platform, Dialog& dialog, const DialogTem
     // F1 asks for help in every dialog; what the dialog does not handle itself goes to
     // the program's help.
     auto* help = new QAction(this);
-    help->setObjectName(QStringLiteral("cmd%1").arg(kCommandHelp));
+    help->setObjectName(CommandObjectName(kCommandHelp));
     help->setShortcut(QKeySequence::HelpContents);
     connect(help, &QAction::triggered, this, [this] {
         Invoke([this] {
@@ -267,7 +267,7 @@ DialogWindow::DialogWindow(QtPlatform& platform, Dialog& dialog, const DialogTem
 
 void DialogWindow::BuildMenu(const MenuTemplate& menu) {
     m_menuBar = new QMenuBar(this);
-    m_menuBar->setObjectName(QStringLiteral("menu%1").arg(menu.id));
+    m_menuBar->setObjectName(MenuObjectName(menu.id));
     m_menuBar->setNativeMenuBar(false);
     for (const MenuPopup& popup : menu.popups) {
         QMenu* sub = m_menuBar->addMenu(MarkMnemonic(ToQt(popup.text), popup.mnemonic));
@@ -284,7 +284,7 @@ QAction* DialogWindow::CommandAction(int command) {
     if (QAction* action = m_commandActions.value(command))
         return action;
     auto* action = new QAction(this);
-    action->setObjectName(QStringLiteral("cmd%1").arg(command));
+    action->setObjectName(CommandObjectName(command));
     connect(action, &QAction::triggered, this, [this, command] { IssueCommand(command); });
     m_commandActions.insert(command, action);
     return action;
@@ -326,7 +326,7 @@ void DialogWindow::BuildKeys(const DialogKeys& keys) {
         if (!control)
             continue;
         auto* menu = new QMenu(this);
-        menu->setObjectName(QStringLiteral("menu%1").arg(controlMenu.control));
+        menu->setObjectName(MenuObjectName(controlMenu.control));
         for (const MenuItem& item : controlMenu.items)
             menu->addAction(ItemAction(item));
         control->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -362,6 +362,18 @@ void DialogWindow::ShowMenuItem(int command, bool shown) {
 
 QString ControlObjectName(int id) {
     return QStringLiteral("ctl%1").arg(id);
+}
+
+QString CommandObjectName(int command) {
+    return QStringLiteral("cmd%1").arg(command);
+}
+
+QString MenuObjectName(int id) {
+    return QStringLiteral("menu%1").arg(id);
+}
+
+QString DialogObjectName(int templateId) {
+    return QStringLiteral("dlg%1").arg(templateId);
 }
 
 void DialogWindow::BuildControls(const DialogTemplate& layout) {

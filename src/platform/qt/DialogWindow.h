@@ -33,8 +33,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// The object name of the widget of the control with the id: "ctl<id>".
+// The object names of what the window builds from the resources: the widget of a
+// control ("ctl<id>"), the action of a command ("cmd<id>"), a menu ("menu<id>": the
+// menu bar by its menu number, a control's menu by the control's id) and the window of
+// a dialog ("dlg<template>").
 QString ControlObjectName(int id);
+QString CommandObjectName(int command);
+QString MenuObjectName(int id);
+QString DialogObjectName(int templateId);
 
 // The window of one modal run of a dialog: real widgets built from the dialog's
 // template, each named by ControlObjectName, that pass the user's actions to the dialog's routing
