@@ -85,6 +85,29 @@ bool WriteDirectly(const std::string& path, const std::function<bool(File&)>& wr
     return out.Sync() && out.Close();
 }
 
+// Reserves the disk space the file at path needs to grow from what target says to size
+// bytes, without changing its size or content. False when the disk has no such room;
+// true where the file system cannot reserve space ahead (the writing then finds out).
+bool ReserveRoom(const std::string& path, const struct stat& target, std::int64_t size) {
+#ifdef FALLOC_FL_KEEP_SIZE
+    File room;
+    if (!room.Open(path, OpenMode::ReadWrite))
+        return false;
+    const auto from = static_cast<off_t>(target.st_size);
+    int result;
+    do
+        result = ::fallocate(room.Descriptor(), FALLOC_FL_KEEP_SIZE, from,
+                             static_cast<off_t>(size) - from);
+    while (result != 0 && errno == EINTR);
+    return result == 0 || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL;
+#else
+    static_cast<void>(path);
+    static_cast<void>(target);
+    static_cast<void>(size);
+    return true;
+#endif
+}
+
 } // namespace
 
 std::string RewriteJournalPath(const std::string& path) {
@@ -190,17 +213,11 @@ bool RewriteInPlace(const std::string& path, const std::function<bool(File&)>& w
     if (!staged.Write(&trailer, sizeof trailer) || !staged.Sync())
         return drop();
     // A file that grows gets its room before any byte of it changes: a full disk then
-    // refuses the rewrite while the old content is still whole.
-    if (size > static_cast<std::int64_t>(target.st_size)) {
-        File room;
-        if (!room.Open(path, OpenMode::ReadWrite))
-            return drop();
-        const int result =
-            ::posix_fallocate(room.Descriptor(), static_cast<off_t>(target.st_size),
-                              static_cast<off_t>(size - static_cast<std::int64_t>(target.st_size)));
-        if (result != 0 && result != EOPNOTSUPP && result != EINVAL)
-            return drop();
-    }
+    // refuses the rewrite while the old content is still whole. The room is kept past
+    // the file's end, so the file shows none of it: made longer (with zero bytes) before
+    // the journal is in place, it would be left so by a stop or a refusal from here on.
+    if (size > static_cast<std::int64_t>(target.st_size) && !ReserveRoom(path, target, size))
+        return drop();
     if (::rename(fresh.c_str(), journal.c_str()) != 0)
         return drop();
     SyncFolderOf(journal);

@@ -137,6 +137,29 @@ TEST(RewriteJournal, AHardLinkedSetStoppedAfterAnyWriteOfADeletionIsWholeUnderTh
     }
 }
 
+// A rewrite that makes a file longer gets the room first, but the file shows nothing
+// of it (no size, no zero bytes) before the journal is in place: a rewrite refused
+// there, or a program stopped there, leaves the old content, here under both names.
+TEST(RewriteJournal, AGrowingRewriteRefusedBeforeItsJournalLeavesTheFileAsItWas) {
+    for (const int before : {0, 2}) {
+        SCOPED_TRACE(std::to_string(before) + " records before");
+        TempFolder dir;
+        const std::string path = dir.PathOf("run1.exp");
+        const std::string oldBytes = RecordsBytes(Numbered(before));
+        const std::string newBytes = RecordsBytes(Numbered(50));
+        WriteFileBytes(path, oldBytes);
+        ASSERT_EQ(::link(path.c_str(), dir.PathOf("shared.exp").c_str()), 0);
+        // A folder at the journal's name takes no journal.
+        fs::create_directories(fs::path(RewriteJournalPath(path)) / "in the way");
+
+        EXPECT_FALSE(RewriteInPlace(
+            path, [&](File& out) { return out.Write(newBytes.data(), newBytes.size()); }));
+        const std::string now = FileBytes(path);
+        EXPECT_TRUE(now == oldBytes) << now.size() << " bytes, " << oldBytes.size() << " before";
+        EXPECT_TRUE(FileBytes(dir.PathOf("shared.exp")) == now);
+    }
+}
+
 // What lies at the journal's name and is no complete journal for the file there is
 // removed, and the file left as it is; a complete one is finished and told.
 TEST(RewriteJournal, OnlyACompleteJournalForTheFileItselfIsFinished) {
