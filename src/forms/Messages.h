@@ -200,6 +200,12 @@ inline std::string NotRestored(const std::string& path, bool undo) {
            (undo ? "undone" : "redone") + ". The files are as they were.";
 }
 
+// The scratch file could not be made or opened for a deletion, or the copy into it did
+// not reach its end.
+inline constexpr const char* kScratchNotOpened = "The file ExperimentSet.tmp was not opened.";
+inline constexpr const char* kScratchEndNotFound =
+    "The end of file ExperimentSet.tmp was not found.";
+
 // The scratch file is a symbolic link or a file with other names: writing it would
 // empty another file.
 inline constexpr const char* kScratchNotOwn =

@@ -42,8 +42,11 @@ bool TellRecovery(ApplicationServices& platform, const std::string& path,
 
 bool ReportDeletion(ApplicationServices& platform, const DeleteResult& result,
                     const std::string& path) {
-    for (const auto& text : result.messages)
-        platform.MessageBox(text, Buttons::OkCancel);
+    // The scratch file's problems are told first, in a box with OK and Cancel.
+    if (result.outcome == DeleteResult::Outcome::ScratchNotOpened)
+        platform.MessageBox(messages::kScratchNotOpened, Buttons::OkCancel);
+    else if (result.outcome == DeleteResult::Outcome::ScratchWriteFailed)
+        platform.MessageBox(messages::kScratchEndNotFound, Buttons::OkCancel);
     if (result.Done()) {
         if (result.openedGone)
             platform.MessageBox(messages::kOpenedLineGone, Buttons::Ok);
@@ -53,7 +56,8 @@ bool ReportDeletion(ApplicationServices& platform, const DeleteResult& result,
         platform.MessageBox(messages::InUse(result.busyPath), Buttons::Ok);
     else if (result.outcome == DeleteResult::Outcome::ScratchNotOwn)
         platform.MessageBox(messages::kScratchNotOwn, Buttons::Ok);
-    else if (result.messages.empty())
+    else if (result.outcome != DeleteResult::Outcome::ScratchNotOpened &&
+             result.outcome != DeleteResult::Outcome::ScratchWriteFailed)
         platform.MessageBox(messages::DeletionNotDone(path), Buttons::Ok);
     return false;
 }

@@ -16,8 +16,6 @@
 namespace quillet {
 
 namespace {
-constexpr const char* kScratchNotOpened = "The file ExperimentSet.tmp was not opened.";
-constexpr const char* kScratchEndNotFound = "The end of file ExperimentSet.tmp was not found.";
 constexpr std::int64_t kRecordsPerBlock = 1024;
 
 std::int64_t RecordOffset(std::int64_t i) {
@@ -478,7 +476,6 @@ DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::s
     File scratch;
     if (scratchStatus != FileLock::Status::Locked ||
         !OpenScratch(scratchPath, scratchLock, scratch)) {
-        result.messages.emplace_back(kScratchNotOpened);
         result.outcome = DeleteResult::Outcome::ScratchNotOpened;
         return result;
     }
@@ -505,7 +502,6 @@ DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::s
         result.outcome = DeleteResult::Outcome::SourceNotOpened;
         return result;
     case CopyStatus::WriteFailed:
-        result.messages.emplace_back(kScratchEndNotFound);
         result.outcome = DeleteResult::Outcome::ScratchWriteFailed;
         return result;
     case CopyStatus::Ok:
@@ -513,7 +509,6 @@ DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::s
     }
     source.Close();
     if (!scratch.Flush()) {
-        result.messages.emplace_back(kScratchEndNotFound);
         result.outcome = DeleteResult::Outcome::ScratchWriteFailed;
         return result;
     }

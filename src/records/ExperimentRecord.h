@@ -172,18 +172,17 @@ IoStatus EmptyExperimentFiles(std::span<const std::string> paths, std::size_t& f
 struct [[nodiscard]] DeleteResult {
     enum class Outcome {
         Deleted,            // the record is gone (or i named no record and nothing changed)
-        ScratchNotOpened,   // the scratch file could not be made; nothing changed
+        ScratchNotOpened,   // the scratch file could not be made or opened; nothing changed
         ScratchNotOwn,      // the scratch file is a symbolic link or has other names: it
                             // was left as it is, and nothing changed
-        ScratchWriteFailed, // the copy into the scratch file was incomplete; nothing changed
+        ScratchWriteFailed, // the copy into the scratch file was incomplete (its end was
+                            // not reached); nothing changed
         SourceNotOpened,    // the experiment file could not be read; nothing changed
         ReplaceFailed,      // the experiment file could not be rewritten; the scratch
                             // file holds every record but the deleted one
         Busy,               // another program held busyPath's lock too long; nothing changed
     };
     Outcome outcome = Outcome::Deleted;
-    // Texts to show the user, each in a box with OK and Cancel, in this order.
-    std::vector<std::string> messages;
     std::string busyPath;    // the set file or the scratch file as a full path, when Busy
     int deleted = -1;        // the index found for an opened record (-1: not found any more)
     bool openedGone = false; // an opened record was given and no record holds it now

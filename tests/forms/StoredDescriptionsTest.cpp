@@ -484,26 +484,25 @@ TEST_F(StoredDescriptions, FailedDeletionKeepsEveryRecordAndTheOpenedLine) {
 TEST_F(StoredDescriptions, DeletionFailureIsToldOnceAndPlainly) {
     struct Case {
         DeleteResult::Outcome outcome;
-        Strings scratchMessages;
         bool done;
-        Strings shown;
+        Strings shown; // the scratch file's box is answered OK
     };
     const std::string path = "/sets/run1.exp";
     const Case cases[] = {
-        {DeleteResult::Outcome::Deleted, {}, true, {}},
-        {DeleteResult::Outcome::ReplaceFailed, {}, false, {messages::DeletionNotDone(path)}},
-        {DeleteResult::Outcome::SourceNotOpened, {}, false, {messages::DeletionNotDone(path)}},
+        {DeleteResult::Outcome::Deleted, true, {}},
+        {DeleteResult::Outcome::ReplaceFailed, false, {messages::DeletionNotDone(path)}},
+        {DeleteResult::Outcome::SourceNotOpened, false, {messages::DeletionNotDone(path)}},
         {DeleteResult::Outcome::ScratchNotOpened,
-         {"The file ExperimentSet.tmp was not opened."},
          false,
          {"The file ExperimentSet.tmp was not opened."}},
+        {DeleteResult::Outcome::ScratchWriteFailed, false, {kScratchEndNotFound}},
     };
     for (const auto& c : cases) {
         HeadlessPlatform headless;
         DeleteResult result;
         result.outcome = c.outcome;
-        result.messages = c.scratchMessages;
-        for (std::size_t i = 0; i < c.scratchMessages.size(); ++i)
+        if (c.outcome == DeleteResult::Outcome::ScratchNotOpened ||
+            c.outcome == DeleteResult::Outcome::ScratchWriteFailed)
             headless.QueueAnswer(Answer::Ok);
         EXPECT_EQ(stored::ReportDeletion(headless, result, path), c.done);
         Strings shown;

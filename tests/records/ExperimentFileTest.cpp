@@ -24,9 +24,6 @@ using test::Slice;
 using test::TempFolder;
 using test::WriteBytes;
 
-constexpr const char* kNotOpened = "The file ExperimentSet.tmp was not opened.";
-constexpr const char* kEndNotFound = "The end of file ExperimentSet.tmp was not found.";
-
 // A record told apart by its tag: the value code of cell 0 and the assessment.
 ExperimentRecord Tagged(int tag) {
     ExperimentRecord record;
@@ -168,7 +165,6 @@ TEST_P(DeleteTable, KeepsTheOrderOfTheOthers) {
     const DeleteResult result = DeleteExperimentRecord(trn, c.index, scratch, buffer);
 
     EXPECT_TRUE(result.Done());
-    EXPECT_TRUE(result.messages.empty());
     EXPECT_EQ(ReadBytes(trn), BytesOf(c.left));
     // The scratch file is left on disk, emptied.
     EXPECT_TRUE(std::filesystem::exists(scratch));
@@ -247,7 +243,7 @@ TEST_P(DeleteOnFullDisk, KeepsEveryRecordAndSaysSo) {
     }
 
     EXPECT_FALSE(result.Done());
-    EXPECT_EQ(result.messages, std::vector<std::string>{kEndNotFound});
+    EXPECT_EQ(result.outcome, DeleteResult::Outcome::ScratchWriteFailed);
     EXPECT_EQ(ReadBytes(trn), before);
 }
 
@@ -264,7 +260,6 @@ TEST_F(ExperimentFile, ScratchFileThatCannotBeOpenedChangesNothing) {
         ExperimentRecord buffer = Tagged(99);
         const DeleteResult result = DeleteExperimentRecord(trn, 0, path, buffer);
         EXPECT_EQ(result.outcome, DeleteResult::Outcome::ScratchNotOpened);
-        EXPECT_EQ(result.messages, std::vector<std::string>{kNotOpened});
         EXPECT_EQ(ReadBytes(trn), before);
         EXPECT_TRUE(SameRecord(buffer, Tagged(99)));
     }

@@ -266,7 +266,6 @@ TEST(DeleteExperimentRecord, ASetOrScratchFileInUseChangesNothing) {
         const DeleteResult result = DeleteExperimentRecord(path, 0, scratch, buffer);
         EXPECT_EQ(result.outcome, DeleteResult::Outcome::Busy) << held;
         EXPECT_EQ(result.busyPath, held);
-        EXPECT_TRUE(result.messages.empty());
         EXPECT_EQ(FileBytes(path), set) << held;
         EXPECT_EQ(FileBytes(scratch), "scratch") << held;
     }
@@ -300,7 +299,6 @@ TEST(DeleteExperimentRecord, AScratchFileThatIsALinkOrHasOtherNamesIsLeftAlone) 
         ExperimentRecord buffer{};
         const DeleteResult result = DeleteExperimentRecord(path, 0, scratch, buffer);
         EXPECT_EQ(result.outcome, DeleteResult::Outcome::ScratchNotOwn);
-        EXPECT_TRUE(result.messages.empty());
         EXPECT_EQ(FileBytes(path), set);
         EXPECT_EQ(FileBytes(other), otherSet);
         EXPECT_FALSE(fs::exists(nowhere));
