@@ -98,7 +98,8 @@ inline fs::path BenchFolder(const std::string& name) {
 
 // run1.dsc with no parameters and run1.exp with count records of 20 codes each.
 inline void WriteSet(const fs::path& dir, int count) {
-    Must(CreateEmptyDescriptionFile((dir / "run1.dsc").string()), "making the description file");
+    Must(CreateEmptyDescriptionFile(NoHistory(), (dir / "run1.dsc").string()),
+         "making the description file");
     ExperimentRecord record;
     ResetExperimentRecord(record);
     for (int k = 0; k < kCodesPerRecord; ++k) {

@@ -20,7 +20,7 @@ using test::StoredParameter;
 // distinct; one in a hundred repeats an earlier one.
 void WriteCheckSet(const fs::path& dir, int count) {
     const std::string dsc = (dir / "run1.dsc").string();
-    Must(CreateEmptyDescriptionFile(dsc), "making the description file");
+    Must(CreateEmptyDescriptionFile(NoHistory(), dsc), "making the description file");
     for (int k = 0; k < kCodesPerRecord; ++k) {
         const std::string name = "Parameter " + std::to_string(k);
         Must(StoreNewParameter(dsc, StoredParameter(k, name.c_str(), UNSET, 10, 0, 100)).outcome ==

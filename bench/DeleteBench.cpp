@@ -62,7 +62,7 @@ void BM_DeleteFirstRecord(benchmark::State& state) {
         ExperimentRecord buffer{};
         start = Clock::now();
         const DeleteResult result =
-            DeleteExperimentRecord(set.string(), 0, scratch.string(), buffer);
+            DeleteExperimentRecord(NoHistory(), set.string(), 0, scratch.string(), buffer);
         bestDelete = std::min(bestDelete, Seconds(Clock::now() - start));
         if (!result.Done())
             state.SkipWithError("the deletion failed");
@@ -90,9 +90,9 @@ void BM_UndoDeleteAll(benchmark::State& state) {
         }
         const auto size = fs::file_size(set);
         History history;
-        PendingChange change = history.BeforeRewrite(set.string());
-        if (EmptyExperimentFile(set.string(), change.backup) != IoStatus::Ok ||
-            !history.Record("Delete All Lines", {change}) || !history.CanUndo()) {
+        StepRecorder step(history, "Delete All Lines");
+        if (EmptyExperimentFile(step, set.string()) != IoStatus::Ok || !step.Commit() ||
+            !history.CanUndo()) {
             state.SkipWithError("Delete All Lines failed or cannot be undone");
             break;
         }

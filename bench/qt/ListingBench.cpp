@@ -82,7 +82,8 @@ long StatusBytes(const std::string& field) {
 // in a set of real experiments: the first seven parameters take the digits of the
 // record's number, the others one value each.
 void WriteScaleSet(const fs::path& dir, int count) {
-    Must(CreateEmptyDescriptionFile((dir / "run1.dsc").string()), "making the description file");
+    Must(CreateEmptyDescriptionFile(NoHistory(), (dir / "run1.dsc").string()),
+         "making the description file");
     std::array<std::string, kCodesPerRecord * 10> codes;
     for (int k = 0; k < kCodesPerRecord; ++k)
         for (int v = 0; v < 10; ++v)

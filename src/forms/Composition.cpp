@@ -254,10 +254,11 @@ bool VormexDlg::Complete() {
             if (!stored::MendSet(GetPlatform(), path, true, std::chrono::milliseconds(0)))
                 return false;
             const FileStamp before = StampOf(path);
-            PendingChange change = history.BeforeAppend(path, kRecordSize);
             SetRecovery recovery;
-            const IoStatus status = AppendExperimentRecord(path, record, &recovery, &change.note);
-            steps::Record(GetPlatform(), history, steps::kComplete, {std::move(change)});
+            const IoStatus status =
+                steps::Run(GetPlatform(), history, steps::kComplete, [&](ChangeSink& changes) {
+                    return AppendExperimentRecord(changes, path, record, &recovery);
+                });
             if (!stored::TellRecovery(GetPlatform(), path, recovery))
                 return false;
             if (status != IoStatus::Ok) {

@@ -40,7 +40,7 @@ void MakeExperimentFilePresent(File& probe, const std::string& path) {
 IoStatus MakeDescriptionFilePresent(const std::string& path) {
     const DescriptionFileKind kind = ExamineDescriptionFile(path);
     if (kind == DescriptionFileKind::Missing || kind == DescriptionFileKind::Empty)
-        return CreateEmptyDescriptionFile(path);
+        return CreateEmptyDescriptionFile(NoHistory(), path);
     return IoStatus::Ok;
 }
 

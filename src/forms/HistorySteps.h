@@ -5,6 +5,7 @@
 #include "records/ExperimentRecord.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The names of the steps that Undo and Redo show, and the commands that write a line
@@ -21,6 +22,22 @@ inline constexpr const char* kEditParameter = "Edit Parameter";
 inline constexpr const char* kDeleteParameter = "Delete Parameter";
 inline constexpr const char* kDeleteAllParameters = "Delete All Parameters";
 
+// Records the step; tells the user when it cannot be undone because the former content
+// of a file could not be kept.
+void Commit(Platform& platform, StepRecorder& step);
+
+// Runs a command that writes the files of the set as one step named name: write gets
+// the sink to pass to every writer it calls (ChangeSink), and what they report is
+// recorded when it returns; the user is told when the step cannot be undone. Returns
+// what write returns.
+template <class Write>
+auto Run(Platform& platform, History& history, const char* name, Write&& write) {
+    StepRecorder step(history, name);
+    auto result = std::forward<Write>(write)(static_cast<ChangeSink&>(step));
+    Commit(platform, step);
+    return result;
+}
+
 // Stores record in place of the line opened as k, or as a new line (StoreOpenedRecord;
 // k is then the line written), as the step name.
 IoStatus StoreOpened(Platform& platform, History& history, const char* name,
@@ -33,8 +50,8 @@ DeleteResult DeleteLine(Platform& platform, Dialog& form, History& history, cons
                         const std::string& path, int i, const std::string& scratchPath,
                         ExperimentRecord& record, const ExperimentRecord* opened);
 
-// Records what a command changed as one step; tells the user when a change cannot be
-// undone because its former content could not be kept.
+// Records what a command changed as one step, for commands whose writers report to no
+// sink (the slots of the description file); tells the user as Commit does.
 void Record(Platform& platform, History& history, const char* name,
             std::vector<PendingChange> changes);
 

@@ -143,19 +143,11 @@ void VormexDlg::OnParameterizationClicked() {
             }
         }
         const std::string paths[] = {m_state.trnPath, m_state.expPath};
-        std::vector<PendingChange> changes;
-        for (const std::string& path : paths)
-            changes.push_back(m_state.history.BeforeRewrite(path));
-        const std::string kept[] = {changes[0].backup, changes[1].backup};
         std::size_t failed = 0;
-        WriteNote notes[2];
-        const IoStatus status = EmptyExperimentFiles(paths, failed, kept, notes);
-        for (std::size_t i = 0; i < changes.size(); ++i) {
-            changes[i].rewritten = status == IoStatus::Ok || i < failed;
-            changes[i].note = notes[i];
-        }
         // A set file emptied before the other failed can be given back with Undo.
-        steps::Record(GetPlatform(), m_state.history, steps::kParameterization, std::move(changes));
+        const IoStatus status = steps::Run(
+            GetPlatform(), m_state.history, steps::kParameterization,
+            [&](ChangeSink& changes) { return EmptyExperimentFiles(changes, paths, failed); });
         if (status != IoStatus::Ok) {
             Message(messages::NotWritten(status, paths[failed]));
             undoClick();

@@ -121,14 +121,14 @@ void VormexDlg::OnDeleteAllParameters() {
     }
     if (Message(messages::kDeleteAllParameters, Buttons::OkCancel) != Answer::Ok)
         return;
-    PendingChange change = m_state.history.BeforeRewrite(m_state.dscPath);
     // Only the parameters the list shows are deleted: a file another program changed
     // since is left as it is.
     int changedSlot = -1;
-    const IoStatus status = CreateEmptyDescriptionFile(
-        m_state.dscPath, change.backup, &m_state.parameters, &changedSlot, &change.note);
-    change.rewritten = status == IoStatus::Ok;
-    steps::Record(GetPlatform(), m_state.history, steps::kDeleteAllParameters, {std::move(change)});
+    const IoStatus status = steps::Run(
+        GetPlatform(), m_state.history, steps::kDeleteAllParameters, [&](ChangeSink& changes) {
+            return CreateEmptyDescriptionFile(changes, m_state.dscPath, &m_state.parameters,
+                                              &changedSlot);
+        });
     if (status == IoStatus::Changed)
         Message(messages::ParameterChanged(ChangedParameterName(m_state, changedSlot)));
     else if (status != IoStatus::Ok)

@@ -204,16 +204,14 @@ void VormexDlg::OnDeleteAllLines() {
         return;
     if (!stored::MendSet(GetPlatform(), m_state.currentPath, false, std::chrono::milliseconds(0)))
         return;
-    PendingChange change = m_state.history.BeforeRewrite(m_state.currentPath);
-    IoStatus status = IoStatus::Ok;
-    {
-        // Emptying is one cut of the file: nothing to count, but busy all the same.
-        LongWork work(GetPlatform(), *this, messages::kEmptyingWork, false);
-        status = EmptyExperimentFile(m_state.currentPath, change.backup, &change.note);
-        work.Progress(1, 1);
-    }
-    change.rewritten = status == IoStatus::Ok;
-    steps::Record(GetPlatform(), m_state.history, steps::kDeleteAllLines, {std::move(change)});
+    const IoStatus status = steps::Run(
+        GetPlatform(), m_state.history, steps::kDeleteAllLines, [&](ChangeSink& changes) {
+            // Emptying is one cut of the file: nothing to count, but busy all the same.
+            LongWork work(GetPlatform(), *this, messages::kEmptyingWork, false);
+            const IoStatus emptied = EmptyExperimentFile(changes, m_state.currentPath);
+            work.Progress(1, 1);
+            return emptied;
+        });
     if (status != IoStatus::Ok) {
         Message(messages::NotWritten(status, m_state.currentPath));
         return;

@@ -62,15 +62,13 @@ bool ReportDeletion(ApplicationServices& platform, const DeleteResult& result,
     return false;
 }
 
-DeleteResult DeleteShowingProgress(ApplicationServices& platform, Dialog& form,
+DeleteResult DeleteShowingProgress(ChangeSink& changes, ApplicationServices& platform, Dialog& form,
                                    const std::string& path, int i, const std::string& scratchPath,
-                                   ExperimentRecord& record, const ExperimentRecord* opened,
-                                   const std::string& keepOldAs, WriteNote* note) {
+                                   ExperimentRecord& record, const ExperimentRecord* opened) {
     LongWork work(platform, form, messages::kDeletingWork, false);
     return DeleteExperimentRecord(
-        path, i, scratchPath, record,
-        [&work](std::int64_t done, std::int64_t total) { work.Progress(done, total); }, opened,
-        keepOldAs, note);
+        changes, path, i, scratchPath, record,
+        [&work](std::int64_t done, std::int64_t total) { work.Progress(done, total); }, opened);
 }
 
 } // namespace quillet::stored

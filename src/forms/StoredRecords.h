@@ -19,11 +19,10 @@ bool ReportDeletion(ApplicationServices& platform, const DeleteResult& result,
 
 // DeleteExperimentRecord as long work of the form: the platform shows how far the copy
 // through the scratch file got. It offers no stop: the file is being rewritten.
-DeleteResult DeleteShowingProgress(ApplicationServices& platform, Dialog& form,
+DeleteResult DeleteShowingProgress(ChangeSink& changes, ApplicationServices& platform, Dialog& form,
                                    const std::string& path, int i, const std::string& scratchPath,
                                    ExperimentRecord& record,
-                                   const ExperimentRecord* opened = nullptr,
-                                   const std::string& keepOldAs = {}, WriteNote* note = nullptr);
+                                   const ExperimentRecord* opened = nullptr);
 
 // Before a command reads or writes the set file at path: finishes a rewrite and takes
 // back an import that a program stopped part-way left at it (RecoverRewrite,

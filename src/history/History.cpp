@@ -400,4 +400,44 @@ void History::Discard(std::vector<Step>& steps, std::size_t count) {
     steps.erase(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
+StepRecorder::StepRecorder(History& history, std::string name)
+    : m_history(history), m_name(std::move(name)) {}
+
+StepRecorder::~StepRecorder() {
+    if (!m_committed)
+        static_cast<void>(Commit());
+}
+
+WriteNote* StepRecorder::Writes(const std::string& path) {
+    // Where and what is written comes in the note; the stamp before stands for the file
+    // when the writer notes nothing (it failed).
+    PendingChange& change = m_changes.emplace_back();
+    change.path = path;
+    change.before = StampOf(path);
+    change.offset = change.before.size;
+    return &change.note;
+}
+
+WriteNote* StepRecorder::Rewrites(const std::string& path, std::string& keepOldAs) {
+    PendingChange& change = m_changes.emplace_back(m_history.BeforeRewrite(path));
+    keepOldAs = change.backup;
+    return &change.note;
+}
+
+bool StepRecorder::Commit(std::string* lostPath) {
+    if (m_committed)
+        return true;
+    m_committed = true;
+    std::vector<PendingChange> changes;
+    changes.reserve(m_changes.size());
+    for (PendingChange& change : m_changes) {
+        // A rewrite went through when its writer noted the file as it left it.
+        if (!change.backup.empty())
+            change.rewritten = change.note.after.exists;
+        changes.push_back(std::move(change));
+    }
+    m_changes.clear();
+    return m_history.Record(m_name, std::move(changes), lostPath);
+}
+
 } // namespace quillet

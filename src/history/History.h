@@ -4,6 +4,7 @@
 #include "records/FileRestore.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -128,6 +129,34 @@ private:
     double m_backupBound = kBackupBound;
     std::int64_t m_backupFloor = kBackupFloor;
     bool m_letGo = false;
+};
+
+// One command's writes, recorded as one step when the command is done: the sink the
+// command passes to every writer it calls (ChangeSink). What each writer noted under
+// the lock makes the step; a write that went wrong makes none, and one whose former
+// content could not be kept drops the history (History::Record). A recorder that is
+// not committed commits as it goes.
+class StepRecorder final : public ChangeSink {
+public:
+    StepRecorder(History& history, std::string name);
+    ~StepRecorder();
+    StepRecorder(const StepRecorder&) = delete;
+    StepRecorder& operator=(const StepRecorder&) = delete;
+
+    WriteNote* Writes(const std::string& path) override;
+    WriteNote* Rewrites(const std::string& path, std::string& keepOldAs) override;
+
+    // Records what the writers reported as the step; false, with the file's path in
+    // lostPath, when a change cannot be undone (History::Record). Once only.
+    bool Commit(std::string* lostPath = nullptr);
+
+private:
+    History& m_history;
+    std::string m_name;
+    // One for each write a writer announced, in order; a deque keeps the notes handed
+    // out where they are.
+    std::deque<PendingChange> m_changes;
+    bool m_committed = false;
 };
 
 } // namespace quillet

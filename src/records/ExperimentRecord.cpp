@@ -146,7 +146,17 @@ IoStatus AppendUnderLock(const std::string& path, std::span<const ExperimentReco
         return status;
     if (!append.Write(records))
         return IoStatus::WriteFailed; // taken back as append goes
-    const IoStatus committed = append.Commit(note);
+    // The note was asked for before the file was opened, as at every writer.
+    struct Noted final : ChangeSink {
+        explicit Noted(WriteNote* n) : note(n) {}
+        WriteNote* Writes(const std::string&) override { return note; }
+        WriteNote* Rewrites(const std::string&, std::string& keepOldAs) override {
+            keepOldAs.clear();
+            return nullptr;
+        }
+        WriteNote* note;
+    } noted(note);
+    const IoStatus committed = append.Commit(noted);
     if (committed == IoStatus::Ok && note != nullptr)
         note->bytes.assign(reinterpret_cast<const char*>(records.data()), records.size_bytes());
     return committed;
@@ -231,8 +241,10 @@ IoStatus OverwriteExperimentRecord(const std::string& path, int i, const Experim
     return OverwriteUnderLock(path, i, record, nullptr);
 }
 
-IoStatus StoreOpenedRecord(const std::string& path, int& i, const ExperimentRecord* opened,
-                           const ExperimentRecord& record, SetRecovery* recovery, WriteNote* note) {
+IoStatus StoreOpenedRecord(ChangeSink& changes, const std::string& path, int& i,
+                           const ExperimentRecord* opened, const ExperimentRecord& record,
+                           SetRecovery* recovery) {
+    WriteNote* note = changes.Writes(path);
     FileLock lock;
     if (const IoStatus status = LockStatus(lock.Acquire(path, true)); status != IoStatus::Ok)
         return status;
@@ -267,13 +279,14 @@ IoStatus StoreOpenedRecord(const std::string& path, int& i, const ExperimentReco
     return status;
 }
 
-IoStatus AppendExperimentRecord(const std::string& path, const ExperimentRecord& record,
-                                SetRecovery* recovery, WriteNote* note) {
-    return AppendExperimentRecords(path, std::span(&record, 1), recovery, note);
+IoStatus AppendExperimentRecord(ChangeSink& changes, const std::string& path,
+                                const ExperimentRecord& record, SetRecovery* recovery) {
+    return AppendExperimentRecords(changes, path, std::span(&record, 1), recovery);
 }
 
-IoStatus AppendExperimentRecords(const std::string& path, std::span<const ExperimentRecord> records,
-                                 SetRecovery* recovery, WriteNote* note) {
+IoStatus AppendExperimentRecords(ChangeSink& changes, const std::string& path,
+                                 std::span<const ExperimentRecord> records, SetRecovery* recovery) {
+    WriteNote* note = changes.Writes(path);
     FileLock lock;
     if (const IoStatus status = LockStatus(lock.Acquire(path, true)); status != IoStatus::Ok)
         return status;
@@ -338,9 +351,10 @@ bool ExperimentAppend::Write(std::span<const ExperimentRecord> records) {
     return true;
 }
 
-IoStatus ExperimentAppend::Commit(WriteNote* note) {
+IoStatus ExperimentAppend::Commit(ChangeSink& changes) {
     if (m_fd < 0)
         return IoStatus::WriteFailed;
+    WriteNote* note = changes.Writes(m_path);
     // The records are on the disk before the journal that would take them back goes:
     // a journal that cannot be removed takes them back now, as the next program would.
     if (!SyncDescriptor(m_fd) || (m_journaled && !RemoveJournal(m_path))) {
@@ -381,15 +395,17 @@ void ExperimentAppend::Close() {
     m_lock.Release();
 }
 
-IoStatus EmptyExperimentFile(const std::string& path, const std::string& keepOldAs,
-                             WriteNote* note) {
+IoStatus EmptyExperimentFile(ChangeSink& changes, const std::string& path) {
     std::size_t failed = 0;
-    return EmptyExperimentFiles(std::span(&path, 1), failed, std::span(&keepOldAs, 1),
-                                note != nullptr ? std::span(note, 1) : std::span<WriteNote>());
+    return EmptyExperimentFiles(changes, std::span(&path, 1), failed);
 }
 
-IoStatus EmptyExperimentFiles(std::span<const std::string> paths, std::size_t& failed,
-                              std::span<const std::string> keepOldAs, std::span<WriteNote> notes) {
+IoStatus EmptyExperimentFiles(ChangeSink& changes, std::span<const std::string> paths,
+                              std::size_t& failed) {
+    std::vector<std::string> keepOldAs(paths.size());
+    std::vector<WriteNote*> notes(paths.size());
+    for (std::size_t k = 0; k < paths.size(); ++k)
+        notes[k] = changes.Rewrites(paths[k], keepOldAs[k]);
     std::vector<FileLock> locks(paths.size());
     for (std::size_t k = 0; k < paths.size(); ++k) {
         failed = k;
@@ -409,8 +425,7 @@ IoStatus EmptyExperimentFiles(std::span<const std::string> paths, std::size_t& f
     }
     for (std::size_t k = 0; k < paths.size(); ++k) {
         failed = k;
-        static const std::string kNone;
-        const std::string& keep = k < keepOldAs.size() ? keepOldAs[k] : kNone;
+        const std::string& keep = keepOldAs[k];
         File file;
         if (!file.Open(paths[k], OpenMode::ReadWrite))
             return IoStatus::OpenFailed;
@@ -420,19 +435,20 @@ IoStatus EmptyExperimentFiles(std::span<const std::string> paths, std::size_t& f
         // when the disk fails, the records are still there, as the report says. With
         // keep, the records stay under that name (a file with nothing in it keeps
         // nothing).
-        WriteNote* note = k < notes.size() ? &notes[k] : nullptr;
-        const bool emptied = size == 0 || ReplaceFileContent(
-                                              paths[k], [](File&) { return true; }, {}, keep, note);
+        const bool emptied =
+            size == 0 || ReplaceFileContent(
+                             paths[k], [](File&) { return true; }, {}, keep, notes[k]);
         if (!emptied)
             return IoStatus::WriteFailed;
     }
     return IoStatus::Ok;
 }
 
-DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::string& scratchPath,
-                                    ExperimentRecord& record, const CopyProgress& progress,
-                                    const ExperimentRecord* opened, const std::string& keepOldAs,
-                                    WriteNote* note) {
+DeleteResult DeleteExperimentRecord(ChangeSink& changes, const std::string& path, int i,
+                                    const std::string& scratchPath, ExperimentRecord& record,
+                                    const CopyProgress& progress, const ExperimentRecord* opened) {
+    std::string keepOldAs;
+    WriteNote* note = changes.Rewrites(path, keepOldAs);
     DeleteResult result;
     // The set file first, then the scratch file, which the sets of a folder share:
     // every deletion takes the two locks in this order.

@@ -80,24 +80,25 @@ int LocateOpenedRecord(File& stream, int i, const ExperimentRecord& opened);
 // Stores record in place of the record opened earlier as record i with the bytes
 // opened (LocateOpenedRecord, under the lock), or after the end of the file when no
 // record holds those bytes any more or opened is null: another program's lines are
-// never written over. On success i is the index written, and note (when given) what
-// was written where, noted under the lock (WriteNote).
-IoStatus StoreOpenedRecord(const std::string& path, int& i, const ExperimentRecord* opened,
-                           const ExperimentRecord& record, SetRecovery* recovery = nullptr,
-                           WriteNote* note = nullptr);
+// never written over. On success i is the index written. changes hears what was
+// written where, noted under the lock (ChangeSink).
+IoStatus StoreOpenedRecord(ChangeSink& changes, const std::string& path, int& i,
+                           const ExperimentRecord* opened, const ExperimentRecord& record,
+                           SetRecovery* recovery = nullptr);
 
-// Writes record after the end of the file at path (created when missing); note as for
-// StoreOpenedRecord.
-IoStatus AppendExperimentRecord(const std::string& path, const ExperimentRecord& record,
-                                SetRecovery* recovery = nullptr, WriteNote* note = nullptr);
+// Writes record after the end of the file at path (created when missing); changes as
+// for StoreOpenedRecord.
+IoStatus AppendExperimentRecord(ChangeSink& changes, const std::string& path,
+                                const ExperimentRecord& record, SetRecovery* recovery = nullptr);
 
 // Writes records, in order, after the end of the file at path (created when missing),
 // under the file's lock (FileLock) and in one append: another program's records
 // never land between them, and a rewrite of the file never loses them. They are
 // synced to disk; when any of them cannot be stored, the file is cut back to its
 // former end. Busy when another program held the lock too long: nothing is written.
-IoStatus AppendExperimentRecords(const std::string& path, std::span<const ExperimentRecord> records,
-                                 SetRecovery* recovery = nullptr, WriteNote* note = nullptr);
+IoStatus AppendExperimentRecords(ChangeSink& changes, const std::string& path,
+                                 std::span<const ExperimentRecord> records,
+                                 SetRecovery* recovery = nullptr);
 
 // Appends records to the end of an experiment file in as many writes as the writer
 // needs, all under the file's lock (FileLock): for a writer that streams more records
@@ -134,10 +135,10 @@ public:
     // be stored (Abandon then takes back what was written).
     [[nodiscard]] bool Write(std::span<const ExperimentRecord> records);
     // Syncs the records to disk and lets the file go. When they cannot be stored, the
-    // file is cut back to its former end and WriteFailed returned. note, when given,
-    // receives the file as it was opened and as it is left, and where the records went,
-    // noted before the lock goes.
-    IoStatus Commit(WriteNote* note = nullptr);
+    // file is cut back to its former end and WriteFailed returned. changes hears the file
+    // as it was opened and as it is left, and where the records went, noted before the
+    // lock goes.
+    IoStatus Commit(ChangeSink& changes);
     // Cuts the file back to its former end and lets it go. Nothing happens when
     // nothing is open.
     void Abandon();
@@ -156,18 +157,15 @@ private:
     SetRecovery m_recovery;
 };
 
-// Truncates the file at path to no records, creating it when missing. With keepOldAs,
-// records it held stay on disk under that name (see ReplaceFileContent).
-IoStatus EmptyExperimentFile(const std::string& path, const std::string& keepOldAs = {},
-                             WriteNote* note = nullptr);
+// Truncates the file at path to no records, creating it when missing. Records it held
+// stay on disk under the name changes gives (see ReplaceFileContent).
+IoStatus EmptyExperimentFile(ChangeSink& changes, const std::string& path);
 
 // Empties every file of paths as EmptyExperimentFile does, holding all their locks
 // first: a file in use leaves every one of them as it was. On failure, failed is the
-// index of the path that failed. keepOldAs, when given, names for each path where its
-// records stay (see EmptyExperimentFile), and notes what each rewrite noted.
-IoStatus EmptyExperimentFiles(std::span<const std::string> paths, std::size_t& failed,
-                              std::span<const std::string> keepOldAs = {},
-                              std::span<WriteNote> notes = {});
+// index of the path that failed. changes hears of each file as at EmptyExperimentFile.
+IoStatus EmptyExperimentFiles(ChangeSink& changes, std::span<const std::string> paths,
+                              std::size_t& failed);
 
 struct [[nodiscard]] DeleteResult {
     enum class Outcome {
@@ -201,11 +199,11 @@ using CopyProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 // The set file's lock and then the scratch file's are held throughout. With opened,
 // the record deleted is the one opened earlier as record i with those bytes, found
 // where it is now (LocateOpenedRecord); none is deleted when no record holds them.
-// With keepOldAs, the file as it was stays on disk under that name, and note receives
-// what the rewrite noted (see ReplaceFileContent).
-DeleteResult DeleteExperimentRecord(const std::string& path, int i, const std::string& scratchPath,
-                                    ExperimentRecord& record, const CopyProgress& progress = {},
-                                    const ExperimentRecord* opened = nullptr,
-                                    const std::string& keepOldAs = {}, WriteNote* note = nullptr);
+// The file as it was stays on disk under the name changes gives, and changes hears what
+// the rewrite noted (see ReplaceFileContent).
+DeleteResult DeleteExperimentRecord(ChangeSink& changes, const std::string& path, int i,
+                                    const std::string& scratchPath, ExperimentRecord& record,
+                                    const CopyProgress& progress = {},
+                                    const ExperimentRecord* opened = nullptr);
 
 } // namespace quillet

@@ -173,6 +173,18 @@ bool WriteFileRange(const std::string& path, std::int64_t offset, const std::str
     return !error && file.Sync() && file.Close();
 }
 
+ChangeSink& NoHistory() {
+    struct Unrecorded final : ChangeSink {
+        WriteNote* Writes(const std::string&) override { return nullptr; }
+        WriteNote* Rewrites(const std::string&, std::string& keepOldAs) override {
+            keepOldAs.clear();
+            return nullptr;
+        }
+    };
+    static Unrecorded sink;
+    return sink;
+}
+
 bool IsBackupAsMade(const std::string& path, const FileStamp& made) {
     struct stat info;
     return made.exists && ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&

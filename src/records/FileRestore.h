@@ -44,6 +44,25 @@ struct WriteNote {
     std::string formerBytes;
 };
 
+// Where a writer of a set file reports what it writes, so that the write can be taken
+// back: every such writer takes one, and a command that records no step passes
+// NoHistory(). The writer asks before it writes; the note it gets (null for none) it
+// fills under the file's lock.
+class ChangeSink {
+public:
+    // A write in place or an append to the file at path.
+    virtual WriteNote* Writes(const std::string& path) = 0;
+    // A rewrite of the whole file at path; keepOldAs receives the name under which the
+    // former content is to stay (ReplaceFileContent), empty for none.
+    virtual WriteNote* Rewrites(const std::string& path, std::string& keepOldAs) = 0;
+
+protected:
+    ~ChangeSink() = default;
+};
+
+// The sink of a write that no history takes back: it notes nothing and keeps nothing.
+ChangeSink& NoHistory();
+
 // True when the file at path is a backup as it was made: a regular file with one
 // name (not a symbolic link) whose stamp is still made. Anything else (replaced,
 // written, linked elsewhere) was changed by another program and is never installed.

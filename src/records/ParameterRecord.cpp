@@ -98,9 +98,10 @@ ParameterRecord FreeSlot(int k) {
     return record;
 }
 
-IoStatus CreateEmptyDescriptionFile(const std::string& dscPath, const std::string& keepOldAs,
-                                    const ParameterTable* expected, int* changedSlot,
-                                    WriteNote* note) {
+IoStatus CreateEmptyDescriptionFile(ChangeSink& changes, const std::string& dscPath,
+                                    const ParameterTable* expected, int* changedSlot) {
+    std::string keepOldAs;
+    WriteNote* note = changes.Rewrites(dscPath, keepOldAs);
     std::array<ParameterRecord, kParameterSlots> slots;
     for (int k = 0; k < kParameterSlots; ++k)
         slots[static_cast<std::size_t>(k)] = FreeSlot(k);

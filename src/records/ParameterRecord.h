@@ -56,16 +56,16 @@ ParameterRecord FreeSlot(int k);
 // their whole read-modify-write, sync what they wrote, and are Busy, having done
 // nothing, when another program held the lock too long.
 
-// Writes a description file of 100 free slots at path, replacing what was there. With
-// keepOldAs, a file that was there stays on disk under that name (see
-// ReplaceFileContent). With expected (the slots as the caller read them), the file is
-// rewritten only while every slot still holds those bytes; otherwise the result is
-// Changed, nothing is written, and changedSlot (when given) is the first slot that
-// differs. An empty file or a device is taken as it is: nothing it holds is lost. note,
-// when given, receives what a rewrite noted (see ReplaceFileContent).
-IoStatus CreateEmptyDescriptionFile(const std::string& dscPath, const std::string& keepOldAs = {},
+// Writes a description file of 100 free slots at path, replacing what was there. A file
+// that was there stays on disk under the name changes gives (see
+// ReplaceFileContent) when changes gives a name for it, and changes hears what the rewrite
+// noted. With expected (the slots as the caller read them), the file is rewritten only
+// while every slot still holds those bytes; otherwise the result is Changed, nothing is
+// written, and changedSlot (when given) is the first slot that differs. An empty file or
+// a device is taken as it is: nothing it holds is lost.
+IoStatus CreateEmptyDescriptionFile(ChangeSink& changes, const std::string& dscPath,
                                     const ParameterTable* expected = nullptr,
-                                    int* changedSlot = nullptr, WriteNote* note = nullptr);
+                                    int* changedSlot = nullptr);
 
 // What is at a path chosen as a description file. Only a Description is opened as it is;
 // Missing and Empty are made a description file of 100 free slots; anything else is

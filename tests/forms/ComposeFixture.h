@@ -80,7 +80,7 @@ protected:
         dsc = dir / "run1.dsc";
         exp = dir / "run1.exp";
         trn = dir / "run1.trn";
-        ASSERT_EQ(CreateEmptyDescriptionFile(dsc.string()), IoStatus::Ok);
+        ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc.string()), IoStatus::Ok);
         // Slots of the set: 00 Colour (Yes/No), 01 Size (0..100 in 4), 02 Temperature
         // (0..50 in 25, so value 18 is coded "02j").
         for (const auto& parameter : {YesNoParameter("Colour"), RangeParameter("Size", 0, 100, 4),

@@ -328,7 +328,7 @@ TEST_F(DescriptionSetCommands, NoSetIsMadeInAFolderThatIsNotThere) {
 
 TEST_F(DescriptionSetCommands, SetsThatWouldShareTheirExperimentFilesAreNamed) {
     const fs::path older = dir / "batch.2024.dsc";
-    ASSERT_EQ(CreateEmptyDescriptionFile(older.string()), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), older.string()), IoStatus::Ok);
     WriteRecords(dir / "batch.trn", {MakeRecord({"001"}, kPositive)});
     // A file of another program under a name of the same start does not count.
     test::WriteFileBytes(dir / "batch.2023.dsc", "not ours");
@@ -349,7 +349,8 @@ TEST_F(DescriptionSetCommands, SetsThatWouldShareTheirExperimentFilesAreNamed) {
     EXPECT_EQ(state.dscPath, dsc.string());
 
     // Open of a set that already shares them tells so, and opens it.
-    ASSERT_EQ(CreateEmptyDescriptionFile((dir / "batch.2025.dsc").string()), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), (dir / "batch.2025.dsc").string()),
+              IoStatus::Ok);
     platform.QueueFileChoice((dir / "batch.2025.dsc").string());
     platform.Command(ids::kOpenDescription);
     EXPECT_EQ(NewMessages(), Strings{shared + " What is stored in either set is listed in both."});

@@ -455,14 +455,14 @@ public:
                 FileLock::Status::Locked)
                 return;
             probe.Release();
-            m_appended = AppendExperimentRecord(m_path, m_record) == IoStatus::Ok;
+            m_appended = AppendExperimentRecord(NoHistory(), m_path, m_record) == IoStatus::Ok;
         });
     }
     ~AppendAtTheInstant() { ReplacePlacedHookForTesting(std::move(m_former)); }
     // The command is over: the other program has its turn if it had to wait.
     bool AfterCommand() {
         if (m_tried && !m_appended)
-            m_appended = AppendExperimentRecord(m_path, m_record) == IoStatus::Ok;
+            m_appended = AppendExperimentRecord(NoHistory(), m_path, m_record) == IoStatus::Ok;
         return m_appended;
     }
 
@@ -519,8 +519,8 @@ TEST_F(History, AnotherProgramsChangeTheInstantAfterAnAppendIsNeverUndone) {
     const ExperimentRecord mine = MakeRecord({"021"});
     const ExperimentRecord theirs = MakeRecord({"020"});
     quillet::History& history = state.history;
-    PendingChange change = history.BeforeAppend(exp.string(), kRecordSize);
-    ASSERT_EQ(AppendExperimentRecord(exp.string(), mine, nullptr, &change.note), IoStatus::Ok);
+    StepRecorder step(history, steps::kComplete);
+    ASSERT_EQ(AppendExperimentRecord(step, exp.string(), mine), IoStatus::Ok);
     const FileStamp stored = StampOf(exp.string());
     ASSERT_EQ(OverwriteExperimentRecord(exp.string(), 3, theirs), IoStatus::Ok);
     const timespec times[2] = {{0, UTIME_OMIT},
@@ -528,7 +528,7 @@ TEST_F(History, AnotherProgramsChangeTheInstantAfterAnAppendIsNeverUndone) {
                                 static_cast<long>(stored.modifiedNs % 1000000000)}};
     ASSERT_EQ(::utimensat(AT_FDCWD, exp.c_str(), times, 0), 0);
     ASSERT_EQ(StampOf(exp.string()), stored);
-    ASSERT_TRUE(history.Record(steps::kComplete, {std::move(change)}));
+    ASSERT_TRUE(step.Commit());
     const auto now = SetFiles();
     EXPECT_EQ(history.Undo().kind, quillet::History::Outcome::Kind::Changed);
     EXPECT_EQ(Differences(now), "");

@@ -206,7 +206,7 @@ TEST_F(ParameterCommands, DeleteAllRecreatesTheFileAfterConfirmation) {
     platform.Click(ids::kDeleteAll);
     EXPECT_EQ(NewMessages(), Strings{messages::kDeleteAllParameters});
     const fs::path empty = dir / "empty.dsc";
-    ASSERT_EQ(CreateEmptyDescriptionFile(empty.string()), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), empty.string()), IoStatus::Ok);
     EXPECT_EQ(FileBytes(dsc), FileBytes(empty));
     EXPECT_EQ(fs::file_size(dsc), 28800u);
     EXPECT_EQ(Entries(ids::kNameList), Strings{});

@@ -165,7 +165,7 @@ TEST_F(SetSummary, AnotherSetOpenedShowsNothingOfTheSetBefore) {
 
     const fs::path other = dir / "other";
     fs::create_directory(other);
-    ASSERT_EQ(CreateEmptyDescriptionFile((other / "run2.dsc").string()), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), (other / "run2.dsc").string()), IoStatus::Ok);
     WriteRecords(other / "run2.exp", {MakeRecord({}), MakeRecord({}), MakeRecord({})});
     platform.QueueFileChoice((other / "run2.dsc").string());
     platform.Command(ids::kOpenDescription);

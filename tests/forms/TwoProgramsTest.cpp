@@ -234,8 +234,9 @@ TEST_F(TwoPrograms, AnOpenedLineIsFoundWhereAnotherProgramMovedIt) {
     const Records before = {Plain(0), Plain(1), Plain(2), Plain(3), Plain(4)};
     auto otherProgramDeletesFirstLine = [&] {
         ExperimentRecord buffer{};
-        ASSERT_TRUE(
-            DeleteExperimentRecord(exp.string(), 0, (dir / "other.tmp").string(), buffer).Done());
+        ASSERT_TRUE(DeleteExperimentRecord(NoHistory(), exp.string(), 0,
+                                           (dir / "other.tmp").string(), buffer)
+                        .Done());
     };
     struct Case {
         const char* name;
@@ -334,7 +335,7 @@ TEST_F(TwoPrograms, AnOpenedLineThatAnotherProgramRemovedIsNotLookedForElsewhere
         OpenSetIn(ids::kRecognition);
         SelectLine(1);
         ExperimentRecord buffer{};
-        ASSERT_TRUE(DeleteExperimentRecord(exp.string(), 1, other, buffer).Done());
+        ASSERT_TRUE(DeleteExperimentRecord(NoHistory(), exp.string(), 1, other, buffer).Done());
         c.act();
         EXPECT_EQ(NewMessages(), c.said);
         EXPECT_TRUE(FileBytes(exp) == test::RecordsBytes(c.after)) << "the bytes differ";

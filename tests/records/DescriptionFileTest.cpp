@@ -54,7 +54,7 @@ class DescriptionFile : public ::testing::Test {
 protected:
     TempFolder folder;
     std::string dsc = folder.PathOf("run1.dsc");
-    void SetUp() override { ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok); }
+    void SetUp() override { ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok); }
 };
 
 TEST_F(DescriptionFile, FreshFileHasOneHundredFreeSlotsByteForByte) {
@@ -76,7 +76,7 @@ TEST_F(DescriptionFile, FreshFileHasOneHundredFreeSlotsByteForByte) {
 TEST_F(DescriptionFile, CreatingAgainReplacesWhatWasThere) {
     const Bytes fresh = ReadBytes(dsc);
     WriteBytes(dsc, Bytes(40000, 'x'));
-    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
     EXPECT_EQ(ReadBytes(dsc), fresh);
 }
 
@@ -100,7 +100,7 @@ TEST_F(DescriptionFile, StoredSlotHasNameBlanksAndTheSlotsLabel) {
     EXPECT_EQ(Slice(bytes, 288 + 280, 8), (Bytes{0, 0, 0, 0, 0, 0, 0xF0, 0x3F})); // 1.0
     // Everything after the two stored slots is as created.
     const std::string reference = folder.PathOf("fresh.dsc");
-    ASSERT_EQ(CreateEmptyDescriptionFile(reference), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), reference), IoStatus::Ok);
     EXPECT_EQ(Slice(bytes, 576, 28800), Slice(ReadBytes(reference), 576, 28800));
 
     const ParameterTable table = Load(dsc);

@@ -110,11 +110,11 @@ TEST_F(ExperimentFile, CountsWholeRecordsOnly) {
 }
 
 TEST_F(ExperimentFile, AppendCreatesAMissingFileAndAddsAtTheEnd) {
-    ASSERT_EQ(AppendExperimentRecord(trn, Tagged(1)), IoStatus::Ok);
+    ASSERT_EQ(AppendExperimentRecord(NoHistory(), trn, Tagged(1)), IoStatus::Ok);
     EXPECT_EQ(ReadBytes(trn), BytesOf({1}));
-    ASSERT_EQ(AppendExperimentRecord(trn, Tagged(2)), IoStatus::Ok);
+    ASSERT_EQ(AppendExperimentRecord(NoHistory(), trn, Tagged(2)), IoStatus::Ok);
     EXPECT_EQ(ReadBytes(trn), BytesOf({1, 2}));
-    EXPECT_EQ(AppendExperimentRecord(folder.PathOf("no/such/folder.trn"), Tagged(1)),
+    EXPECT_EQ(AppendExperimentRecord(NoHistory(), folder.PathOf("no/such/folder.trn"), Tagged(1)),
               IoStatus::OpenFailed);
 }
 
@@ -130,17 +130,18 @@ TEST_F(ExperimentFile, OverwriteWritesOnlyAnExistingRecord) {
 
 TEST_F(ExperimentFile, EmptyingTruncatesOrCreates) {
     Store({1, 2});
-    ASSERT_EQ(EmptyExperimentFile(trn), IoStatus::Ok);
+    ASSERT_EQ(EmptyExperimentFile(NoHistory(), trn), IoStatus::Ok);
     EXPECT_TRUE(fs::exists(trn));
     EXPECT_EQ(fs::file_size(trn), 0u);
 
     const std::string missing = folder.PathOf("run1.exp");
-    ASSERT_EQ(EmptyExperimentFile(missing), IoStatus::Ok);
+    ASSERT_EQ(EmptyExperimentFile(NoHistory(), missing), IoStatus::Ok);
     EXPECT_TRUE(fs::exists(missing));
     EXPECT_EQ(fs::file_size(missing), 0u);
 
-    EXPECT_EQ(EmptyExperimentFile(folder.PathOf("no/such/run1.exp")), IoStatus::OpenFailed);
-    EXPECT_EQ(EmptyExperimentFile(""), IoStatus::OpenFailed);
+    EXPECT_EQ(EmptyExperimentFile(NoHistory(), folder.PathOf("no/such/run1.exp")),
+              IoStatus::OpenFailed);
+    EXPECT_EQ(EmptyExperimentFile(NoHistory(), ""), IoStatus::OpenFailed);
 }
 
 struct DeleteCase {
@@ -162,7 +163,7 @@ TEST_P(DeleteTable, KeepsTheOrderOfTheOthers) {
     Store(Range(c.count));
     ExperimentRecord buffer = Tagged(99);
 
-    const DeleteResult result = DeleteExperimentRecord(trn, c.index, scratch, buffer);
+    const DeleteResult result = DeleteExperimentRecord(NoHistory(), trn, c.index, scratch, buffer);
 
     EXPECT_TRUE(result.Done());
     EXPECT_EQ(ReadBytes(trn), BytesOf(c.left));
@@ -202,7 +203,7 @@ TEST_F(ExperimentFile, DeletionIgnoresStrayBytesAfterTheLastRecord) {
     bytes.resize(bytes.size() + 7, 0xEE);
     WriteBytes(trn, bytes);
     ExperimentRecord buffer{};
-    EXPECT_TRUE(DeleteExperimentRecord(trn, 0, scratch, buffer).Done());
+    EXPECT_TRUE(DeleteExperimentRecord(NoHistory(), trn, 0, scratch, buffer).Done());
     EXPECT_EQ(ReadBytes(trn), BytesOf({1, 2}));
 }
 
@@ -210,7 +211,7 @@ TEST_F(ExperimentFile, DeletionKeepsTheFilesRights) {
     Store({0, 1});
     fs::permissions(trn, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ExperimentRecord buffer{};
-    ASSERT_TRUE(DeleteExperimentRecord(trn, 0, scratch, buffer).Done());
+    ASSERT_TRUE(DeleteExperimentRecord(NoHistory(), trn, 0, scratch, buffer).Done());
     EXPECT_EQ(fs::status(trn).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
@@ -221,7 +222,7 @@ TEST_F(ExperimentFile, DeletionThroughALinkRewritesTheLinkedFile) {
     WriteBytes(target, BytesOf({0, 1, 2}));
     fs::create_symlink(target, trn);
     ExperimentRecord buffer{};
-    ASSERT_TRUE(DeleteExperimentRecord(trn, 1, scratch, buffer).Done());
+    ASSERT_TRUE(DeleteExperimentRecord(NoHistory(), trn, 1, scratch, buffer).Done());
     EXPECT_TRUE(fs::is_symlink(trn));
     EXPECT_EQ(ReadBytes(target), BytesOf({0, 2}));
 }
@@ -239,7 +240,7 @@ TEST_P(DeleteOnFullDisk, KeepsEveryRecordAndSaysSo) {
     {
         const test::FileSizeLimit fullDisk(0);
         ASSERT_TRUE(fullDisk.Held());
-        result = DeleteExperimentRecord(trn, 1, scratch, buffer);
+        result = DeleteExperimentRecord(NoHistory(), trn, 1, scratch, buffer);
     }
 
     EXPECT_FALSE(result.Done());
@@ -258,7 +259,7 @@ TEST_F(ExperimentFile, ScratchFileThatCannotBeOpenedChangesNothing) {
          {folder.PathOf("a folder"), folder.PathOf("no such folder/ExperimentSet.tmp")}) {
         SCOPED_TRACE(path);
         ExperimentRecord buffer = Tagged(99);
-        const DeleteResult result = DeleteExperimentRecord(trn, 0, path, buffer);
+        const DeleteResult result = DeleteExperimentRecord(NoHistory(), trn, 0, path, buffer);
         EXPECT_EQ(result.outcome, DeleteResult::Outcome::ScratchNotOpened);
         EXPECT_EQ(ReadBytes(trn), before);
         EXPECT_TRUE(SameRecord(buffer, Tagged(99)));
@@ -267,7 +268,7 @@ TEST_F(ExperimentFile, ScratchFileThatCannotBeOpenedChangesNothing) {
 
 TEST_F(ExperimentFile, MissingExperimentFileIsNotCreatedByDeletion) {
     ExperimentRecord buffer{};
-    const DeleteResult result = DeleteExperimentRecord(trn, 0, scratch, buffer);
+    const DeleteResult result = DeleteExperimentRecord(NoHistory(), trn, 0, scratch, buffer);
     EXPECT_FALSE(result.Done());
     EXPECT_FALSE(fs::exists(trn));
 }
@@ -279,7 +280,7 @@ TEST_F(ExperimentFile, ReadOnlyFolderDeletesInPlaceOrLosesNothing) {
     fs::permissions(locked.Path(), fs::perms::owner_read | fs::perms::owner_exec);
 
     ExperimentRecord buffer{};
-    const DeleteResult result = DeleteExperimentRecord(path, 0, scratch, buffer);
+    const DeleteResult result = DeleteExperimentRecord(NoHistory(), path, 0, scratch, buffer);
 
     fs::permissions(locked.Path(), fs::perms::owner_all);
     if (result.Done()) {

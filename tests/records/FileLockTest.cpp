@@ -137,7 +137,7 @@ TEST(AppendExperimentRecords, TwoProgramsAtOnceLoseNothing) {
     ProcessGroup programs;
     programs.Spawn([&] {
         for (int n = 1; n <= kEach; ++n)
-            if (AppendExperimentRecord(path, Numbered(n)) != IoStatus::Ok)
+            if (AppendExperimentRecord(NoHistory(), path, Numbered(n)) != IoStatus::Ok)
                 return 1;
         return 0;
     });
@@ -145,7 +145,7 @@ TEST(AppendExperimentRecords, TwoProgramsAtOnceLoseNothing) {
         for (int n = 1000; n < 1000 + kEach; n += 4) {
             const std::vector<ExperimentRecord> batch = {Numbered(n), Numbered(n + 1),
                                                          Numbered(n + 2), Numbered(n + 3)};
-            if (AppendExperimentRecords(path, batch) != IoStatus::Ok)
+            if (AppendExperimentRecords(NoHistory(), path, batch) != IoStatus::Ok)
                 return 1;
         }
         return 0;
@@ -205,7 +205,7 @@ TEST(AppendExperimentRecords, WaitsForAHolderAndIsBusyAfterTheWait) {
     FileLock other;
     ASSERT_EQ(other.Acquire(path, false), FileLock::Status::Locked);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(AppendExperimentRecord(path, Numbered(1)), IoStatus::Busy);
+    EXPECT_EQ(AppendExperimentRecord(NoHistory(), path, Numbered(1)), IoStatus::Busy);
     EXPECT_GE(std::chrono::steady_clock::now() - start, FileLock::kWait);
     EXPECT_EQ(FileBytes(path), before);
 
@@ -214,7 +214,7 @@ TEST(AppendExperimentRecords, WaitsForAHolderAndIsBusyAfterTheWait) {
         std::this_thread::sleep_for(200ms);
         other.Release();
     });
-    EXPECT_EQ(AppendExperimentRecord(path, Numbered(1)), IoStatus::Ok);
+    EXPECT_EQ(AppendExperimentRecord(NoHistory(), path, Numbered(1)), IoStatus::Ok);
     release.join();
     EXPECT_EQ(FileBytes(path), RecordsBytes({Numbered(0), Numbered(1)}));
 }
@@ -236,7 +236,7 @@ TEST(AppendExperimentRecords, AFailedSyncIsAFailedWriteAndTakesTheRecordsBack) {
     for (const int error : {EIO, ENOSPC, EDQUOT}) {
         failure = error;
         WriteFileBytes(path, before);
-        EXPECT_EQ(AppendExperimentRecords(path, std::vector{Numbered(1), Numbered(2)}),
+        EXPECT_EQ(AppendExperimentRecords(NoHistory(), path, std::vector{Numbered(1), Numbered(2)}),
                   IoStatus::WriteFailed)
             << std::strerror(error);
         EXPECT_EQ(FileBytes(path), before) << std::strerror(error);
@@ -244,7 +244,8 @@ TEST(AppendExperimentRecords, AFailedSyncIsAFailedWriteAndTakesTheRecordsBack) {
     for (const int error : {EINVAL, EROFS, ENOTSUP}) {
         failure = error;
         WriteFileBytes(path, before);
-        EXPECT_EQ(AppendExperimentRecord(path, Numbered(1)), IoStatus::Ok) << std::strerror(error);
+        EXPECT_EQ(AppendExperimentRecord(NoHistory(), path, Numbered(1)), IoStatus::Ok)
+            << std::strerror(error);
         EXPECT_EQ(FileBytes(path), RecordsBytes({Numbered(0), Numbered(1)}));
     }
 }
@@ -263,7 +264,7 @@ TEST(DeleteExperimentRecord, ASetOrScratchFileInUseChangesNothing) {
         FileLock other;
         ASSERT_EQ(other.Acquire(held, false), FileLock::Status::Locked);
         ExperimentRecord buffer = Numbered(7);
-        const DeleteResult result = DeleteExperimentRecord(path, 0, scratch, buffer);
+        const DeleteResult result = DeleteExperimentRecord(NoHistory(), path, 0, scratch, buffer);
         EXPECT_EQ(result.outcome, DeleteResult::Outcome::Busy) << held;
         EXPECT_EQ(result.busyPath, held);
         EXPECT_EQ(FileBytes(path), set) << held;
@@ -297,7 +298,7 @@ TEST(DeleteExperimentRecord, AScratchFileThatIsALinkOrHasOtherNamesIsLeftAlone) 
         fs::remove(scratch);
         make();
         ExperimentRecord buffer{};
-        const DeleteResult result = DeleteExperimentRecord(path, 0, scratch, buffer);
+        const DeleteResult result = DeleteExperimentRecord(NoHistory(), path, 0, scratch, buffer);
         EXPECT_EQ(result.outcome, DeleteResult::Outcome::ScratchNotOwn);
         EXPECT_EQ(FileBytes(path), set);
         EXPECT_EQ(FileBytes(other), otherSet);
@@ -315,12 +316,13 @@ TEST(OpenedRecord, IsFoundWhereItIsNowBeforeItIsDeletedOrStored) {
     ExperimentRecord buffer{};
     // Opened as line 3; lines 0 and 1 went since.
     WriteFileBytes(path, RecordsBytes({Numbered(2), Numbered(3), Numbered(4)}));
-    DeleteResult result = DeleteExperimentRecord(path, 3, scratch, buffer, {}, &opened);
+    DeleteResult result =
+        DeleteExperimentRecord(NoHistory(), path, 3, scratch, buffer, {}, &opened);
     EXPECT_TRUE(result.Done());
     EXPECT_EQ(result.deleted, 1);
     EXPECT_EQ(NumbersIn(path), (std::vector<int>{2, 4}));
     // Gone already: nothing is deleted.
-    result = DeleteExperimentRecord(path, 1, scratch, buffer, {}, &opened);
+    result = DeleteExperimentRecord(NoHistory(), path, 1, scratch, buffer, {}, &opened);
     EXPECT_TRUE(result.Done());
     EXPECT_EQ(result.deleted, -1);
     EXPECT_EQ(NumbersIn(path), (std::vector<int>{2, 4}));
@@ -329,17 +331,17 @@ TEST(OpenedRecord, IsFoundWhereItIsNowBeforeItIsDeletedOrStored) {
     WriteFileBytes(path,
                    RecordsBytes({Numbered(3), Numbered(5), Numbered(6), Numbered(3), Numbered(7)}));
     int line = 4;
-    ASSERT_EQ(StoreOpenedRecord(path, line, &opened, Numbered(9)), IoStatus::Ok);
+    ASSERT_EQ(StoreOpenedRecord(NoHistory(), path, line, &opened, Numbered(9)), IoStatus::Ok);
     EXPECT_EQ(line, 3);
     EXPECT_EQ(NumbersIn(path), (std::vector<int>{3, 5, 6, 9, 7}));
     // Changed or deleted by the other program, or never stored: a new line, and the
     // other program's lines stay as they are.
     WriteFileBytes(path, RecordsBytes({Numbered(5), Numbered(6)}));
     line = 1;
-    ASSERT_EQ(StoreOpenedRecord(path, line, &opened, Numbered(10)), IoStatus::Ok);
+    ASSERT_EQ(StoreOpenedRecord(NoHistory(), path, line, &opened, Numbered(10)), IoStatus::Ok);
     EXPECT_EQ(line, 2);
     line = -1;
-    ASSERT_EQ(StoreOpenedRecord(path, line, nullptr, Numbered(11)), IoStatus::Ok);
+    ASSERT_EQ(StoreOpenedRecord(NoHistory(), path, line, nullptr, Numbered(11)), IoStatus::Ok);
     EXPECT_EQ(line, 3);
     EXPECT_EQ(NumbersIn(path), (std::vector<int>{5, 6, 10, 11}));
 }

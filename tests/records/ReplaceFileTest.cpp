@@ -114,7 +114,7 @@ TEST(ReplaceFileContent, DeletingFromAHardLinkedSetChangesEveryName) {
     ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
     ExperimentRecord buffer{};
     const DeleteResult result =
-        DeleteExperimentRecord(path, 1, dir.PathOf(kScratchFileName), buffer);
+        DeleteExperimentRecord(NoHistory(), path, 1, dir.PathOf(kScratchFileName), buffer);
     ASSERT_TRUE(result.Done());
     EXPECT_EQ(FileBytes(path), RecordsBytes({a, c}));
     EXPECT_EQ(FileBytes(other), RecordsBytes({a, c}));

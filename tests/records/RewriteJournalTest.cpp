@@ -78,7 +78,7 @@ TEST(RewriteJournal, AHardLinkedSetStoppedAfterAnyWriteOfADeletionIsWholeUnderTh
 
     const auto deleteOne = [](const TempFolder& dir) {
         ExperimentRecord last{};
-        return DeleteExperimentRecord(dir.PathOf("run1.exp"), kDeleted,
+        return DeleteExperimentRecord(NoHistory(), dir.PathOf("run1.exp"), kDeleted,
                                       dir.PathOf(kScratchFileName), last)
             .Done();
     };

@@ -74,7 +74,7 @@ TEST(SetJournal, AStoppedImportIsTakenBackByTheNextWriterAndSkippedByReaders) {
     // The next append cuts the set back to its noted size first, and says so.
     SetRecovery recovery;
     const ExperimentRecord next = MakeRecord({"031"}, 2);
-    ASSERT_EQ(AppendExperimentRecord(path, next, &recovery), IoStatus::Ok);
+    ASSERT_EQ(AppendExperimentRecord(NoHistory(), path, next, &recovery), IoStatus::Ok);
     EXPECT_TRUE(recovery.importUndone);
     EXPECT_EQ(recovery.importBytesRemoved, 5 * kRecordSize + 464);
     EXPECT_EQ(recovery.strayBytesRemoved, 0);
@@ -85,7 +85,7 @@ TEST(SetJournal, AStoppedImportIsTakenBackByTheNextWriterAndSkippedByReaders) {
     StoppedImport(path, 2);
     ExperimentRecord last;
     const DeleteResult deleted =
-        DeleteExperimentRecord(path, 0, folder.PathOf(kScratchFileName), last);
+        DeleteExperimentRecord(NoHistory(), path, 0, folder.PathOf(kScratchFileName), last);
     ASSERT_TRUE(deleted.Done());
     EXPECT_EQ(FileBytes(path), RecordsBytes(Records(2, "021")) + RecordsBytes({next}));
     EXPECT_FALSE(fs::exists(JournalPath(path)));
@@ -103,11 +103,12 @@ TEST(SetJournal, ACutOffRecordIsCutBeforeAnyAppend) {
         WriteFileBytes(path, whole + std::string(464, 'z'));
         SetRecovery recovery;
         if (road == 0) {
-            ASSERT_EQ(AppendExperimentRecord(path, added, &recovery), IoStatus::Ok);
+            ASSERT_EQ(AppendExperimentRecord(NoHistory(), path, added, &recovery), IoStatus::Ok);
         } else if (road == 1) {
             int line = 7;
             const ExperimentRecord gone = MakeRecord({"099"});
-            ASSERT_EQ(StoreOpenedRecord(path, line, &gone, added, &recovery), IoStatus::Ok);
+            ASSERT_EQ(StoreOpenedRecord(NoHistory(), path, line, &gone, added, &recovery),
+                      IoStatus::Ok);
             EXPECT_EQ(line, 2);
         } else {
             ExperimentAppend append;
@@ -115,7 +116,7 @@ TEST(SetJournal, ACutOffRecordIsCutBeforeAnyAppend) {
             recovery = append.Recovery();
             EXPECT_EQ(append.FormerSize(), static_cast<std::int64_t>(whole.size()));
             ASSERT_TRUE(append.Write(std::span(&added, 1)));
-            ASSERT_EQ(append.Commit(), IoStatus::Ok);
+            ASSERT_EQ(append.Commit(NoHistory()), IoStatus::Ok);
         }
         EXPECT_EQ(recovery.strayBytesRemoved, 464);
         EXPECT_FALSE(recovery.importUndone);
@@ -143,7 +144,7 @@ TEST(SetJournal, AJournalThatFitsNoFileGoesAndOneThatCannotBeReadStopsWriters) {
         SCOPED_TRACE(bytes.substr(0, 30));
         WriteFileBytes(JournalPath(path), bytes);
         recovery = {};
-        EXPECT_EQ(AppendExperimentRecord(path, MakeRecord({"021"}), &recovery),
+        EXPECT_EQ(AppendExperimentRecord(NoHistory(), path, MakeRecord({"021"}), &recovery),
                   IoStatus::WriteFailed);
         EXPECT_EQ(recovery.outcome, SetRecovery::Outcome::Failed);
         EXPECT_EQ(recovery.journalPath, JournalPath(path));
@@ -181,7 +182,7 @@ TEST(SetJournal, AnAppendThatFailsOrIsCommittedLeavesNoJournal) {
         ExperimentAppend append;
         ASSERT_EQ(append.Begin(path, ExperimentAppend::Journal::Yes), IoStatus::Ok);
         ASSERT_TRUE(append.Write(block));
-        ASSERT_EQ(append.Commit(), IoStatus::Ok);
+        ASSERT_EQ(append.Commit(NoHistory()), IoStatus::Ok);
     }
     EXPECT_EQ(FileBytes(path), held + RecordsBytes(block));
     EXPECT_FALSE(fs::exists(JournalPath(path)));

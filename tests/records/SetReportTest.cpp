@@ -96,7 +96,7 @@ TEST(SetReport, ValuesOfARecordWithAStaleCodeCountInItsClass) {
     TempFolder folder;
     const std::string dsc = folder.PathOf("s.dsc");
     const std::string trn = folder.PathOf("s.trn");
-    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
     ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(0, "A", 1, UNSET, UNSET, UNSET)).slot,
               0);
     test::WriteFileBytes(trn, test::RecordsBytes({MakeRecord({"000", "010"}, kNegative),
@@ -118,7 +118,7 @@ TEST(SetReport, AConflictListsTheFirstLinesOfAGroupPastTheLimit) {
     TempFolder folder;
     const std::string dsc = folder.PathOf("s.dsc");
     const std::string trn = folder.PathOf("s.trn");
-    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
     ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(0, "A", UNSET, 3, 0, 3)).slot, 0);
     test::WriteFileBytes(
         trn, test::RecordsBytes({MakeRecord({"000"}, kPositive), MakeRecord({"000"}, kPositive),
@@ -181,7 +181,7 @@ TEST(SetReport, ListsAreCutAtTheLimitAndForeignCodesAreStale) {
     const std::string dsc = folder.PathOf("s.dsc");
     const std::string trn = folder.PathOf("s.trn");
     const std::string exp = folder.PathOf("s.exp"); // never made: no recognition set
-    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
     ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(0, "A", UNSET, 10, 0, 10)).slot, 0);
 
     std::vector<ExperimentRecord> records;
@@ -228,7 +228,7 @@ TEST(SetReport, CodesCompareAsTheyReadAndOddBytesAreStale) {
     TempFolder folder;
     const std::string dsc = folder.PathOf("s.dsc");
     const std::string trn = folder.PathOf("s.trn");
-    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
     ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(0, "A", 1, UNSET, UNSET, UNSET)).slot,
               0);
     auto withCode = [](const char* bytes) {
@@ -263,7 +263,7 @@ TEST(SetReport, LinesAreFoundAcrossBlocksAndAGrowingTable) {
     const std::string dsc = folder.PathOf("s.dsc");
     const std::string trn = folder.PathOf("s.trn");
     const std::string exp = folder.PathOf("s.exp");
-    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
     for (int k = 0; k < 3; ++k)
         ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(k, "P", UNSET, 50, 0, 50)).slot, k);
     // Description n: its digits in base 50, one for each parameter.
@@ -382,8 +382,9 @@ TEST(SetReport, ARecordAddedCountsAsTheWholeSetCountedAgain) {
         ASSERT_TRUE(MakeSetReport(paths.dsc, paths.trn, paths.exp, limit, added).Done());
         for (const Case& c : cases) {
             const bool training = c.set == SetKind::Training;
-            ASSERT_EQ(AppendExperimentRecord(training ? paths.trn : paths.exp, c.record),
-                      IoStatus::Ok);
+            ASSERT_EQ(
+                AppendExperimentRecord(NoHistory(), training ? paths.trn : paths.exp, c.record),
+                IoStatus::Ok);
             AddToSetReport(added, parameters, c.set, c.record, limit);
             SetReport counted;
             ASSERT_TRUE(MakeSetReport(paths.dsc, paths.trn, paths.exp, limit, counted).Done());
@@ -399,7 +400,7 @@ TEST(SetReport, UnreadableFilesAreTold) {
     SetReport report;
     EXPECT_EQ(MakeSetReport(dsc, dsc + ".trn", dsc + ".exp", 20, report).outcome,
               SetReportResult::Outcome::DescriptionUnreadable);
-    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
     // A folder where a set belongs cannot be read as one.
     std::filesystem::create_directory(folder.PathOf("s.exp"));
     EXPECT_EQ(

@@ -29,7 +29,7 @@ struct ReportSetPaths {
 // Builds the set in folder; false when one of the operations failed.
 inline bool MakeReportSet(const std::string& folder, ReportSetPaths& paths) {
     paths = {folder + "/run1.dsc", folder + "/run1.trn", folder + "/run1.exp"};
-    if (CreateEmptyDescriptionFile(paths.dsc) != IoStatus::Ok)
+    if (CreateEmptyDescriptionFile(NoHistory(), paths.dsc) != IoStatus::Ok)
         return false;
     if (StoreNewParameter(paths.dsc, StoredParameter(0, "Heated", 1, UNSET, UNSET, UNSET)).slot !=
             0 ||
@@ -45,7 +45,7 @@ inline bool MakeReportSet(const std::string& folder, ReportSetPaths& paths) {
         MakeRecord({"020"}, kNegative),        MakeRecord({"001"}, kNegative),
     };
     for (const ExperimentRecord& record : training)
-        if (AppendExperimentRecord(paths.trn, record) != IoStatus::Ok)
+        if (AppendExperimentRecord(NoHistory(), paths.trn, record) != IoStatus::Ok)
             return false;
     const ExperimentRecord recognition[] = {
         MakeRecord({"000", "011"}),
@@ -54,7 +54,7 @@ inline bool MakeReportSet(const std::string& folder, ReportSetPaths& paths) {
         MakeRecord({"001"}),
     };
     for (const ExperimentRecord& record : recognition)
-        if (AppendExperimentRecord(paths.exp, record) != IoStatus::Ok)
+        if (AppendExperimentRecord(NoHistory(), paths.exp, record) != IoStatus::Ok)
             return false;
 
     // The edits after entry, as the parameter edit dialog and Delete write them.

@@ -149,7 +149,7 @@ TEST_F(CheckOfASet, PrintsTheReportAsJson) {
 TEST(Check, BriefLeavesOutValuesNoDescriptionGives) {
     TempFolder folder;
     const std::string dsc = folder.PathOf("run1.dsc");
-    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
     ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(0, "Width", UNSET, 4, 0, 8)).slot, 0);
     ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(1, "Wet", 1, UNSET, UNSET, UNSET)).slot,
               1);
@@ -195,14 +195,14 @@ TEST(Check, BriefLeavesOutValuesNoDescriptionGives) {
 // Exit statuses: 0 for a clean set, 2 for wrong usage and files that cannot be read.
 TEST(Check, ExitStatusesAndUsage) {
     TempFolder folder;
-    ASSERT_EQ(CreateEmptyDescriptionFile(folder.PathOf("clean.dsc")), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), folder.PathOf("clean.dsc")), IoStatus::Ok);
     ASSERT_EQ(StoreNewParameter(folder.PathOf("clean.dsc"),
                                 test::StoredParameter(0, "Heated", 1, UNSET, UNSET, UNSET))
                   .slot,
               0);
-    ASSERT_EQ(
-        AppendExperimentRecord(folder.PathOf("clean.trn"), test::MakeRecord({"000"}, kPositive)),
-        IoStatus::Ok);
+    ASSERT_EQ(AppendExperimentRecord(NoHistory(), folder.PathOf("clean.trn"),
+                                     test::MakeRecord({"000"}, kPositive)),
+              IoStatus::Ok);
     std::filesystem::create_directory(folder.PathOf("sub.dsc"));
     const CheckRun clean = RunIn(folder, "clean.dsc");
     EXPECT_EQ(clean.status, 0) << clean.out;
@@ -237,15 +237,16 @@ TEST(Check, ExitStatusesAndUsage) {
 // the set is read, and told on the standard error.
 TEST(Check, FinishesAnInterruptedRewriteFirst) {
     TempFolder folder;
-    ASSERT_EQ(CreateEmptyDescriptionFile(folder.PathOf("run1.dsc")), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), folder.PathOf("run1.dsc")), IoStatus::Ok);
     ASSERT_EQ(StoreNewParameter(folder.PathOf("run1.dsc"),
                                 test::StoredParameter(0, "Heated", 1, UNSET, UNSET, UNSET))
                   .slot,
               0);
     const auto yes = test::MakeRecord({"000"}, kPositive);
     const auto no = test::MakeRecord({"001"}, kNegative);
-    ASSERT_EQ(AppendExperimentRecords(folder.PathOf("run1.trn"), std::vector{yes, no, no}),
-              IoStatus::Ok);
+    ASSERT_EQ(
+        AppendExperimentRecords(NoHistory(), folder.PathOf("run1.trn"), std::vector{yes, no, no}),
+        IoStatus::Ok);
     ASSERT_TRUE(test::LeaveStoppedRewrite(folder.PathOf("run1.trn"), test::RecordsBytes({yes})));
 
     const CheckRun run = RunIn(folder, "run1.dsc");
@@ -260,7 +261,7 @@ TEST(Check, FinishesAnInterruptedRewriteFirst) {
 TEST(Check, LongListsShowTheirFirstTwentyItems) {
     TempFolder folder;
     const std::string dsc = folder.PathOf("big.dsc");
-    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
     ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(0, "Range", UNSET, 50, 0, 50)).slot, 0);
     std::vector<ExperimentRecord> records;
     for (int copy = 0; copy < 2; ++copy)

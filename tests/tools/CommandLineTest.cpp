@@ -133,10 +133,11 @@ TEST(ToolCommandLines, OptionsAnywhereValuesAttachedAndTheStandardStreams) {
     test::TempFolder folder;
     const std::string dsc = folder.PathOf("run1.dsc");
     const std::string trn = folder.PathOf("run1.trn");
-    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
     ASSERT_EQ(
         StoreNewParameter(dsc, test::StoredParameter(0, "Heated", 1, UNSET, UNSET, UNSET)).slot, 0);
-    ASSERT_EQ(AppendExperimentRecord(trn, test::MakeRecord({"000"}, kPositive)), IoStatus::Ok);
+    ASSERT_EQ(AppendExperimentRecord(NoHistory(), trn, test::MakeRecord({"000"}, kPositive)),
+              IoStatus::Ok);
 
     const Tool& exporter = Tools()[0];
     const Outcome arff = RunTool(exporter, {"--format", "arff", dsc, trn});

@@ -78,13 +78,14 @@ std::string Text(const Bytes& bytes) {
 // Names and values that need care in both formats: quotes, commas and blanks, a name
 // used twice, a parameter named like the class, one without values.
 void MakeAwkwardSet(const std::string& dsc, const std::string& trn) {
-    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
     for (const ParameterRecord& record :
          {YesNo("Size, \"big\" or 'small'"), YesNo("Weight"), YesNo("Weight"), YesNo("assessment"),
           Range("Nothing", 0, 0, 1)})
         ASSERT_EQ(StoreNewParameter(dsc, record).outcome, StoreResult::Outcome::Stored);
-    ASSERT_EQ(AppendExperimentRecord(trn, Description({{0, 1}, {2, 0}, {3, 1}}, kNegative)),
-              IoStatus::Ok);
+    ASSERT_EQ(
+        AppendExperimentRecord(NoHistory(), trn, Description({{0, 1}, {2, 0}, {3, 1}}, kNegative)),
+        IoStatus::Ok);
 }
 
 // A description set made with the program's own operations: a Yes/No parameter in
@@ -97,7 +98,7 @@ protected:
     std::string trn = folder.PathOf("run1.trn");
 
     void SetUp() override {
-        ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+        ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
         ASSERT_EQ(StoreNewParameter(dsc, YesNo("Heated")).slot, 0);
         ASSERT_EQ(StoreNewParameter(dsc, YesNo("Dropped")).slot, 1);
         ASSERT_EQ(StoreNewParameter(dsc, Range("Pressure", 4, -5, 5)).slot, 2);
@@ -112,7 +113,7 @@ protected:
     }
 
     void Append(const ExperimentRecord& record) const {
-        ASSERT_EQ(AppendExperimentRecord(trn, record), IoStatus::Ok);
+        ASSERT_EQ(AppendExperimentRecord(NoHistory(), trn, record), IoStatus::Ok);
     }
 };
 
@@ -202,13 +203,14 @@ TEST(NumericExport, RangesWithoutNumbersKeepTheirNames) {
     TempFolder folder;
     const std::string dsc = folder.PathOf("run1.dsc");
     const std::string exp = folder.PathOf("run1.exp");
-    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
     for (const ParameterRecord& record :
          {Range("Thirds", 3, 0, 1), Parameter("Both", 1, 2, 0, 1), Range("Odd", 1, std::nan(""), 1),
           Range("Empty", 0, 0, 1), Range("Huge", 2, 0, 1.7e308)})
         ASSERT_GE(StoreNewParameter(dsc, record).slot, 0);
-    ASSERT_EQ(AppendExperimentRecord(exp, Description({{0, 2}, {1, 3}, {2, 0}, {4, 1}})),
-              IoStatus::Ok);
+    ASSERT_EQ(
+        AppendExperimentRecord(NoHistory(), exp, Description({{0, 2}, {1, 3}, {2, 0}, {4, 1}})),
+        IoStatus::Ok);
     const Outcome run = Export({"--numeric", "--format", "arff", dsc, exp});
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("@attribute Thirds numeric\n"
@@ -348,8 +350,9 @@ TEST_F(TrainingSet, ArffLoadsInSciPy) {
     // A recognition set of the same description file has the same header, the class
     // unknown in every row: a model learnt from the one applies to the other.
     const std::string exp = folder.PathOf("run1.exp");
-    ASSERT_EQ(AppendExperimentRecord(exp, Description({{0, 1}, {2, 0}})), IoStatus::Ok);
-    ASSERT_EQ(AppendExperimentRecord(exp, Description({{2, 2}})), IoStatus::Ok);
+    ASSERT_EQ(AppendExperimentRecord(NoHistory(), exp, Description({{0, 1}, {2, 0}})),
+              IoStatus::Ok);
+    ASSERT_EQ(AppendExperimentRecord(NoHistory(), exp, Description({{2, 2}})), IoStatus::Ok);
     auto loadHeader = [&](const std::string& arff) {
         return Shell(Quote(python) + " -c " + Quote(header) + " " + Quote(arff) + " 2>&1");
     };
@@ -470,7 +473,7 @@ TEST(HostileFiles, GarbageCodesAreReportedAndSkipped) {
     TempFolder folder;
     const std::string dsc = folder.PathOf("run1.dsc");
     const std::string trn = folder.PathOf("run1.trn");
-    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
     ASSERT_EQ(StoreNewParameter(dsc, YesNo("Heated")).slot, 0);
     ASSERT_EQ(StoreNewParameter(dsc, Range("Pressure", 4, 0, 10)).slot, 1);
 
@@ -522,7 +525,7 @@ TEST(HostileFiles, ShortFilesAreReadAsFarAsTheyGo) {
     TempFolder folder;
     const std::string dsc = folder.PathOf("run1.dsc");
     const std::string exp = folder.PathOf("run1.exp");
-    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
     ASSERT_EQ(StoreNewParameter(dsc, YesNo("Heated")).slot, 0);
     Bytes description = ReadBytes(dsc);
     description.resize(300); // slot 0 and a piece of slot 1
@@ -541,7 +544,7 @@ TEST(HostileFiles, ShortFilesAreReadAsFarAsTheyGo) {
 
     // An empty set is a header alone, and clean.
     WriteBytes(exp, {});
-    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
     ASSERT_EQ(StoreNewParameter(dsc, YesNo("Heated")).slot, 0);
     const Outcome empty = Export({dsc, exp});
     EXPECT_EQ(empty.status, 0);
@@ -553,9 +556,9 @@ TEST(HostileFiles, HugeSubrangeCountGivesFiftyValues) {
     TempFolder folder;
     const std::string dsc = folder.PathOf("run1.dsc");
     const std::string exp = folder.PathOf("run1.exp");
-    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
     ASSERT_EQ(StoreNewParameter(dsc, Range("Wide", INT_MAX, 0, 1)).slot, 0);
-    ASSERT_EQ(AppendExperimentRecord(exp, Description({{0, 49}})), IoStatus::Ok);
+    ASSERT_EQ(AppendExperimentRecord(NoHistory(), exp, Description({{0, 49}})), IoStatus::Ok);
     const Outcome run = Export({"--codes", "--format", "arff", dsc, exp});
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("'00=','00|'}\n"), std::string::npos);
@@ -574,7 +577,7 @@ TEST(HostileFiles, ManyBadCodesAreReportedBriefly) {
     TempFolder folder;
     const std::string dsc = folder.PathOf("run1.dsc");
     const std::string trn = folder.PathOf("run1.trn");
-    ASSERT_EQ(CreateEmptyDescriptionFile(dsc), IoStatus::Ok);
+    ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
     ASSERT_EQ(StoreNewParameter(dsc, YesNo("Heated")).slot, 0);
     std::vector<ExperimentRecord> records(25, Description({{0, 5}}, kPositive));
     records.push_back(Description({{0, 1}}, UNSET));

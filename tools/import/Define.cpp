@@ -116,7 +116,7 @@ int DefineFromTable(const std::string& dscArgument, const std::string& csvPath,
         if (!expWas && IsEmptyOrMissing(set.expPath))
             std::filesystem::remove(set.expPath, error);
     };
-    bool stored = CreateEmptyDescriptionFile(set.dscPath) == IoStatus::Ok;
+    bool stored = CreateEmptyDescriptionFile(NoHistory(), set.dscPath) == IoStatus::Ok;
     for (const TableDesign::Column* column : parameters)
         stored = stored && StoreNewParameter(set.dscPath, column->parameter).outcome ==
                                StoreResult::Outcome::Stored;

@@ -485,7 +485,7 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
     if (!options.dryRun) {
         if (filled > 0 && !append.Write(std::span(block.data(), filled)))
             return fail(setPath, "could not be written whole");
-        if (append.Commit() != IoStatus::Ok) {
+        if (append.Commit(NoHistory()) != IoStatus::Ok) {
             report(setPath) << "could not be stored on the disk\n";
             return kImportFailed;
         }
