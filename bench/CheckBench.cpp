@@ -23,9 +23,10 @@ void WriteCheckSet(const fs::path& dir, int count) {
     Must(CreateEmptyDescriptionFile(NoHistory(), dsc), "making the description file");
     for (int k = 0; k < kCodesPerRecord; ++k) {
         const std::string name = "Parameter " + std::to_string(k);
-        Must(StoreNewParameter(dsc, StoredParameter(k, name.c_str(), UNSET, 10, 0, 100)).outcome ==
-                 StoreResult::Outcome::Stored,
-             "storing a parameter");
+        Must(
+            StoreNewParameter(NoHistory(), dsc, StoredParameter(k, name.c_str(), UNSET, 10, 0, 100))
+                    .outcome == StoreResult::Outcome::Stored,
+            "storing a parameter");
     }
     std::uint64_t seed = 0x9E3779B97F4A7C15ull;
     auto next = [&seed] {

@@ -3,8 +3,6 @@
 #include "forms/Messages.h"
 #include "forms/StoredRecords.h"
 
-#include <utility>
-
 namespace quillet::steps {
 
 IoStatus StoreOpened(Platform& platform, History& history, const char* name,
@@ -24,26 +22,10 @@ DeleteResult DeleteLine(Platform& platform, Dialog& form, History& history, cons
     });
 }
 
-namespace {
-
-void TellIfLost(Platform& platform, bool recorded, const std::string& lost) {
-    if (!recorded)
-        platform.MessageBox(messages::CannotBeUndone(lost), Buttons::Ok);
-}
-
-} // namespace
-
 void Commit(Platform& platform, StepRecorder& step) {
     std::string lost;
-    const bool recorded = step.Commit(&lost);
-    TellIfLost(platform, recorded, lost);
-}
-
-void Record(Platform& platform, History& history, const char* name,
-            std::vector<PendingChange> changes) {
-    std::string lost;
-    const bool recorded = history.Record(name, std::move(changes), &lost);
-    TellIfLost(platform, recorded, lost);
+    if (!step.Commit(&lost))
+        platform.MessageBox(messages::CannotBeUndone(lost), Buttons::Ok);
 }
 
 } // namespace quillet::steps

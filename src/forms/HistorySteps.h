@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-// The names of the steps that Undo and Redo show, and the commands that write a line
-// of a set file recorded as a step.
+// The names of the steps that Undo and Redo show, and how a command that writes the
+// files of the set runs as one step.
 namespace quillet::steps {
 
 inline constexpr const char* kComplete = "Complete";
@@ -49,10 +49,5 @@ IoStatus StoreOpened(Platform& platform, History& history, const char* name,
 DeleteResult DeleteLine(Platform& platform, Dialog& form, History& history, const char* name,
                         const std::string& path, int i, const std::string& scratchPath,
                         ExperimentRecord& record, const ExperimentRecord* opened);
-
-// Records what a command changed as one step, for commands whose writers report to no
-// sink (the slots of the description file); tells the user as Commit does.
-void Record(Platform& platform, History& history, const char* name,
-            std::vector<PendingChange> changes);
 
 } // namespace quillet::steps

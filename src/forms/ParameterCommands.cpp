@@ -95,10 +95,10 @@ void VormexDlg::OnDeleteParameter() {
     // may have changed the slot since the list was read: then nothing is freed.
     ParameterRecord freed = parameter;
     ClearParameterSlot(freed);
-    PendingChange change = m_state.history.BeforeWrite(
-        m_state.dscPath, slot * static_cast<std::int64_t>(sizeof freed), sizeof freed);
-    const IoStatus status = WriteParameterSlot(m_state.dscPath, slot, freed, &parameter);
-    steps::Record(GetPlatform(), m_state.history, steps::kDeleteParameter, {std::move(change)});
+    const IoStatus status = steps::Run(
+        GetPlatform(), m_state.history, steps::kDeleteParameter, [&](ChangeSink& changes) {
+            return WriteParameterSlot(changes, m_state.dscPath, slot, freed, &parameter);
+        });
     if (status == IoStatus::Changed) {
         Message(messages::ParameterChanged(NameText(parameter)));
         m_state.selectedParameter = UNSET;

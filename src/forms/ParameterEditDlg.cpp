@@ -98,12 +98,12 @@ void ParameterEditDlg::OnOK() {
     if (record.subrangeCount != UNSET || record.yesNo == 1) {
         if (!MayChangeStoredValues())
             return;
-        PendingChange change = m_state.history.BeforeWrite(
-            m_state.dscPath, m_slot * static_cast<std::int64_t>(sizeof record), sizeof record);
         // Another program may have changed or deleted the parameter since the list was
         // read: then the dialog writes nothing and ends, and the list is read again.
-        const IoStatus status = WriteParameterSlot(m_state.dscPath, m_slot, record, &m_stored);
-        steps::Record(GetPlatform(), m_state.history, steps::kEditParameter, {std::move(change)});
+        const IoStatus status = steps::Run(
+            GetPlatform(), m_state.history, steps::kEditParameter, [&](ChangeSink& changes) {
+                return WriteParameterSlot(changes, m_state.dscPath, m_slot, record, &m_stored);
+            });
         if (status == IoStatus::Changed) {
             Message(messages::ParameterChanged(NameText(m_stored)));
             EndDialog(kIdCancel);

@@ -45,10 +45,10 @@ void QuilletDlg::OnOK() {
     }
     if (!NameAccepted() || !RangeAccepted())
         return;
-    // The free slot is found while storing: the whole file is the span it may write.
-    PendingChange change = m_state.history.BeforeWrite(m_state.dscPath, 0, kDescriptionFileSize);
-    const StoreResult result = StoreNewParameter(m_state.dscPath, m_state.newParameter);
-    steps::Record(GetPlatform(), m_state.history, steps::kAddParameter, {std::move(change)});
+    const StoreResult result =
+        steps::Run(GetPlatform(), m_state.history, steps::kAddParameter, [&](ChangeSink& changes) {
+            return StoreNewParameter(changes, m_state.dscPath, m_state.newParameter);
+        });
     switch (result.outcome) {
     case StoreResult::Outcome::Stored:
         EndDialog(kIdOk);

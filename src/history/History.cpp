@@ -139,23 +139,6 @@ History::~History() {
     Drop();
 }
 
-PendingChange History::BeforeWrite(const std::string& path, std::int64_t offset,
-                                   std::int64_t length) {
-    PendingChange change;
-    change.path = path;
-    change.before = StampOf(path);
-    change.offset = offset;
-    change.length = length;
-    // A span that cannot be read (or lies before the file's start) leaves oldBytes empty.
-    static_cast<void>(ReadFileRange(path, offset, length, change.oldBytes));
-    return change;
-}
-
-PendingChange History::BeforeAppend(const std::string& path, std::int64_t length) {
-    const FileStamp stamp = StampOf(path);
-    return BeforeWrite(path, stamp.size, length);
-}
-
 PendingChange History::BeforeRewrite(const std::string& path) {
     PendingChange change;
     change.path = path;

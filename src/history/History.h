@@ -37,6 +37,8 @@ struct PendingChange {
 // takes: the bytes of the span it wrote (an append is undone by cutting the file
 // back), or, for a rewrite of the whole file, the other version of the file in a
 // hidden backup file beside it. Backups are deleted when their step is dropped.
+class StepRecorder;
+
 class History {
 public:
     History();
@@ -44,20 +46,7 @@ public:
     History(const History&) = delete;
     History& operator=(const History&) = delete;
 
-    // Before a command writes length bytes at offset of the file at path.
-    PendingChange BeforeWrite(const std::string& path, std::int64_t offset, std::int64_t length);
-    // Before a command writes length bytes after the end of the file at path.
-    PendingChange BeforeAppend(const std::string& path, std::int64_t length);
-    // Before a command rewrites the file at path, keeping the old content under the
-    // change's backup name.
-    PendingChange BeforeRewrite(const std::string& path);
-
-    // After the command, whether or not it succeeded: what it changed becomes one step
-    // named name. A change whose former content was not kept cannot be undone: the
-    // history is then dropped, since its steps no longer fit the files, and false is
-    // returned with the file's path in lostPath.
-    bool Record(const std::string& name, std::vector<PendingChange> changes,
-                std::string* lostPath = nullptr);
+    // A command records its writes as a step through a StepRecorder.
 
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
@@ -107,6 +96,16 @@ public:
     };
 
 private:
+    friend class StepRecorder;
+    // Before a command rewrites the file at path, keeping the old content under the
+    // change's backup name.
+    PendingChange BeforeRewrite(const std::string& path);
+    // After the command, whether or not it succeeded: what it changed becomes one step
+    // named name. A change whose former content was not kept cannot be undone: the
+    // history is then dropped, since its steps no longer fit the files, and false is
+    // returned with the file's path in lostPath.
+    bool Record(const std::string& name, std::vector<PendingChange> changes,
+                std::string* lostPath = nullptr);
     // Undoes (undo) or redoes the last step of from, which then goes to to.
     Outcome Take(std::vector<Step>& from, std::vector<Step>& to, bool undo);
     // Takes the lock of every file the step wrote, so that no other program writes

@@ -232,13 +232,15 @@ int LocateOpenedRecord(File& stream, int i, const ExperimentRecord& opened) {
     return static_cast<int>(nearest);
 }
 
-IoStatus OverwriteExperimentRecord(const std::string& path, int i, const ExperimentRecord& record) {
+IoStatus OverwriteExperimentRecord(ChangeSink& changes, const std::string& path, int i,
+                                   const ExperimentRecord& record) {
+    WriteNote* note = changes.Writes(path);
     FileLock lock;
     if (const IoStatus status = LockStatus(lock.Acquire(path, true)); status != IoStatus::Ok)
         return status;
     if (!RecoveredForWriting(path))
         return IoStatus::WriteFailed;
-    return OverwriteUnderLock(path, i, record, nullptr);
+    return OverwriteUnderLock(path, i, record, note);
 }
 
 IoStatus StoreOpenedRecord(ChangeSink& changes, const std::string& path, int& i,

@@ -68,8 +68,10 @@ int CountExperimentRecords(File& stream);
 
 // Writes record over record i of the file at path (created when missing). Only an
 // existing index is written: anything else would leave a gap in the file. When the
-// disk does not take the record, the former one is put back where it can be.
-IoStatus OverwriteExperimentRecord(const std::string& path, int i, const ExperimentRecord& record);
+// disk does not take the record, the former one is put back where it can be. changes
+// as for StoreOpenedRecord.
+IoStatus OverwriteExperimentRecord(ChangeSink& changes, const std::string& path, int i,
+                                   const ExperimentRecord& record);
 
 // Where a record read earlier as record i with the bytes opened is now: another
 // program may have deleted or added lines since. Record i when it still holds those

@@ -54,6 +54,31 @@ bool WriteSlotDurably(File& file, int k, const ParameterRecord& record) {
     }
     return false;
 }
+
+// Starts the note of a write of [offset, offset + length) of the file at path, whose
+// lock the caller holds: the file and the bytes the span holds, fewer where the file
+// ends first. False leaves nothing noted.
+bool NoteBefore(WriteNote* note, const std::string& path, std::int64_t offset,
+                std::int64_t length) {
+    if (note == nullptr)
+        return true;
+    WriteNote noted;
+    noted.before = StampOf(path);
+    noted.offset = offset;
+    if (!ReadFileRange(path, offset, length, noted.formerBytes))
+        return false;
+    *note = std::move(noted);
+    return true;
+}
+
+// Completes the note begun by NoteBefore once the span holds bytes, still under the lock.
+void NoteAfter(WriteNote* note, const std::string& path, std::string bytes) {
+    if (note == nullptr || note->offset < 0)
+        return;
+    note->noted = true;
+    note->bytes = std::move(bytes);
+    note->after = StampOf(path);
+}
 } // namespace
 
 const ParameterLabelTable ParameterLabels = MakeLabels();
@@ -174,9 +199,11 @@ bool IsFreeSlot(const ParameterRecord& record) {
     return std::all_of(record.name, record.name + 10, [](char c) { return c == '@'; });
 }
 
-StoreResult StoreNewParameter(const std::string& dscPath, const ParameterRecord& record) {
+StoreResult StoreNewParameter(ChangeSink& changes, const std::string& dscPath,
+                              const ParameterRecord& record) {
     if (record.name[0] == ' ')
         return {StoreResult::Outcome::NameBlank, -1};
+    WriteNote* note = changes.Writes(dscPath);
     FileLock lock;
     switch (lock.Acquire(dscPath, false)) {
     case FileLock::Status::Locked:
@@ -190,6 +217,9 @@ StoreResult StoreNewParameter(const std::string& dscPath, const ParameterRecord&
     File file;
     if (!file.Open(dscPath, OpenMode::ReadWrite))
         return {StoreResult::Outcome::OpenFailed, -1};
+    // The free slot is found while storing: the whole file is the span noted.
+    if (!NoteBefore(note, dscPath, 0, kDescriptionFileSize))
+        note = nullptr;
     for (int k = 0; k < kParameterSlots; ++k) {
         ParameterRecord slot;
         if (!file.Seek(SlotOffset(k)) || file.Read(&slot, sizeof slot) != sizeof slot) {
@@ -216,15 +246,19 @@ StoreResult StoreNewParameter(const std::string& dscPath, const ParameterRecord&
         const bool closed = file.Close();
         if (!written || !closed)
             return {StoreResult::Outcome::WriteFailed, -1};
+        if (std::string now;
+            note != nullptr && ReadFileRange(dscPath, 0, kDescriptionFileSize, now))
+            NoteAfter(note, dscPath, std::move(now));
         return {StoreResult::Outcome::Stored, k};
     }
     return {StoreResult::Outcome::NoFreeSlot, -1};
 }
 
-IoStatus WriteParameterSlot(const std::string& dscPath, int k, const ParameterRecord& record,
-                            const ParameterRecord* expected) {
+IoStatus WriteParameterSlot(ChangeSink& changes, const std::string& dscPath, int k,
+                            const ParameterRecord& record, const ParameterRecord* expected) {
     if (k < 0 || k >= kParameterSlots)
         return IoStatus::OpenFailed;
+    WriteNote* note = changes.Writes(dscPath);
     FileLock lock;
     if (const IoStatus status = LockStatus(lock.Acquire(dscPath, false)); status != IoStatus::Ok)
         return status;
@@ -233,9 +267,14 @@ IoStatus WriteParameterSlot(const std::string& dscPath, int k, const ParameterRe
         return IoStatus::OpenFailed;
     if (expected != nullptr && !SlotHolds(file, k, *expected))
         return IoStatus::Changed;
+    if (!NoteBefore(note, dscPath, SlotOffset(k), sizeof record))
+        note = nullptr;
     const bool written = WriteSlotDurably(file, k, record);
     const bool closed = file.Close();
-    return written && closed ? IoStatus::Ok : IoStatus::WriteFailed;
+    if (!written || !closed)
+        return IoStatus::WriteFailed;
+    NoteAfter(note, dscPath, std::string(reinterpret_cast<const char*>(&record), sizeof record));
+    return IoStatus::Ok;
 }
 
 } // namespace quillet

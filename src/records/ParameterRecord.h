@@ -90,8 +90,10 @@ struct [[nodiscard]] StoreResult {
 };
 
 // Stores record into the first free slot of the file; that slot keeps its label.
-// A record whose name begins with a blank is never stored.
-StoreResult StoreNewParameter(const std::string& dscPath, const ParameterRecord& record);
+// A record whose name begins with a blank is never stored. changes hears the file
+// before and after, noted under the lock (ChangeSink).
+StoreResult StoreNewParameter(ChangeSink& changes, const std::string& dscPath,
+                              const ParameterRecord& record);
 
 // Turns record into a free slot, keeping its label and the last byte of its name.
 void ClearParameterSlot(ParameterRecord& record);
@@ -100,8 +102,10 @@ void ClearParameterSlot(ParameterRecord& record);
 // truncated). OpenFailed means nothing was written. With expected (the slot as the
 // caller read it), the slot is written only while it still holds those bytes:
 // another program may have changed the file since; otherwise the result is Changed
-// and nothing is written. A slot past the end of a short file reads as free.
-IoStatus WriteParameterSlot(const std::string& dscPath, int k, const ParameterRecord& record,
+// and nothing is written. A slot past the end of a short file reads as free. changes
+// hears the slot's bytes before and after, noted under the lock.
+IoStatus WriteParameterSlot(ChangeSink& changes, const std::string& dscPath, int k,
+                            const ParameterRecord& record,
                             const ParameterRecord* expected = nullptr);
 
 } // namespace quillet

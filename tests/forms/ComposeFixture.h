@@ -85,7 +85,7 @@ protected:
         // (0..50 in 25, so value 18 is coded "02j").
         for (const auto& parameter : {YesNoParameter("Colour"), RangeParameter("Size", 0, 100, 4),
                                       RangeParameter("Temperature", 0, 50, 25)}) {
-            ASSERT_EQ(StoreNewParameter(dsc.string(), parameter).outcome,
+            ASSERT_EQ(StoreNewParameter(NoHistory(), dsc.string(), parameter).outcome,
                       StoreResult::Outcome::Stored);
         }
 

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <span>
+#include <type_traits>
 #include <utility>
 
 #include <fcntl.h>
@@ -352,10 +354,14 @@ TEST_F(History, AChangeWhoseFormerContentWasNotKeptDropsTheHistoryAndSaysSo) {
     ExpectMenu(steps::kComplete, "");
     // A rewrite whose copy of the former content could not be made (a full disk).
     quillet::History& history = state.history;
-    PendingChange change = history.BeforeRewrite(exp.string());
+    StepRecorder step(history, steps::kDeleteAllLines);
+    std::string keepOldAs;
+    WriteNote* note = step.Rewrites(exp.string(), keepOldAs);
+    ASSERT_NE(note, nullptr);
     test::WriteFileBytes(exp, "");
+    note->after = StampOf(exp.string()); // rewritten, but nothing under keepOldAs
     std::string lost;
-    EXPECT_FALSE(history.Record(steps::kDeleteAllLines, {change}, &lost));
+    EXPECT_FALSE(step.Commit(&lost));
     EXPECT_EQ(lost, exp.string());
     EXPECT_FALSE(history.CanUndo());
     EXPECT_EQ(Backups(), Strings{});
@@ -522,7 +528,7 @@ TEST_F(History, AnotherProgramsChangeTheInstantAfterAnAppendIsNeverUndone) {
     StepRecorder step(history, steps::kComplete);
     ASSERT_EQ(AppendExperimentRecord(step, exp.string(), mine), IoStatus::Ok);
     const FileStamp stored = StampOf(exp.string());
-    ASSERT_EQ(OverwriteExperimentRecord(exp.string(), 3, theirs), IoStatus::Ok);
+    ASSERT_EQ(OverwriteExperimentRecord(NoHistory(), exp.string(), 3, theirs), IoStatus::Ok);
     const timespec times[2] = {{0, UTIME_OMIT},
                                {static_cast<time_t>(stored.modifiedNs / 1000000000),
                                 static_cast<long>(stored.modifiedNs % 1000000000)}};
@@ -625,6 +631,82 @@ TEST_F(History, OpenRemovesWhatKilledRunsLeftBesideTheSet) {
         EXPECT_FALSE(fs::exists(dir / name)) << name;
     EXPECT_TRUE(fs::exists(dir / "run1.exp.backup"));
 }
+
+// A command added as ARCHITECTURE.md says: its writers take the sink, the form runs them
+// as one step with a name. The step is undone and redone whole, both files at once.
+TEST_F(History, ACommandWrittenByTheRecipeIsUndoneAndRedoneWhole) {
+    OpenIn(ids::kRecognition);
+    const auto before = SetFiles();
+    constexpr const char* kReplaceAndEmpty = "Replace Line and Empty Training";
+    const IoStatus status =
+        steps::Run(platform, state.history, kReplaceAndEmpty, [&](ChangeSink& changes) {
+            const IoStatus replaced =
+                OverwriteExperimentRecord(changes, exp.string(), 1, MakeRecord({"020"}));
+            return replaced != IoStatus::Ok ? replaced : EmptyExperimentFile(changes, trn.string());
+        });
+    ASSERT_EQ(status, IoStatus::Ok);
+    form.OnHandled(); // as the platform does after each command the form handles
+    const auto after = SetFiles();
+    ASSERT_NE(after.at("exp"), before.at("exp"));
+    ASSERT_EQ(after.at("trn"), "");
+    ExpectMenu(kReplaceAndEmpty, "");
+
+    Undo();
+    EXPECT_EQ(Differences(before), "");
+    ExpectMenu("", kReplaceAndEmpty);
+    Redo();
+    EXPECT_EQ(Differences(after), "");
+    ExpectMenu(kReplaceAndEmpty, "");
+}
+
+// No writer of the set's files can be called without a sink, so a command cannot forget
+// the history: such a call does not build.
+template <class Path>
+concept SomeWriterTakesNoSink = requires(Path p, const ExperimentRecord& r) {
+    AppendExperimentRecord(p, r);
+}
+|| requires(Path p, std::span<const ExperimentRecord> r) {
+    AppendExperimentRecords(p, r);
+}
+|| requires(Path p, const ExperimentRecord& r, int& i) {
+    StoreOpenedRecord(p, i, &r, r);
+}
+|| requires(Path p, const ExperimentRecord& r) {
+    OverwriteExperimentRecord(p, 0, r);
+}
+|| requires(Path p) {
+    EmptyExperimentFile(p);
+}
+|| requires(std::span<const Path> p, std::size_t& failed) {
+    EmptyExperimentFiles(p, failed);
+}
+|| requires(Path p, ExperimentRecord& r) {
+    DeleteExperimentRecord(p, 0, p, r);
+}
+|| requires(Path p) {
+    CreateEmptyDescriptionFile(p);
+}
+|| requires(Path p, const ParameterRecord& r) {
+    StoreNewParameter(p, r);
+}
+|| requires(Path p, const ParameterRecord& r) {
+    WriteParameterSlot(p, 0, r);
+}
+|| requires(std::conditional_t<true, ExperimentAppend, Path>& append) {
+    append.Commit();
+};
+template <class Path>
+concept EveryWriterTakesASink = requires(Path p, const ExperimentRecord& r) {
+    AppendExperimentRecord(NoHistory(), p, r);
+}
+&&requires(Path p) {
+    EmptyExperimentFile(NoHistory(), p);
+}
+&&requires(Path p, const ParameterRecord& r) {
+    WriteParameterSlot(NoHistory(), p, 0, r);
+};
+static_assert(!SomeWriterTakesNoSink<std::string>);
+static_assert(EveryWriterTakesASink<std::string>); // the guard above checks real calls
 
 } // namespace
 } // namespace quillet::testing

@@ -158,7 +158,7 @@ TEST_F(MainForm, ListingNumbersRecordsPast999InFull) {
 }
 
 TEST_F(MainForm, RefreshListsUsedSlotsAndTheSelectedParametersValues) {
-    ASSERT_EQ(WriteParameterSlot(dsc.string(), 1, FreeSlot(1)), IoStatus::Ok);
+    ASSERT_EQ(WriteParameterSlot(NoHistory(), dsc.string(), 1, FreeSlot(1)), IoStatus::Ok);
     OpenSet();
     struct Case {
         std::int32_t parameter;

@@ -91,8 +91,9 @@ TEST_F(ParameterCommands, EntriesFromAHostileFileNeverReachPastTheTable) {
     OpenSet();
     ParameterRecord garbled = InSlot(YesNoParameter("Garbled"), 5);
     std::memcpy(garbled.label, "z9", 2);
-    ASSERT_EQ(WriteParameterSlot(dsc.string(), 5, garbled), IoStatus::Ok);
-    ASSERT_EQ(WriteParameterSlot(dsc.string(), 6, InSlot(RangeParameter("Many", 0, 60, 60), 6)),
+    ASSERT_EQ(WriteParameterSlot(NoHistory(), dsc.string(), 5, garbled), IoStatus::Ok);
+    ASSERT_EQ(WriteParameterSlot(NoHistory(), dsc.string(), 6,
+                                 InSlot(RangeParameter("Many", 0, 60, 60), 6)),
               IoStatus::Ok);
     form.RefreshForm();
     ASSERT_EQ(Entries(ids::kNameList)[3], "z9    Garbled");
@@ -160,7 +161,7 @@ TEST_F(ParameterCommands, DeleteWithoutASelectedParameterChangesNothing) {
     }
     // A selection left on a slot that has since been freed selects nothing either.
     platform.Select(ids::kNameList, 3);
-    ASSERT_EQ(WriteParameterSlot(dsc.string(), kPressureSlot, FreeSlot(kPressureSlot)),
+    ASSERT_EQ(WriteParameterSlot(NoHistory(), dsc.string(), kPressureSlot, FreeSlot(kPressureSlot)),
               IoStatus::Ok);
     platform.Click(ids::kRecognition);
     platform.Click(ids::kParameterization);
@@ -242,7 +243,8 @@ TEST_F(ParameterCommands, AddWithoutASetOpensNothingAndCancelStillRefreshes) {
     OpenSetIn(ids::kParameterization);
     // A parameter stored behind the form's back shows after the dialog, also after
     // Cancel; what was typed is not stored.
-    ASSERT_EQ(WriteParameterSlot(dsc.string(), 3, InSlot(YesNoParameter("Wind"), 3)), IoStatus::Ok);
+    ASSERT_EQ(WriteParameterSlot(NoHistory(), dsc.string(), 3, InSlot(YesNoParameter("Wind"), 3)),
+              IoStatus::Ok);
     const std::string before = FileBytes(dsc);
     platform.QueueType(parameter_ids::kName, "Rain");
     platform.QueueCancel();
@@ -398,7 +400,7 @@ TEST_F(ParameterCommands, StaleParameterOfAnotherWindowIsNeverWrittenOver) {
             otherPlatform.Click(ids::kDelete);
             otherPlatform.Close(otherForm);
         }
-        ASSERT_EQ(StoreNewParameter(dsc.string(), YesNoParameter("Flow")).slot, 1);
+        ASSERT_EQ(StoreNewParameter(NoHistory(), dsc.string(), YesNoParameter("Flow")).slot, 1);
         const std::string changed = FileBytes(dsc);
 
         c.run();
@@ -415,7 +417,7 @@ TEST_F(ParameterCommands, StaleParameterOfAnotherWindowIsNeverWrittenOver) {
     // the name the file now gives it.
     test::WriteFileBytes(dsc, original);
     OpenSetIn(ids::kParameterization);
-    ASSERT_EQ(StoreNewParameter(dsc.string(), YesNoParameter("Wind")).slot, 3);
+    ASSERT_EQ(StoreNewParameter(NoHistory(), dsc.string(), YesNoParameter("Wind")).slot, 3);
     const std::string filled = FileBytes(dsc);
     NewMessages();
     platform.QueueAnswer(Answer::Ok);

@@ -122,7 +122,8 @@ TEST_F(ParameterEditDialog, OkWithoutAChangeStoresTheSameBytes) {
     };
     for (const ParameterRecord& record : records) {
         SCOPED_TRACE(record.name);
-        ASSERT_EQ(WriteParameterSlot(dsc.string(), kSpare, InSlot(record, kSpare)), IoStatus::Ok);
+        ASSERT_EQ(WriteParameterSlot(NoHistory(), dsc.string(), kSpare, InSlot(record, kSpare)),
+                  IoStatus::Ok);
         ASSERT_TRUE(LoadParameterTable(dsc.string(), state.parameters));
         const std::string before = FileBytes(dsc);
         ParameterEditDlg& dialog = OpenEditDialog(kSpare);
@@ -146,9 +147,9 @@ TEST_F(ParameterEditDialog, OkWithoutAChangeStoresTheSameBytes) {
 TEST_F(ParameterEditDialog, OkStoresTheRangeTheFieldsShowOrSaysWhy) {
     ParameterRecord nameOnly = InSlot(YesNoParameter("Remark"), kSpare);
     nameOnly.yesNo = UNSET;
-    ASSERT_EQ(WriteParameterSlot(dsc.string(), kSpare, nameOnly), IoStatus::Ok);
+    ASSERT_EQ(WriteParameterSlot(NoHistory(), dsc.string(), kSpare, nameOnly), IoStatus::Ok);
     ParameterRecord unset = InSlot(RangeParameter("Unset", UNSET, UNSET, 2), kSpare + 1);
-    ASSERT_EQ(WriteParameterSlot(dsc.string(), kSpare + 1, unset), IoStatus::Ok);
+    ASSERT_EQ(WriteParameterSlot(NoHistory(), dsc.string(), kSpare + 1, unset), IoStatus::Ok);
     OpenSet();
     const std::string before = FileBytes(dsc);
     struct Case {

@@ -48,7 +48,7 @@ class ParameterFixture : public ComposeFixture {
 protected:
     void SetUp() override {
         ComposeFixture::SetUp();
-        ASSERT_EQ(WriteParameterSlot(dsc.string(), kPressureSlot,
+        ASSERT_EQ(WriteParameterSlot(NoHistory(), dsc.string(), kPressureSlot,
                                      InSlot(RangeParameter("Pressure", 0, 10, 4), kPressureSlot)),
                   IoStatus::Ok);
     }

@@ -233,7 +233,7 @@ TEST_F(NewParameterDialog, OkRefusesWhatCannotBeStoredAndSelectsTheField) {
 
 TEST_F(NewParameterDialog, OkStoresTheDraftInTheFirstFreeSlotWithThatSlotsLabel) {
     // Slots 0 and 2 used, 1 free: the new parameter goes into slot 1.
-    ASSERT_EQ(WriteParameterSlot(dsc.string(), 1, FreeSlot(1)), IoStatus::Ok);
+    ASSERT_EQ(WriteParameterSlot(NoHistory(), dsc.string(), 1, FreeSlot(1)), IoStatus::Ok);
     OpenSetIn(ids::kParameterization);
     const std::string before = FileBytes(dsc);
 
@@ -339,7 +339,8 @@ TEST_F(NewParameterDialog, RefusedOkKeepsTheDialogOpenInTheTranscript) {
 TEST_F(NewParameterDialog, FullDescriptionFileIsToldAndKeepsWhatWasTyped) {
     for (int k = 0; k < kParameterSlots; ++k) {
         if (IsFreeSlot(StoredSlot(dsc, k))) {
-            ASSERT_EQ(WriteParameterSlot(dsc.string(), k, InSlot(YesNoParameter("Filler"), k)),
+            ASSERT_EQ(WriteParameterSlot(NoHistory(), dsc.string(), k,
+                                         InSlot(YesNoParameter("Filler"), k)),
                       IoStatus::Ok);
         }
     }
@@ -357,7 +358,7 @@ TEST_F(NewParameterDialog, FullDescriptionFileIsToldAndKeepsWhatWasTyped) {
     EXPECT_EQ(FileBytes(dsc), before);
 
     // Once a slot is free, the same OK stores what was typed.
-    ASSERT_EQ(WriteParameterSlot(dsc.string(), 42, FreeSlot(42)), IoStatus::Ok);
+    ASSERT_EQ(WriteParameterSlot(NoHistory(), dsc.string(), 42, FreeSlot(42)), IoStatus::Ok);
     platform.Ok();
     EXPECT_TRUE(Ended(dialog));
     EXPECT_EQ(Result(dialog), kIdOk);

@@ -81,8 +81,9 @@ TEST_F(DescriptionFile, CreatingAgainReplacesWhatWasThere) {
 }
 
 TEST_F(DescriptionFile, StoredSlotHasNameBlanksAndTheSlotsLabel) {
-    const StoreResult first = StoreNewParameter(dsc, Named("Heated"));
-    const StoreResult second = StoreNewParameter(dsc, Named("Pressure", UNSET, 4, -1.0, 1.0));
+    const StoreResult first = StoreNewParameter(NoHistory(), dsc, Named("Heated"));
+    const StoreResult second =
+        StoreNewParameter(NoHistory(), dsc, Named("Pressure", UNSET, 4, -1.0, 1.0));
     ASSERT_EQ(first.outcome, StoreResult::Outcome::Stored);
     EXPECT_EQ(first.slot, 0);
     EXPECT_EQ(second.slot, 1);
@@ -112,18 +113,19 @@ TEST_F(DescriptionFile, StoredSlotHasNameBlanksAndTheSlotsLabel) {
 
 TEST_F(DescriptionFile, ClearedSlotIsReusedFirstAndLabelsNeverMove) {
     for (const char* name : {"a", "b", "c", "d"})
-        ASSERT_EQ(StoreNewParameter(dsc, Named(name)).outcome, StoreResult::Outcome::Stored);
+        ASSERT_EQ(StoreNewParameter(NoHistory(), dsc, Named(name)).outcome,
+                  StoreResult::Outcome::Stored);
     ParameterTable table = Load(dsc);
     ClearParameterSlot(table[1]);
-    ASSERT_EQ(WriteParameterSlot(dsc, 1, table[1]), IoStatus::Ok);
+    ASSERT_EQ(WriteParameterSlot(NoHistory(), dsc, 1, table[1]), IoStatus::Ok);
 
     table = Load(dsc);
     EXPECT_TRUE(IsFreeSlot(table[1]));
     EXPECT_EQ(LabelText(table[1]), "01");
     EXPECT_EQ(table[1].name[255], '\0');
 
-    EXPECT_EQ(StoreNewParameter(dsc, Named("e")).slot, 1);
-    EXPECT_EQ(StoreNewParameter(dsc, Named("f")).slot, 4);
+    EXPECT_EQ(StoreNewParameter(NoHistory(), dsc, Named("e")).slot, 1);
+    EXPECT_EQ(StoreNewParameter(NoHistory(), dsc, Named("f")).slot, 4);
     table = Load(dsc);
     const char* expected[] = {"a", "e", "c", "d", "f"};
     for (int k = 0; k < 5; ++k) {
@@ -134,7 +136,7 @@ TEST_F(DescriptionFile, ClearedSlotIsReusedFirstAndLabelsNeverMove) {
 
 TEST_F(DescriptionFile, NameOf255CharactersFillsTheField) {
     const std::string name(255, 'n');
-    ASSERT_EQ(StoreNewParameter(dsc, Named(name)).slot, 0);
+    ASSERT_EQ(StoreNewParameter(NoHistory(), dsc, Named(name)).slot, 0);
     const Bytes bytes = ReadBytes(dsc);
     EXPECT_EQ(Slice(bytes, 0, 255), Repeat('n', 255));
     EXPECT_EQ(bytes[255], 0);
@@ -144,33 +146,35 @@ TEST_F(DescriptionFile, NameOf255CharactersFillsTheField) {
 TEST_F(DescriptionFile, RefusedStoresWriteNothing) {
     // A name that begins with a blank is never stored.
     const Bytes before = ReadBytes(dsc);
-    EXPECT_EQ(StoreNewParameter(dsc, Named(" late")).outcome, StoreResult::Outcome::NameBlank);
+    EXPECT_EQ(StoreNewParameter(NoHistory(), dsc, Named(" late")).outcome,
+              StoreResult::Outcome::NameBlank);
     EXPECT_EQ(ReadBytes(dsc), before);
 
     // A full file has no free slot.
     for (int k = 0; k < 100; ++k)
-        ASSERT_EQ(StoreNewParameter(dsc, Named("p" + std::to_string(k))).slot, k);
+        ASSERT_EQ(StoreNewParameter(NoHistory(), dsc, Named("p" + std::to_string(k))).slot, k);
     const Bytes full = ReadBytes(dsc);
-    const StoreResult extra = StoreNewParameter(dsc, Named("one too many"));
+    const StoreResult extra = StoreNewParameter(NoHistory(), dsc, Named("one too many"));
     EXPECT_EQ(extra.outcome, StoreResult::Outcome::NoFreeSlot);
     EXPECT_EQ(extra.slot, -1);
     EXPECT_EQ(ReadBytes(dsc), full);
 }
 
 TEST_F(DescriptionFile, NameOfTenAtSignsIsStoredButCountsAsFree) {
-    ASSERT_EQ(StoreNewParameter(dsc, Named("@@@@@@@@@@ ten")).slot, 0);
+    ASSERT_EQ(StoreNewParameter(NoHistory(), dsc, Named("@@@@@@@@@@ ten")).slot, 0);
     EXPECT_EQ(Slice(ReadBytes(dsc), 0, 15),
               (Bytes{'@', '@', '@', '@', '@', '@', '@', '@', '@', '@', ' ', 't', 'e', 'n', 0}));
     EXPECT_TRUE(IsFreeSlot(Load(dsc)[0]));
     // Nine are not enough to make a slot free.
     EXPECT_FALSE(IsFreeSlot(Named("@@@@@@@@@x")));
-    EXPECT_EQ(StoreNewParameter(dsc, Named("next")).slot, 0);
+    EXPECT_EQ(StoreNewParameter(NoHistory(), dsc, Named("next")).slot, 0);
 }
 
 TEST_F(DescriptionFile, WritesNeedAnExistingFile) {
     const std::string missing = folder.PathOf("missing.dsc");
-    EXPECT_EQ(WriteParameterSlot(missing, 3, Named("x")), IoStatus::OpenFailed);
-    EXPECT_EQ(StoreNewParameter(missing, Named("x")).outcome, StoreResult::Outcome::OpenFailed);
+    EXPECT_EQ(WriteParameterSlot(NoHistory(), missing, 3, Named("x")), IoStatus::OpenFailed);
+    EXPECT_EQ(StoreNewParameter(NoHistory(), missing, Named("x")).outcome,
+              StoreResult::Outcome::OpenFailed);
     EXPECT_FALSE(std::filesystem::exists(missing));
 
     ParameterTable table = Load(dsc);
@@ -180,7 +184,7 @@ TEST_F(DescriptionFile, WritesNeedAnExistingFile) {
 }
 
 TEST_F(DescriptionFile, ShortFileReadsItsMissingSlotsAsFree) {
-    ASSERT_EQ(StoreNewParameter(dsc, Named("kept")).slot, 0);
+    ASSERT_EQ(StoreNewParameter(NoHistory(), dsc, Named("kept")).slot, 0);
     Bytes bytes = ReadBytes(dsc);
     bytes.resize(288 + 100); // slot 0 whole, slot 1 cut off
     WriteBytes(dsc, bytes);
@@ -193,7 +197,7 @@ TEST_F(DescriptionFile, ShortFileReadsItsMissingSlotsAsFree) {
         EXPECT_EQ(LabelText(table[static_cast<std::size_t>(k)]), ParameterLabels[k]);
     }
     // The next parameter goes into slot 1, over the cut-off bytes, at its own offset.
-    EXPECT_EQ(StoreNewParameter(dsc, Named("next")).slot, 1);
+    EXPECT_EQ(StoreNewParameter(NoHistory(), dsc, Named("next")).slot, 1);
     bytes = ReadBytes(dsc);
     ASSERT_EQ(bytes.size(), 576u);
     EXPECT_EQ(Slice(bytes, 288 + 260, 8), Label(1));

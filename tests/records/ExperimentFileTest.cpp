@@ -120,11 +120,11 @@ TEST_F(ExperimentFile, AppendCreatesAMissingFileAndAddsAtTheEnd) {
 
 TEST_F(ExperimentFile, OverwriteWritesOnlyAnExistingRecord) {
     Store({1, 2, 3});
-    ASSERT_EQ(OverwriteExperimentRecord(trn, 1, Tagged(9)), IoStatus::Ok);
+    ASSERT_EQ(OverwriteExperimentRecord(NoHistory(), trn, 1, Tagged(9)), IoStatus::Ok);
     EXPECT_EQ(ReadBytes(trn), BytesOf({1, 9, 3}));
     // An index past the end would leave a gap of zero bytes: nothing is written.
     for (int i : {3, 5, -1, UNSET})
-        EXPECT_NE(OverwriteExperimentRecord(trn, i, Tagged(4)), IoStatus::Ok) << i;
+        EXPECT_NE(OverwriteExperimentRecord(NoHistory(), trn, i, Tagged(4)), IoStatus::Ok) << i;
     EXPECT_EQ(ReadBytes(trn), BytesOf({1, 9, 3}));
 }
 

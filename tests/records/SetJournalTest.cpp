@@ -148,7 +148,8 @@ TEST(SetJournal, AJournalThatFitsNoFileGoesAndOneThatCannotBeReadStopsWriters) {
                   IoStatus::WriteFailed);
         EXPECT_EQ(recovery.outcome, SetRecovery::Outcome::Failed);
         EXPECT_EQ(recovery.journalPath, JournalPath(path));
-        EXPECT_EQ(OverwriteExperimentRecord(path, 0, MakeRecord({"021"})), IoStatus::WriteFailed);
+        EXPECT_EQ(OverwriteExperimentRecord(NoHistory(), path, 0, MakeRecord({"021"})),
+                  IoStatus::WriteFailed);
         EXPECT_EQ(FileBytes(path), held);
         const int fd = ::open(path.c_str(), O_RDONLY);
         const FinishedPart part = FinishedPartOf(path, fd);

@@ -97,8 +97,10 @@ TEST(SetReport, ValuesOfARecordWithAStaleCodeCountInItsClass) {
     const std::string dsc = folder.PathOf("s.dsc");
     const std::string trn = folder.PathOf("s.trn");
     ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
-    ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(0, "A", 1, UNSET, UNSET, UNSET)).slot,
-              0);
+    ASSERT_EQ(
+        StoreNewParameter(NoHistory(), dsc, test::StoredParameter(0, "A", 1, UNSET, UNSET, UNSET))
+            .slot,
+        0);
     test::WriteFileBytes(trn, test::RecordsBytes({MakeRecord({"000", "010"}, kNegative),
                                                   MakeRecord({"000"}, kPositive),
                                                   MakeRecord({"001", "010"}, kPositive)}));
@@ -119,7 +121,8 @@ TEST(SetReport, AConflictListsTheFirstLinesOfAGroupPastTheLimit) {
     const std::string dsc = folder.PathOf("s.dsc");
     const std::string trn = folder.PathOf("s.trn");
     ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
-    ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(0, "A", UNSET, 3, 0, 3)).slot, 0);
+    ASSERT_EQ(
+        StoreNewParameter(NoHistory(), dsc, test::StoredParameter(0, "A", UNSET, 3, 0, 3)).slot, 0);
     test::WriteFileBytes(
         trn, test::RecordsBytes({MakeRecord({"000"}, kPositive), MakeRecord({"000"}, kPositive),
                                  MakeRecord({"001"}, kPositive), MakeRecord({"001"}, kPositive),
@@ -182,7 +185,9 @@ TEST(SetReport, ListsAreCutAtTheLimitAndForeignCodesAreStale) {
     const std::string trn = folder.PathOf("s.trn");
     const std::string exp = folder.PathOf("s.exp"); // never made: no recognition set
     ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
-    ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(0, "A", UNSET, 10, 0, 10)).slot, 0);
+    ASSERT_EQ(
+        StoreNewParameter(NoHistory(), dsc, test::StoredParameter(0, "A", UNSET, 10, 0, 10)).slot,
+        0);
 
     std::vector<ExperimentRecord> records;
     for (int copy = 0; copy < 5; ++copy)
@@ -229,8 +234,10 @@ TEST(SetReport, CodesCompareAsTheyReadAndOddBytesAreStale) {
     const std::string dsc = folder.PathOf("s.dsc");
     const std::string trn = folder.PathOf("s.trn");
     ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
-    ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(0, "A", 1, UNSET, UNSET, UNSET)).slot,
-              0);
+    ASSERT_EQ(
+        StoreNewParameter(NoHistory(), dsc, test::StoredParameter(0, "A", 1, UNSET, UNSET, UNSET))
+            .slot,
+        0);
     auto withCode = [](const char* bytes) {
         ExperimentRecord record = MakeRecord({}, kPositive);
         std::memcpy(record.cells[0].code, bytes, 4);
@@ -265,7 +272,10 @@ TEST(SetReport, LinesAreFoundAcrossBlocksAndAGrowingTable) {
     const std::string exp = folder.PathOf("s.exp");
     ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
     for (int k = 0; k < 3; ++k)
-        ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(k, "P", UNSET, 50, 0, 50)).slot, k);
+        ASSERT_EQ(
+            StoreNewParameter(NoHistory(), dsc, test::StoredParameter(k, "P", UNSET, 50, 0, 50))
+                .slot,
+            k);
     // Description n: its digits in base 50, one for each parameter.
     auto description = [](int n, std::int32_t assessment = UNSET) {
         const std::string a = ValueCode(0, n % 50);

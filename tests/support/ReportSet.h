@@ -31,11 +31,14 @@ inline bool MakeReportSet(const std::string& folder, ReportSetPaths& paths) {
     paths = {folder + "/run1.dsc", folder + "/run1.trn", folder + "/run1.exp"};
     if (CreateEmptyDescriptionFile(NoHistory(), paths.dsc) != IoStatus::Ok)
         return false;
-    if (StoreNewParameter(paths.dsc, StoredParameter(0, "Heated", 1, UNSET, UNSET, UNSET)).slot !=
-            0 ||
-        StoreNewParameter(paths.dsc, StoredParameter(1, "Pressure", UNSET, 4, -5, 5)).slot != 1 ||
-        StoreNewParameter(paths.dsc, StoredParameter(2, "Colour", 1, UNSET, UNSET, UNSET)).slot !=
-            2)
+    if (StoreNewParameter(NoHistory(), paths.dsc,
+                          StoredParameter(0, "Heated", 1, UNSET, UNSET, UNSET))
+                .slot != 0 ||
+        StoreNewParameter(NoHistory(), paths.dsc, StoredParameter(1, "Pressure", UNSET, 4, -5, 5))
+                .slot != 1 ||
+        StoreNewParameter(NoHistory(), paths.dsc,
+                          StoredParameter(2, "Colour", 1, UNSET, UNSET, UNSET))
+                .slot != 2)
         return false;
 
     const ExperimentRecord training[] = {
@@ -63,8 +66,8 @@ inline bool MakeReportSet(const std::string& folder, ReportSetPaths& paths) {
         return false;
     table[1].subrangeCount = 2;
     ClearParameterSlot(table[2]);
-    return WriteParameterSlot(paths.dsc, 1, table[1]) == IoStatus::Ok &&
-           WriteParameterSlot(paths.dsc, 2, table[2]) == IoStatus::Ok;
+    return WriteParameterSlot(NoHistory(), paths.dsc, 1, table[1]) == IoStatus::Ok &&
+           WriteParameterSlot(NoHistory(), paths.dsc, 2, table[2]) == IoStatus::Ok;
 }
 
 } // namespace quillet::test

@@ -150,9 +150,13 @@ TEST(Check, BriefLeavesOutValuesNoDescriptionGives) {
     TempFolder folder;
     const std::string dsc = folder.PathOf("run1.dsc");
     ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
-    ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(0, "Width", UNSET, 4, 0, 8)).slot, 0);
-    ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(1, "Wet", 1, UNSET, UNSET, UNSET)).slot,
-              1);
+    ASSERT_EQ(
+        StoreNewParameter(NoHistory(), dsc, test::StoredParameter(0, "Width", UNSET, 4, 0, 8)).slot,
+        0);
+    ASSERT_EQ(
+        StoreNewParameter(NoHistory(), dsc, test::StoredParameter(1, "Wet", 1, UNSET, UNSET, UNSET))
+            .slot,
+        1);
     test::WriteFileBytes(folder.PathOf("run1.trn"),
                          test::RecordsBytes({test::MakeRecord({"001"}, kPositive),
                                              test::MakeRecord({"001"}, kPositive),
@@ -196,7 +200,7 @@ TEST(Check, BriefLeavesOutValuesNoDescriptionGives) {
 TEST(Check, ExitStatusesAndUsage) {
     TempFolder folder;
     ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), folder.PathOf("clean.dsc")), IoStatus::Ok);
-    ASSERT_EQ(StoreNewParameter(folder.PathOf("clean.dsc"),
+    ASSERT_EQ(StoreNewParameter(NoHistory(), folder.PathOf("clean.dsc"),
                                 test::StoredParameter(0, "Heated", 1, UNSET, UNSET, UNSET))
                   .slot,
               0);
@@ -238,7 +242,7 @@ TEST(Check, ExitStatusesAndUsage) {
 TEST(Check, FinishesAnInterruptedRewriteFirst) {
     TempFolder folder;
     ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), folder.PathOf("run1.dsc")), IoStatus::Ok);
-    ASSERT_EQ(StoreNewParameter(folder.PathOf("run1.dsc"),
+    ASSERT_EQ(StoreNewParameter(NoHistory(), folder.PathOf("run1.dsc"),
                                 test::StoredParameter(0, "Heated", 1, UNSET, UNSET, UNSET))
                   .slot,
               0);
@@ -262,7 +266,10 @@ TEST(Check, LongListsShowTheirFirstTwentyItems) {
     TempFolder folder;
     const std::string dsc = folder.PathOf("big.dsc");
     ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
-    ASSERT_EQ(StoreNewParameter(dsc, test::StoredParameter(0, "Range", UNSET, 50, 0, 50)).slot, 0);
+    ASSERT_EQ(
+        StoreNewParameter(NoHistory(), dsc, test::StoredParameter(0, "Range", UNSET, 50, 0, 50))
+            .slot,
+        0);
     std::vector<ExperimentRecord> records;
     for (int copy = 0; copy < 2; ++copy)
         for (int v = 0; v < 30; ++v)

@@ -134,8 +134,10 @@ TEST(ToolCommandLines, OptionsAnywhereValuesAttachedAndTheStandardStreams) {
     const std::string dsc = folder.PathOf("run1.dsc");
     const std::string trn = folder.PathOf("run1.trn");
     ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
-    ASSERT_EQ(
-        StoreNewParameter(dsc, test::StoredParameter(0, "Heated", 1, UNSET, UNSET, UNSET)).slot, 0);
+    ASSERT_EQ(StoreNewParameter(NoHistory(), dsc,
+                                test::StoredParameter(0, "Heated", 1, UNSET, UNSET, UNSET))
+                  .slot,
+              0);
     ASSERT_EQ(AppendExperimentRecord(NoHistory(), trn, test::MakeRecord({"000"}, kPositive)),
               IoStatus::Ok);
 

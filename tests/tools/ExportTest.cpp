@@ -82,7 +82,8 @@ void MakeAwkwardSet(const std::string& dsc, const std::string& trn) {
     for (const ParameterRecord& record :
          {YesNo("Size, \"big\" or 'small'"), YesNo("Weight"), YesNo("Weight"), YesNo("assessment"),
           Range("Nothing", 0, 0, 1)})
-        ASSERT_EQ(StoreNewParameter(dsc, record).outcome, StoreResult::Outcome::Stored);
+        ASSERT_EQ(StoreNewParameter(NoHistory(), dsc, record).outcome,
+                  StoreResult::Outcome::Stored);
     ASSERT_EQ(
         AppendExperimentRecord(NoHistory(), trn, Description({{0, 1}, {2, 0}, {3, 1}}, kNegative)),
         IoStatus::Ok);
@@ -99,13 +100,13 @@ protected:
 
     void SetUp() override {
         ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
-        ASSERT_EQ(StoreNewParameter(dsc, YesNo("Heated")).slot, 0);
-        ASSERT_EQ(StoreNewParameter(dsc, YesNo("Dropped")).slot, 1);
-        ASSERT_EQ(StoreNewParameter(dsc, Range("Pressure", 4, -5, 5)).slot, 2);
+        ASSERT_EQ(StoreNewParameter(NoHistory(), dsc, YesNo("Heated")).slot, 0);
+        ASSERT_EQ(StoreNewParameter(NoHistory(), dsc, YesNo("Dropped")).slot, 1);
+        ASSERT_EQ(StoreNewParameter(NoHistory(), dsc, Range("Pressure", 4, -5, 5)).slot, 2);
         ParameterTable table{};
         ASSERT_TRUE(LoadParameterTable(dsc, table));
         ClearParameterSlot(table[1]);
-        ASSERT_EQ(WriteParameterSlot(dsc, 1, table[1]), IoStatus::Ok);
+        ASSERT_EQ(WriteParameterSlot(NoHistory(), dsc, 1, table[1]), IoStatus::Ok);
 
         Append(Description({{0, 0}, {2, 1}}, kPositive));
         Append(Description({{0, 1}}, kNegative));
@@ -207,7 +208,7 @@ TEST(NumericExport, RangesWithoutNumbersKeepTheirNames) {
     for (const ParameterRecord& record :
          {Range("Thirds", 3, 0, 1), Parameter("Both", 1, 2, 0, 1), Range("Odd", 1, std::nan(""), 1),
           Range("Empty", 0, 0, 1), Range("Huge", 2, 0, 1.7e308)})
-        ASSERT_GE(StoreNewParameter(dsc, record).slot, 0);
+        ASSERT_GE(StoreNewParameter(NoHistory(), dsc, record).slot, 0);
     ASSERT_EQ(
         AppendExperimentRecord(NoHistory(), exp, Description({{0, 2}, {1, 3}, {2, 0}, {4, 1}})),
         IoStatus::Ok);
@@ -474,8 +475,8 @@ TEST(HostileFiles, GarbageCodesAreReportedAndSkipped) {
     const std::string dsc = folder.PathOf("run1.dsc");
     const std::string trn = folder.PathOf("run1.trn");
     ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
-    ASSERT_EQ(StoreNewParameter(dsc, YesNo("Heated")).slot, 0);
-    ASSERT_EQ(StoreNewParameter(dsc, Range("Pressure", 4, 0, 10)).slot, 1);
+    ASSERT_EQ(StoreNewParameter(NoHistory(), dsc, YesNo("Heated")).slot, 0);
+    ASSERT_EQ(StoreNewParameter(NoHistory(), dsc, Range("Pressure", 4, 0, 10)).slot, 1);
 
     ExperimentRecord garbage = Description({}, 7);
     std::memcpy(garbage.cells[0].code, "00z", 4);      // a symbol past the parameter's values
@@ -526,7 +527,7 @@ TEST(HostileFiles, ShortFilesAreReadAsFarAsTheyGo) {
     const std::string dsc = folder.PathOf("run1.dsc");
     const std::string exp = folder.PathOf("run1.exp");
     ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
-    ASSERT_EQ(StoreNewParameter(dsc, YesNo("Heated")).slot, 0);
+    ASSERT_EQ(StoreNewParameter(NoHistory(), dsc, YesNo("Heated")).slot, 0);
     Bytes description = ReadBytes(dsc);
     description.resize(300); // slot 0 and a piece of slot 1
     WriteBytes(dsc, description);
@@ -545,7 +546,7 @@ TEST(HostileFiles, ShortFilesAreReadAsFarAsTheyGo) {
     // An empty set is a header alone, and clean.
     WriteBytes(exp, {});
     ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
-    ASSERT_EQ(StoreNewParameter(dsc, YesNo("Heated")).slot, 0);
+    ASSERT_EQ(StoreNewParameter(NoHistory(), dsc, YesNo("Heated")).slot, 0);
     const Outcome empty = Export({dsc, exp});
     EXPECT_EQ(empty.status, 0);
     EXPECT_EQ(empty.out, "Heated\r\n");
@@ -557,7 +558,7 @@ TEST(HostileFiles, HugeSubrangeCountGivesFiftyValues) {
     const std::string dsc = folder.PathOf("run1.dsc");
     const std::string exp = folder.PathOf("run1.exp");
     ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
-    ASSERT_EQ(StoreNewParameter(dsc, Range("Wide", INT_MAX, 0, 1)).slot, 0);
+    ASSERT_EQ(StoreNewParameter(NoHistory(), dsc, Range("Wide", INT_MAX, 0, 1)).slot, 0);
     ASSERT_EQ(AppendExperimentRecord(NoHistory(), exp, Description({{0, 49}})), IoStatus::Ok);
     const Outcome run = Export({"--codes", "--format", "arff", dsc, exp});
     EXPECT_EQ(run.status, 0);
@@ -578,7 +579,7 @@ TEST(HostileFiles, ManyBadCodesAreReportedBriefly) {
     const std::string dsc = folder.PathOf("run1.dsc");
     const std::string trn = folder.PathOf("run1.trn");
     ASSERT_EQ(CreateEmptyDescriptionFile(NoHistory(), dsc), IoStatus::Ok);
-    ASSERT_EQ(StoreNewParameter(dsc, YesNo("Heated")).slot, 0);
+    ASSERT_EQ(StoreNewParameter(NoHistory(), dsc, YesNo("Heated")).slot, 0);
     std::vector<ExperimentRecord> records(25, Description({{0, 5}}, kPositive));
     records.push_back(Description({{0, 1}}, UNSET));
     test::WriteFileBytes(trn, test::RecordsBytes(records));

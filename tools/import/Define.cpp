@@ -118,7 +118,7 @@ int DefineFromTable(const std::string& dscArgument, const std::string& csvPath,
     };
     bool stored = CreateEmptyDescriptionFile(NoHistory(), set.dscPath) == IoStatus::Ok;
     for (const TableDesign::Column* column : parameters)
-        stored = stored && StoreNewParameter(set.dscPath, column->parameter).outcome ==
+        stored = stored && StoreNewParameter(NoHistory(), set.dscPath, column->parameter).outcome ==
                                StoreResult::Outcome::Stored;
     if (!stored) {
         takeBack();
