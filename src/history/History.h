@@ -12,23 +12,25 @@
 
 namespace quillet {
 
-// What a command is about to change in one file, noted before it writes.
+// What a writer announced to a StepRecorder it changes in one file, and what it noted.
 struct PendingChange {
     std::string path;
+    // The file as the writer announced the write, before it took the lock; the note's
+    // stands in for it once the writer noted anything.
     FileStamp before;
-    // A write in place: the span it writes and the bytes the span held.
+    // A write in place: the span written and the bytes it held, from the note.
     std::int64_t offset = 0;
     std::int64_t length = 0;
     std::string oldBytes;
-    // A rewrite of the whole file: the name under which the command keeps the old
+    // A rewrite of the whole file: the name under which the writer keeps the old
     // content (ReplaceFileContent's keepOldAs). Empty for a write in place.
     std::string backup;
-    // A rewrite: whether the command went through with it. The command sets it false
-    // when it found nothing to do or failed, so that a change made meanwhile by another
-    // program is not taken for a rewrite whose former content was lost.
+    // A rewrite: whether the writer went through with it (it noted the file as it left
+    // it), so that a change made meanwhile by another program is not taken for a
+    // rewrite whose former content was lost.
     bool rewritten = true;
-    // What the writer noted under the file's lock (a rewrite notes it): when noted, it
-    // stands for before and for the file as the command left it.
+    // What the writer noted under the file's lock: when noted, it stands for before and
+    // for the file as the writer left it.
     WriteNote note;
 };
 
