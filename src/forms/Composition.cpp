@@ -255,7 +255,7 @@ bool VormexDlg::Complete() {
                 return false;
             const FileStamp before = StampOf(path);
             SetRecovery recovery;
-            const IoStatus status =
+            const IoResult status =
                 steps::Run(GetPlatform(), history, steps::kComplete, [&](ChangeSink& changes) {
                     return AppendExperimentRecord(changes, path, record, &recovery);
                 });
@@ -283,7 +283,7 @@ bool VormexDlg::Complete() {
         // on an empty file) is stored as a new line: only the record the user opened
         // is ever overwritten.
         int k = m_state.selectedLine;
-        const IoStatus status = steps::StoreOpened(GetPlatform(), history, steps::kComplete, path,
+        const IoResult status = steps::StoreOpened(GetPlatform(), history, steps::kComplete, path,
                                                    k, OpenedRecord(), record);
         if (status != IoStatus::Ok) {
             Message(messages::NotWritten(status, path));

@@ -37,7 +37,7 @@ void MakeExperimentFilePresent(File& probe, const std::string& path) {
 
 // A missing or empty description file becomes one of 100 free slots; a description
 // file is left as it is.
-IoStatus MakeDescriptionFilePresent(const std::string& path) {
+IoResult MakeDescriptionFilePresent(const std::string& path) {
     const DescriptionFileKind kind = ExamineDescriptionFile(path);
     if (kind == DescriptionFileKind::Missing || kind == DescriptionFileKind::Empty)
         return CreateEmptyDescriptionFile(NoHistory(), path);
@@ -206,7 +206,7 @@ void VormexDlg::OpenChosenSet(bool create, const FileChoice& choice) {
                                        : messages::kOpenSetWithUnstoredDescription))
             return;
         // Nor does a description file that cannot be made.
-        if (const IoStatus made = MakeDescriptionFilePresent(set.dscPath); made != IoStatus::Ok) {
+        if (const IoResult made = MakeDescriptionFilePresent(set.dscPath); made != IoStatus::Ok) {
             Message(messages::NotWritten(made, set.dscPath));
             return;
         }

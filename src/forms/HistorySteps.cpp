@@ -5,7 +5,7 @@
 
 namespace quillet::steps {
 
-IoStatus StoreOpened(Platform& platform, History& history, const char* name,
+IoResult StoreOpened(Platform& platform, History& history, const char* name,
                      const std::string& path, int& k, const ExperimentRecord* opened,
                      const ExperimentRecord& record) {
     return Run(platform, history, name, [&](ChangeSink& changes) {

@@ -40,7 +40,7 @@ auto Run(Platform& platform, History& history, const char* name, Write&& write) 
 
 // Stores record in place of the line opened as k, or as a new line (StoreOpenedRecord;
 // k is then the line written), as the step name.
-IoStatus StoreOpened(Platform& platform, History& history, const char* name,
+IoResult StoreOpened(Platform& platform, History& history, const char* name,
                      const std::string& path, int& k, const ExperimentRecord* opened,
                      const ExperimentRecord& record);
 

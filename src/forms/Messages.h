@@ -143,9 +143,11 @@ inline std::string JournalUnreadable(const std::string& path, const std::string&
            " is not a journal this program can read. Nothing will be written to " + path +
            " until it is removed.";
 }
-// A file that could not be written: in use, or refusing the bytes.
-inline std::string NotWritten(IoStatus status, const std::string& path) {
-    return status == IoStatus::Busy ? InUse(path) : CannotWrite(path);
+// A file that could not be written: in use, or refusing the bytes. Names the file the
+// records layer says failed, else path.
+inline std::string NotWritten(const IoResult& result, const std::string& path) {
+    const std::string& failed = result.path.empty() ? path : result.path;
+    return result.status == IoStatus::Busy ? InUse(failed) : CannotWrite(failed);
 }
 inline std::string CannotRead(const std::string& path) {
     return "The file " + path + " could not be read.";

@@ -145,7 +145,7 @@ void VormexDlg::OnParameterizationClicked() {
         const std::string paths[] = {m_state.trnPath, m_state.expPath};
         std::size_t failed = 0;
         // A set file emptied before the other failed can be given back with Undo.
-        const IoStatus status = steps::Run(
+        const IoResult status = steps::Run(
             GetPlatform(), m_state.history, steps::kParameterization,
             [&](ChangeSink& changes) { return EmptyExperimentFiles(changes, paths, failed); });
         if (status != IoStatus::Ok) {

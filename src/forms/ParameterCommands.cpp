@@ -95,7 +95,7 @@ void VormexDlg::OnDeleteParameter() {
     // may have changed the slot since the list was read: then nothing is freed.
     ParameterRecord freed = parameter;
     ClearParameterSlot(freed);
-    const IoStatus status = steps::Run(
+    const IoResult status = steps::Run(
         GetPlatform(), m_state.history, steps::kDeleteParameter, [&](ChangeSink& changes) {
             return WriteParameterSlot(changes, m_state.dscPath, slot, freed, &parameter);
         });
@@ -124,7 +124,7 @@ void VormexDlg::OnDeleteAllParameters() {
     // Only the parameters the list shows are deleted: a file another program changed
     // since is left as it is.
     int changedSlot = -1;
-    const IoStatus status = steps::Run(
+    const IoResult status = steps::Run(
         GetPlatform(), m_state.history, steps::kDeleteAllParameters, [&](ChangeSink& changes) {
             return CreateEmptyDescriptionFile(changes, m_state.dscPath, &m_state.parameters,
                                               &changedSlot);

@@ -100,7 +100,7 @@ void ParameterEditDlg::OnOK() {
             return;
         // Another program may have changed or deleted the parameter since the list was
         // read: then the dialog writes nothing and ends, and the list is read again.
-        const IoStatus status = steps::Run(
+        const IoResult status = steps::Run(
             GetPlatform(), m_state.history, steps::kEditParameter, [&](ChangeSink& changes) {
                 return WriteParameterSlot(changes, m_state.dscPath, m_slot, record, &m_stored);
             });

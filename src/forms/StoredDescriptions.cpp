@@ -136,7 +136,7 @@ void VormexDlg::OnDeleteDescriptionParameter() {
             // The opened line where it is now (another program may have moved it), or
             // a new line when it is no longer there or was never stored.
             int k = m_state.selectedLine;
-            const IoStatus status =
+            const IoResult status =
                 steps::StoreOpened(GetPlatform(), m_state.history, steps::kDeleteFromLine, path, k,
                                    OpenedRecord(), record);
             if (status != IoStatus::Ok) {
@@ -204,11 +204,11 @@ void VormexDlg::OnDeleteAllLines() {
         return;
     if (!stored::MendSet(GetPlatform(), m_state.currentPath, false, std::chrono::milliseconds(0)))
         return;
-    const IoStatus status = steps::Run(
+    const IoResult status = steps::Run(
         GetPlatform(), m_state.history, steps::kDeleteAllLines, [&](ChangeSink& changes) {
             // Emptying is one cut of the file: nothing to count, but busy all the same.
             LongWork work(GetPlatform(), *this, messages::kEmptyingWork, false);
-            const IoStatus emptied = EmptyExperimentFile(changes, m_state.currentPath);
+            const IoResult emptied = EmptyExperimentFile(changes, m_state.currentPath);
             work.Progress(1, 1);
             return emptied;
         });

@@ -22,9 +22,9 @@ std::int64_t RecordOffset(std::int64_t i) {
     return i * kRecordSize;
 }
 
-IoStatus Finish(File& file, bool written) {
+IoResult Finish(File& file, bool written, const std::string& path) {
     const bool closed = file.Close();
-    return written && closed ? IoStatus::Ok : IoStatus::WriteFailed;
+    return written && closed ? IoResult() : IoFailure(IoStatus::WriteFailed, path);
 }
 
 // Copies records [0, count) of from, except record skip, to the end of to.
@@ -103,16 +103,16 @@ bool OpenScratch(const std::string& scratchPath, const FileLock& lock, File& scr
 }
 
 // Writes record over record i of the file at path, whose lock the caller holds.
-IoStatus OverwriteUnderLock(const std::string& path, int i, const ExperimentRecord& record,
+IoResult OverwriteUnderLock(const std::string& path, int i, const ExperimentRecord& record,
                             WriteNote* note) {
     File file;
     if (!file.Open(path, OpenMode::ReadWrite))
-        return IoStatus::OpenFailed;
+        return IoFailure(IoStatus::OpenFailed, path);
     const FileStamp before = StampOf(file.Descriptor());
     ExperimentRecord former;
     if (!ReadExperimentRecord(file, i, former)) {
         file.Close();
-        return IoStatus::WriteFailed; // only an existing record is overwritten
+        return IoFailure(IoStatus::WriteFailed, path); // only an existing record is overwritten
     }
     if (file.Seek(RecordOffset(i)) && file.Write(&record, sizeof record) && file.Sync()) {
         if (note != nullptr) {
@@ -126,26 +126,26 @@ IoStatus OverwriteUnderLock(const std::string& path, int i, const ExperimentReco
             note->bytes.assign(bytes, sizeof record);
             note->formerBytes.assign(was, sizeof former);
         }
-        return Finish(file, true);
+        return Finish(file, true, path);
     }
     // The disk did not take the record: put the former one back where it can. The
     // failure is reported either way.
     if (file.Seek(RecordOffset(i)) && file.Write(&former, sizeof former))
         static_cast<void>(file.Sync());
-    return Finish(file, false);
+    return Finish(file, false, path);
 }
 
 // Appends records to the file at path, whose lock the caller holds, in one write.
-IoStatus AppendUnderLock(const std::string& path, std::span<const ExperimentRecord> records,
+IoResult AppendUnderLock(const std::string& path, std::span<const ExperimentRecord> records,
                          SetRecovery* recovery, WriteNote* note) {
     ExperimentAppend append;
-    const IoStatus status = append.Open(path);
+    IoResult status = append.Open(path);
     if (recovery != nullptr)
         *recovery = append.Recovery();
-    if (status != IoStatus::Ok)
+    if (!status.ok())
         return status;
     if (!append.Write(records))
-        return IoStatus::WriteFailed; // taken back as append goes
+        return IoFailure(IoStatus::WriteFailed, path); // taken back as append goes
     // The note was asked for before the file was opened, as at every writer.
     struct Noted final : ChangeSink {
         explicit Noted(WriteNote* n) : note(n) {}
@@ -156,8 +156,8 @@ IoStatus AppendUnderLock(const std::string& path, std::span<const ExperimentReco
         }
         WriteNote* note;
     } noted(note);
-    const IoStatus committed = append.Commit(noted);
-    if (committed == IoStatus::Ok && note != nullptr)
+    IoResult committed = append.Commit(noted);
+    if (committed.ok() && note != nullptr)
         note->bytes.assign(reinterpret_cast<const char*>(records.data()), records.size_bytes());
     return committed;
 }
@@ -232,23 +232,25 @@ int LocateOpenedRecord(File& stream, int i, const ExperimentRecord& opened) {
     return static_cast<int>(nearest);
 }
 
-IoStatus OverwriteExperimentRecord(ChangeSink& changes, const std::string& path, int i,
+IoResult OverwriteExperimentRecord(ChangeSink& changes, const std::string& path, int i,
                                    const ExperimentRecord& record) {
     WriteNote* note = changes.Writes(path);
     FileLock lock;
-    if (const IoStatus status = LockStatus(lock.Acquire(path, true)); status != IoStatus::Ok)
+    if (IoResult status = LockResult(lock.Acquire(path, true), path);
+            !status.ok())
         return status;
     if (!RecoveredForWriting(path))
-        return IoStatus::WriteFailed;
+        return IoFailure(IoStatus::WriteFailed, path);
     return OverwriteUnderLock(path, i, record, note);
 }
 
-IoStatus StoreOpenedRecord(ChangeSink& changes, const std::string& path, int& i,
+IoResult StoreOpenedRecord(ChangeSink& changes, const std::string& path, int& i,
                            const ExperimentRecord* opened, const ExperimentRecord& record,
                            SetRecovery* recovery) {
     WriteNote* note = changes.Writes(path);
     FileLock lock;
-    if (const IoStatus status = LockStatus(lock.Acquire(path, true)); status != IoStatus::Ok)
+    if (IoResult status = LockResult(lock.Acquire(path, true), path);
+            !status.ok())
         return status;
     // A stopped import is taken back before the opened record is looked for; a cut-off
     // record goes only when the record is appended.
@@ -256,69 +258,71 @@ IoStatus StoreOpenedRecord(ChangeSink& changes, const std::string& path, int& i,
     if (recovery != nullptr)
         *recovery = mended;
     if (!mended.Ok())
-        return IoStatus::WriteFailed;
+        return IoFailure(IoStatus::WriteFailed, path);
     File stream;
     if (!stream.Open(path, OpenMode::Read))
-        return IoStatus::OpenFailed;
+        return IoFailure(IoStatus::OpenFailed, path);
     const int at = opened != nullptr ? LocateOpenedRecord(stream, i, *opened) : -1;
     const int count = CountExperimentRecords(stream);
     stream.Close();
     if (at >= 0) {
-        const IoStatus status = OverwriteUnderLock(path, at, record, note);
-        if (status == IoStatus::Ok)
+        IoResult status = OverwriteUnderLock(path, at, record, note);
+        if (status.ok())
             i = at;
         return status;
     }
     SetRecovery cut;
-    const IoStatus status = AppendUnderLock(path, std::span(&record, 1), &cut, note);
+    IoResult status = AppendUnderLock(path, std::span(&record, 1), &cut, note);
     if (recovery != nullptr && cut.outcome != SetRecovery::Outcome::Nothing) {
         recovery->outcome = cut.outcome;
         recovery->strayBytesRemoved = cut.strayBytesRemoved;
         recovery->journalPath = cut.journalPath;
     }
-    if (status == IoStatus::Ok)
+    if (status.ok())
         i = count;
     return status;
 }
 
-IoStatus AppendExperimentRecord(ChangeSink& changes, const std::string& path,
+IoResult AppendExperimentRecord(ChangeSink& changes, const std::string& path,
                                 const ExperimentRecord& record, SetRecovery* recovery) {
     return AppendExperimentRecords(changes, path, std::span(&record, 1), recovery);
 }
 
-IoStatus AppendExperimentRecords(ChangeSink& changes, const std::string& path,
+IoResult AppendExperimentRecords(ChangeSink& changes, const std::string& path,
                                  std::span<const ExperimentRecord> records, SetRecovery* recovery) {
     WriteNote* note = changes.Writes(path);
     FileLock lock;
-    if (const IoStatus status = LockStatus(lock.Acquire(path, true)); status != IoStatus::Ok)
+    if (IoResult status = LockResult(lock.Acquire(path, true), path);
+            !status.ok())
         return status;
     return AppendUnderLock(path, records, recovery, note);
 }
 
-IoStatus ExperimentAppend::Begin(const std::string& path, Journal journal) {
+IoResult ExperimentAppend::Begin(const std::string& path, Journal journal) {
     Abandon();
-    if (const IoStatus status = LockStatus(m_lock.Acquire(path, true)); status != IoStatus::Ok)
+    if (IoResult status = LockResult(m_lock.Acquire(path, true), path);
+            !status.ok())
         return status;
-    const IoStatus status = Open(path, journal);
-    if (status != IoStatus::Ok)
+    IoResult status = Open(path, journal);
+    if (!status.ok())
         m_lock.Release();
     return status;
 }
 
-IoStatus ExperimentAppend::Open(const std::string& path, Journal journal) {
+IoResult ExperimentAppend::Open(const std::string& path, Journal journal) {
     m_journalFailed = false;
     m_recovery = RecoverSetUnderLock(path, true);
     if (!m_recovery.Ok())
-        return IoStatus::WriteFailed;
+        return IoFailure(IoStatus::WriteFailed, path);
     // Every write lands at the end of the file as it is then: a writer that takes no
     // lock cannot make these records overlap its own.
     m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
     if (m_fd < 0)
-        return IoStatus::OpenFailed;
+        return IoFailure(IoStatus::OpenFailed, path);
     struct stat info;
     if (::fstat(m_fd, &info) != 0) {
         Close();
-        return IoStatus::WriteFailed;
+        return IoFailure(IoStatus::WriteFailed, path);
     }
     m_formerEnd = info.st_size;
     m_opened = StampOf(m_fd);
@@ -330,7 +334,7 @@ IoStatus ExperimentAppend::Open(const std::string& path, Journal journal) {
             static_cast<void>(RemoveJournal(path));
             m_journalFailed = true;
             Close();
-            return IoStatus::WriteFailed;
+            return IoFailure(IoStatus::WriteFailed, path);
         }
         m_journaled = true;
     }
@@ -353,15 +357,15 @@ bool ExperimentAppend::Write(std::span<const ExperimentRecord> records) {
     return true;
 }
 
-IoStatus ExperimentAppend::Commit(ChangeSink& changes) {
+IoResult ExperimentAppend::Commit(ChangeSink& changes) {
     if (m_fd < 0)
-        return IoStatus::WriteFailed;
+        return IoFailure(IoStatus::WriteFailed, m_path);
     WriteNote* note = changes.Writes(m_path);
     // The records are on the disk before the journal that would take them back goes:
     // a journal that cannot be removed takes them back now, as the next program would.
     if (!SyncDescriptor(m_fd) || (m_journaled && !RemoveJournal(m_path))) {
         Abandon();
-        return IoStatus::WriteFailed;
+        return IoFailure(IoStatus::WriteFailed, m_path);
     }
     m_journaled = false;
     if (note != nullptr) {
@@ -374,7 +378,7 @@ IoStatus ExperimentAppend::Commit(ChangeSink& changes) {
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
     Close();
-    return closed ? IoStatus::Ok : IoStatus::WriteFailed;
+    return closed ? IoResult() : IoFailure(IoStatus::WriteFailed, m_path);
 }
 
 void ExperimentAppend::Abandon() {
@@ -397,12 +401,12 @@ void ExperimentAppend::Close() {
     m_lock.Release();
 }
 
-IoStatus EmptyExperimentFile(ChangeSink& changes, const std::string& path) {
+IoResult EmptyExperimentFile(ChangeSink& changes, const std::string& path) {
     std::size_t failed = 0;
     return EmptyExperimentFiles(changes, std::span(&path, 1), failed);
 }
 
-IoStatus EmptyExperimentFiles(ChangeSink& changes, std::span<const std::string> paths,
+IoResult EmptyExperimentFiles(ChangeSink& changes, std::span<const std::string> paths,
                               std::size_t& failed) {
     std::vector<std::string> keepOldAs(paths.size());
     std::vector<WriteNote*> notes(paths.size());
@@ -416,21 +420,21 @@ IoStatus EmptyExperimentFiles(ChangeSink& changes, std::span<const std::string> 
                                       [&](const FileLock& lock) { return lock.Names(paths[k]); });
         if (held)
             continue;
-        if (const IoStatus status = LockStatus(locks[k].Acquire(paths[k], true));
-            status != IoStatus::Ok)
+        if (IoResult status = LockResult(locks[k].Acquire(paths[k], true), paths[k]);
+            !status.ok())
             return status;
     }
     for (std::size_t k = 0; k < paths.size(); ++k) {
         failed = k;
         if (!RecoveredForWriting(paths[k]))
-            return IoStatus::WriteFailed;
+            return IoFailure(IoStatus::WriteFailed, paths[k]);
     }
     for (std::size_t k = 0; k < paths.size(); ++k) {
         failed = k;
         const std::string& keep = keepOldAs[k];
         File file;
         if (!file.Open(paths[k], OpenMode::ReadWrite))
-            return IoStatus::OpenFailed;
+            return IoFailure(IoStatus::OpenFailed, paths[k]);
         const std::int64_t size = file.Size();
         file.Close();
         // A file with records is replaced by an empty one that is on the disk first:
@@ -441,7 +445,7 @@ IoStatus EmptyExperimentFiles(ChangeSink& changes, std::span<const std::string> 
             size == 0 || ReplaceFileContent(
                              paths[k], [](File&) { return true; }, {}, keep, notes[k]);
         if (!emptied)
-            return IoStatus::WriteFailed;
+            return IoFailure(IoStatus::WriteFailed, paths[k]);
     }
     return IoStatus::Ok;
 }

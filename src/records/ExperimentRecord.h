@@ -70,7 +70,7 @@ int CountExperimentRecords(File& stream);
 // existing index is written: anything else would leave a gap in the file. When the
 // disk does not take the record, the former one is put back where it can be. changes
 // as for StoreOpenedRecord.
-IoStatus OverwriteExperimentRecord(ChangeSink& changes, const std::string& path, int i,
+IoResult OverwriteExperimentRecord(ChangeSink& changes, const std::string& path, int i,
                                    const ExperimentRecord& record);
 
 // Where a record read earlier as record i with the bytes opened is now: another
@@ -84,13 +84,13 @@ int LocateOpenedRecord(File& stream, int i, const ExperimentRecord& opened);
 // record holds those bytes any more or opened is null: another program's lines are
 // never written over. On success i is the index written. changes hears what was
 // written where, noted under the lock (ChangeSink).
-IoStatus StoreOpenedRecord(ChangeSink& changes, const std::string& path, int& i,
+IoResult StoreOpenedRecord(ChangeSink& changes, const std::string& path, int& i,
                            const ExperimentRecord* opened, const ExperimentRecord& record,
                            SetRecovery* recovery = nullptr);
 
 // Writes record after the end of the file at path (created when missing); changes as
 // for StoreOpenedRecord.
-IoStatus AppendExperimentRecord(ChangeSink& changes, const std::string& path,
+IoResult AppendExperimentRecord(ChangeSink& changes, const std::string& path,
                                 const ExperimentRecord& record, SetRecovery* recovery = nullptr);
 
 // Writes records, in order, after the end of the file at path (created when missing),
@@ -98,7 +98,7 @@ IoStatus AppendExperimentRecord(ChangeSink& changes, const std::string& path,
 // never land between them, and a rewrite of the file never loses them. They are
 // synced to disk; when any of them cannot be stored, the file is cut back to its
 // former end. Busy when another program held the lock too long: nothing is written.
-IoStatus AppendExperimentRecords(ChangeSink& changes, const std::string& path,
+IoResult AppendExperimentRecords(ChangeSink& changes, const std::string& path,
                                  std::span<const ExperimentRecord> records,
                                  SetRecovery* recovery = nullptr);
 
@@ -123,9 +123,9 @@ public:
 
     // Takes the lock of the file at path (created when missing) and opens it for
     // appending. Busy when another program held the lock longer than Acquire waits.
-    IoStatus Begin(const std::string& path, Journal journal = Journal::No);
+    IoResult Begin(const std::string& path, Journal journal = Journal::No);
     // The same without taking the lock, for a caller that already holds it.
-    IoStatus Open(const std::string& path, Journal journal = Journal::No);
+    IoResult Open(const std::string& path, Journal journal = Journal::No);
     // What opening found and mended.
     const SetRecovery& Recovery() const { return m_recovery; }
     // Whether opening failed because the journal could not be made beside the file
@@ -140,7 +140,7 @@ public:
     // file is cut back to its former end and WriteFailed returned. changes hears the file
     // as it was opened and as it is left, and where the records went, noted before the
     // lock goes.
-    IoStatus Commit(ChangeSink& changes);
+    IoResult Commit(ChangeSink& changes);
     // Cuts the file back to its former end and lets it go. Nothing happens when
     // nothing is open.
     void Abandon();
@@ -161,12 +161,12 @@ private:
 
 // Truncates the file at path to no records, creating it when missing. Records it held
 // stay on disk under the name changes gives (see ReplaceFileContent).
-IoStatus EmptyExperimentFile(ChangeSink& changes, const std::string& path);
+IoResult EmptyExperimentFile(ChangeSink& changes, const std::string& path);
 
 // Empties every file of paths as EmptyExperimentFile does, holding all their locks
 // first: a file in use leaves every one of them as it was. On failure, failed is the
 // index of the path that failed. changes hears of each file as at EmptyExperimentFile.
-IoStatus EmptyExperimentFiles(ChangeSink& changes, std::span<const std::string> paths,
+IoResult EmptyExperimentFiles(ChangeSink& changes, std::span<const std::string> paths,
                               std::size_t& failed);
 
 struct [[nodiscard]] DeleteResult {

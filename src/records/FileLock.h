@@ -97,5 +97,10 @@ inline IoStatus LockStatus(FileLock::Status status) {
     }
     return IoStatus::OpenFailed;
 }
+// The same for the lock of the file at path, as a writer returns it.
+inline IoResult LockResult(FileLock::Status status, const std::string& path) {
+    const IoStatus io = LockStatus(status);
+    return io == IoStatus::Ok ? IoResult() : IoFailure(io, path);
+}
 
 } // namespace quillet

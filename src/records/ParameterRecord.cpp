@@ -123,7 +123,7 @@ ParameterRecord FreeSlot(int k) {
     return record;
 }
 
-IoStatus CreateEmptyDescriptionFile(ChangeSink& changes, const std::string& dscPath,
+IoResult CreateEmptyDescriptionFile(ChangeSink& changes, const std::string& dscPath,
                                     const ParameterTable* expected, int* changedSlot) {
     std::string keepOldAs;
     WriteNote* note = changes.Rewrites(dscPath, keepOldAs);
@@ -132,27 +132,28 @@ IoStatus CreateEmptyDescriptionFile(ChangeSink& changes, const std::string& dscP
         slots[static_cast<std::size_t>(k)] = FreeSlot(k);
     const auto writeSlots = [&slots](File& file) { return file.Write(slots.data(), sizeof slots); };
     FileLock lock;
-    if (const IoStatus status = LockStatus(lock.Acquire(dscPath, true)); status != IoStatus::Ok)
+    if (IoResult status = LockResult(lock.Acquire(dscPath, true), dscPath); !status.ok())
         return status;
     File file;
     if (!file.Open(dscPath, OpenMode::ReadWrite))
-        return IoStatus::OpenFailed;
+        return IoFailure(IoStatus::OpenFailed, dscPath);
     for (int k = 0; expected != nullptr && k < kParameterSlots; ++k) {
         if (!SlotHolds(file, k, (*expected)[static_cast<std::size_t>(k)])) {
             if (changedSlot != nullptr)
                 *changedSlot = k;
-            return IoStatus::Changed;
+            return IoFailure(IoStatus::Changed, dscPath);
         }
     }
     if (file.Size() > 0) {
         // Parameters stored before stay whole until the new file is complete.
         file.Close();
-        return ReplaceFileContent(dscPath, writeSlots, {}, keepOldAs, note) ? IoStatus::Ok
-                                                                            : IoStatus::WriteFailed;
+        return ReplaceFileContent(dscPath, writeSlots, {}, keepOldAs, note)
+                   ? IoResult()
+                   : IoFailure(IoStatus::WriteFailed, dscPath);
     }
     const bool written = file.Seek(0) && writeSlots(file) && file.Sync();
     const bool closed = file.Close();
-    return written && closed ? IoStatus::Ok : IoStatus::WriteFailed;
+    return written && closed ? IoResult() : IoFailure(IoStatus::WriteFailed, dscPath);
 }
 
 DescriptionFileKind ExamineDescriptionFile(const std::string& path) {
@@ -254,25 +255,25 @@ StoreResult StoreNewParameter(ChangeSink& changes, const std::string& dscPath,
     return {StoreResult::Outcome::NoFreeSlot, -1};
 }
 
-IoStatus WriteParameterSlot(ChangeSink& changes, const std::string& dscPath, int k,
+IoResult WriteParameterSlot(ChangeSink& changes, const std::string& dscPath, int k,
                             const ParameterRecord& record, const ParameterRecord* expected) {
     if (k < 0 || k >= kParameterSlots)
-        return IoStatus::OpenFailed;
+        return IoFailure(IoStatus::OpenFailed, dscPath);
     WriteNote* note = changes.Writes(dscPath);
     FileLock lock;
-    if (const IoStatus status = LockStatus(lock.Acquire(dscPath, false)); status != IoStatus::Ok)
+    if (IoResult status = LockResult(lock.Acquire(dscPath, false), dscPath); !status.ok())
         return status;
     File file;
     if (!file.Open(dscPath, OpenMode::ReadWrite))
-        return IoStatus::OpenFailed;
+        return IoFailure(IoStatus::OpenFailed, dscPath);
     if (expected != nullptr && !SlotHolds(file, k, *expected))
-        return IoStatus::Changed;
+        return IoFailure(IoStatus::Changed, dscPath);
     if (!NoteBefore(note, dscPath, SlotOffset(k), sizeof record))
         note = nullptr;
     const bool written = WriteSlotDurably(file, k, record);
     const bool closed = file.Close();
     if (!written || !closed)
-        return IoStatus::WriteFailed;
+        return IoFailure(IoStatus::WriteFailed, dscPath);
     NoteAfter(note, dscPath, std::string(reinterpret_cast<const char*>(&record), sizeof record));
     return IoStatus::Ok;
 }

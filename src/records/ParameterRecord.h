@@ -63,7 +63,7 @@ ParameterRecord FreeSlot(int k);
 // while every slot still holds those bytes; otherwise the result is Changed, nothing is
 // written, and changedSlot (when given) is the first slot that differs. An empty file or
 // a device is taken as it is: nothing it holds is lost.
-IoStatus CreateEmptyDescriptionFile(ChangeSink& changes, const std::string& dscPath,
+IoResult CreateEmptyDescriptionFile(ChangeSink& changes, const std::string& dscPath,
                                     const ParameterTable* expected = nullptr,
                                     int* changedSlot = nullptr);
 
@@ -104,7 +104,7 @@ void ClearParameterSlot(ParameterRecord& record);
 // another program may have changed the file since; otherwise the result is Changed
 // and nothing is written. A slot past the end of a short file reads as free. changes
 // hears the slot's bytes before and after, noted under the lock.
-IoStatus WriteParameterSlot(ChangeSink& changes, const std::string& dscPath, int k,
+IoResult WriteParameterSlot(ChangeSink& changes, const std::string& dscPath, int k,
                             const ParameterRecord& record,
                             const ParameterRecord* expected = nullptr);
 

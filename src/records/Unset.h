@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace quillet {
 
@@ -16,5 +19,29 @@ enum class [[nodiscard]] IoStatus{
     Busy,        // another program held the file's lock too long; nothing was done
     Changed,     // the file no longer held what the caller read from it; nothing was done
 };
+
+// What a writer of the records layer returns: the status, and on failure the file it
+// concerns (the set, or a scratch file or backup beside it) and the system's reason
+// (errno; 0 for Busy and Changed, which are no failure of the system). The layer
+// builds no texts for the user: the forms make the message from this.
+struct [[nodiscard]] IoResult {
+    IoStatus status = IoStatus::Ok;
+    std::string path;
+    int error = 0;
+
+    IoResult() = default;
+    IoResult(IoStatus s) : status(s) {} // NOLINT: a bare status converts, for Ok above all
+    IoResult(IoStatus s, std::string p, int e) : status(s), path(std::move(p)), error(e) {}
+
+    bool ok() const { return status == IoStatus::Ok; }
+    friend bool operator==(const IoResult& result, IoStatus s) { return result.status == s; }
+};
+
+// A failure with status concerning path, with the reason the system gave last (errno)
+// when the status is one the system causes.
+inline IoResult IoFailure(IoStatus status, std::string path) {
+    const bool system = status != IoStatus::Busy && status != IoStatus::Changed;
+    return {status, std::move(path), system ? errno : 0};
+}
 
 } // namespace quillet

@@ -638,9 +638,9 @@ TEST_F(History, ACommandWrittenByTheRecipeIsUndoneAndRedoneWhole) {
     OpenIn(ids::kRecognition);
     const auto before = SetFiles();
     constexpr const char* kReplaceAndEmpty = "Replace Line and Empty Training";
-    const IoStatus status =
+    const IoResult status =
         steps::Run(platform, state.history, kReplaceAndEmpty, [&](ChangeSink& changes) {
-            const IoStatus replaced =
+            const IoResult replaced =
                 OverwriteExperimentRecord(changes, exp.string(), 1, MakeRecord({"020"}));
             return replaced != IoStatus::Ok ? replaced : EmptyExperimentFile(changes, trn.string());
         });

@@ -9,6 +9,7 @@
 #include "records/ExperimentRecord.h"
 #include "records/File.h"
 #include "records/FileLock.h"
+#include "records/ParameterRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,59 @@ TEST(FileLock, WhatCannotBeLocked) {
     // Asked to, it creates the file, empty.
     EXPECT_EQ(lock.Acquire(dir.PathOf("new.exp"), true), FileLock::Status::Locked);
     EXPECT_EQ(FileBytes(dir.PathOf("new.exp")), "");
+}
+
+// A writer that fails names the file it failed on and the system's reason: with several
+// files, the one that failed; a file in use is no failure of the system.
+TEST(IoResult, NamesTheFileThatFailedAndTheSystemsReason) {
+    const test::LockWait shortWait(kShortWait);
+    TempFolder dir;
+    const std::string set = dir.PathOf("run1.exp");
+    WriteFileBytes(set, RecordsBytes({Numbered(0)}));
+    WriteFileBytes(dir.PathOf("plain"), "kept");
+    const std::string inMissingFolder = dir.PathOf("no-such-folder/run1.trn");
+    const std::string underAFile = dir.PathOf("plain/set.dsc");
+    FileLock other;
+    ASSERT_EQ(other.Acquire(set, false), FileLock::Status::Locked);
+
+    struct Case {
+        const char* what;
+        std::function<IoResult()> write;
+        IoStatus status;
+        std::string path;
+        int error;
+    };
+    const std::vector<std::string> both = {dir.PathOf("free.exp"), inMissingFolder};
+    const std::vector<Case> cases = {
+        {"a missing folder",
+         [&] { return AppendExperimentRecord(NoHistory(), inMissingFolder, Numbered(1)); },
+         IoStatus::OpenFailed, inMissingFolder, ENOENT},
+        {"a file for a folder",
+         [&] { return CreateEmptyDescriptionFile(NoHistory(), underAFile); },
+         IoStatus::OpenFailed, underAFile, ENOTDIR},
+        {"the second of two files",
+         [&] {
+             std::size_t failed = 0;
+             return EmptyExperimentFiles(NoHistory(), both, failed);
+         },
+         IoStatus::OpenFailed, inMissingFolder, ENOENT},
+        {"a set in use",
+         [&] { return OverwriteExperimentRecord(NoHistory(), set, 0, Numbered(2)); },
+         IoStatus::Busy, set, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const IoResult result = c.write();
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.path, c.path);
+        EXPECT_EQ(result.error, c.error) << std::strerror(result.error);
+    }
+    EXPECT_EQ(FileBytes(set), RecordsBytes({Numbered(0)}));
+    other.Release();
+    const IoResult done = OverwriteExperimentRecord(NoHistory(), set, 0, Numbered(2));
+    EXPECT_TRUE(done.ok());
+    EXPECT_EQ(done.path, "");
 }
 
 // A holder replaces the file by renaming a new one over it while another program

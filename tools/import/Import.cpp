@@ -430,9 +430,9 @@ int ImportTable(const std::string& dscArgument, const std::string& csvPath,
     if (!options.dryRun) {
         // Journaled: an import that is stopped part-way is taken back by the next
         // program that comes to the set, so that it adds all its rows or none.
-        const IoStatus begun = append.Begin(setPath, ExperimentAppend::Journal::Yes);
+        const IoResult begun = append.Begin(setPath, ExperimentAppend::Journal::Yes);
         TellRecovery(err, kImportProgram, setPath, append.Recovery());
-        switch (begun) {
+        switch (begun.status) {
         case IoStatus::Ok:
             break;
         case IoStatus::Busy:
