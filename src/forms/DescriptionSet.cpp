@@ -28,11 +28,11 @@ bool Exists(const std::string& path) {
 // unless something is already there that merely refuses reading.
 void MakeExperimentFilePresent(File& probe, const std::string& path) {
     if (probe.Open(path, OpenMode::Read)) {
-        probe.Close();
+        probe.CloseAfterReading();
         return;
     }
     if (!Exists(path) && probe.Open(path, OpenMode::WriteTruncate))
-        probe.Close();
+        probe.CloseAfterReading();
 }
 
 // A missing or empty description file becomes one of 100 free slots; a description

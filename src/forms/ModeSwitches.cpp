@@ -17,7 +17,7 @@ namespace {
 // missing one can be created (empty, so creating it loses nothing).
 bool CanBeEmptied(File& probe, const std::string& path) {
     if (probe.Open(path, OpenMode::ReadWrite)) {
-        probe.Close();
+        probe.CloseAfterReading();
         return true;
     }
     std::error_code error;
@@ -25,7 +25,7 @@ bool CanBeEmptied(File& probe, const std::string& path) {
         return false;
     if (!probe.Open(path, OpenMode::WriteTruncate))
         return false;
-    probe.Close();
+    probe.CloseAfterReading();
     return true;
 }
 
@@ -125,7 +125,7 @@ void VormexDlg::OnParameterizationClicked() {
     int count = 0;
     if (OpenOrCreateExperimentFile(m_state.experimentStream, m_state.currentPath)) {
         count = CountExperimentRecords(m_state.experimentStream);
-        m_state.experimentStream.Close();
+        m_state.experimentStream.CloseAfterReading();
     }
 
     if (count >= 1) {

@@ -67,7 +67,7 @@ std::optional<int> CountChangedDescriptions(File& stream, const std::string& pat
     ExperimentRecord record;
     for (int i = 0; i < count; ++i) {
         if (!ReadExperimentRecord(stream, i, record)) {
-            stream.Close();
+            stream.CloseAfterReading();
             return std::nullopt;
         }
         // A code of the parameter: its label, a symbol, the zero byte.
@@ -78,7 +78,7 @@ std::optional<int> CountChangedDescriptions(File& stream, const std::string& pat
         if (v >= 0 && changes[static_cast<std::size_t>(v)])
             ++changed;
     }
-    stream.Close();
+    stream.CloseAfterReading();
     return changed;
 }
 

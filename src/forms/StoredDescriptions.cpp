@@ -58,7 +58,7 @@ void VormexDlg::SelectLine(bool ask) {
     // The number that marks "no line open" names no line: opened, that record would
     // look closed, and the next Complete would store it a second time.
     if (opened == UNSET) {
-        stream.Close();
+        stream.CloseAfterReading();
         Message(messages::CannotOpenLine(opened + 1));
         return;
     }
@@ -100,7 +100,7 @@ void VormexDlg::SelectLine(bool ask) {
     m_state.selectedParameter = UNSET;
     m_state.selectedValue = UNSET;
     TransferToControls();
-    stream.Close();
+    stream.CloseAfterReading();
     m_state.listingFocused = 0;
 }
 

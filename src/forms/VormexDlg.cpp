@@ -225,7 +225,7 @@ bool VormexDlg::BuildListing(ExperimentRecord& record, bool listRecords) {
     // What the caller keeps of the listing: the last record. An empty set, or one whose
     // last record cannot be read, leaves the caller's as it was.
     static_cast<void>(ReadExperimentRecord(stream, count - 1, record));
-    stream.Close();
+    stream.CloseAfterReading();
     // The listing reads the lines it shows when it shows them: nothing more to read.
     if (listRecords)
         m_listedRecords = listingText.ShowFile(m_state.currentPath).Records();

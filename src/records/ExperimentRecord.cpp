@@ -111,7 +111,7 @@ IoResult OverwriteUnderLock(const std::string& path, int i, const ExperimentReco
     const FileStamp before = StampOf(file.Descriptor());
     ExperimentRecord former;
     if (!ReadExperimentRecord(file, i, former)) {
-        file.Close();
+        file.CloseAfterReading();
         return IoFailure(IoStatus::WriteFailed, path); // only an existing record is overwritten
     }
     if (file.Seek(RecordOffset(i)) && file.Write(&record, sizeof record) && file.Sync()) {
@@ -236,8 +236,7 @@ IoResult OverwriteExperimentRecord(ChangeSink& changes, const std::string& path,
                                    const ExperimentRecord& record) {
     WriteNote* note = changes.Writes(path);
     FileLock lock;
-    if (IoResult status = LockResult(lock.Acquire(path, true), path);
-            !status.ok())
+    if (IoResult status = LockResult(lock.Acquire(path, true), path); !status.ok())
         return status;
     if (!RecoveredForWriting(path))
         return IoFailure(IoStatus::WriteFailed, path);
@@ -249,8 +248,7 @@ IoResult StoreOpenedRecord(ChangeSink& changes, const std::string& path, int& i,
                            SetRecovery* recovery) {
     WriteNote* note = changes.Writes(path);
     FileLock lock;
-    if (IoResult status = LockResult(lock.Acquire(path, true), path);
-            !status.ok())
+    if (IoResult status = LockResult(lock.Acquire(path, true), path); !status.ok())
         return status;
     // A stopped import is taken back before the opened record is looked for; a cut-off
     // record goes only when the record is appended.
@@ -264,7 +262,7 @@ IoResult StoreOpenedRecord(ChangeSink& changes, const std::string& path, int& i,
         return IoFailure(IoStatus::OpenFailed, path);
     const int at = opened != nullptr ? LocateOpenedRecord(stream, i, *opened) : -1;
     const int count = CountExperimentRecords(stream);
-    stream.Close();
+    stream.CloseAfterReading();
     if (at >= 0) {
         IoResult status = OverwriteUnderLock(path, at, record, note);
         if (status.ok())
@@ -292,16 +290,14 @@ IoResult AppendExperimentRecords(ChangeSink& changes, const std::string& path,
                                  std::span<const ExperimentRecord> records, SetRecovery* recovery) {
     WriteNote* note = changes.Writes(path);
     FileLock lock;
-    if (IoResult status = LockResult(lock.Acquire(path, true), path);
-            !status.ok())
+    if (IoResult status = LockResult(lock.Acquire(path, true), path); !status.ok())
         return status;
     return AppendUnderLock(path, records, recovery, note);
 }
 
 IoResult ExperimentAppend::Begin(const std::string& path, Journal journal) {
     Abandon();
-    if (IoResult status = LockResult(m_lock.Acquire(path, true), path);
-            !status.ok())
+    if (IoResult status = LockResult(m_lock.Acquire(path, true), path); !status.ok())
         return status;
     IoResult status = Open(path, journal);
     if (!status.ok())
@@ -420,8 +416,7 @@ IoResult EmptyExperimentFiles(ChangeSink& changes, std::span<const std::string> 
                                       [&](const FileLock& lock) { return lock.Names(paths[k]); });
         if (held)
             continue;
-        if (IoResult status = LockResult(locks[k].Acquire(paths[k], true), paths[k]);
-            !status.ok())
+        if (IoResult status = LockResult(locks[k].Acquire(paths[k], true), paths[k]); !status.ok())
             return status;
     }
     for (std::size_t k = 0; k < paths.size(); ++k) {
@@ -436,7 +431,7 @@ IoResult EmptyExperimentFiles(ChangeSink& changes, std::span<const std::string> 
         if (!file.Open(paths[k], OpenMode::ReadWrite))
             return IoFailure(IoStatus::OpenFailed, paths[k]);
         const std::int64_t size = file.Size();
-        file.Close();
+        file.CloseAfterReading();
         // A file with records is replaced by an empty one that is on the disk first:
         // when the disk fails, the records are still there, as the report says. With
         // keep, the records stay under that name (a file with nothing in it keeps
@@ -529,7 +524,7 @@ DeleteResult DeleteExperimentRecord(ChangeSink& changes, const std::string& path
     case CopyStatus::Ok:
         break;
     }
-    source.Close();
+    source.CloseAfterReading();
     if (!scratch.Flush()) {
         result.outcome = DeleteResult::Outcome::ScratchWriteFailed;
         return result;

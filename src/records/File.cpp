@@ -40,7 +40,7 @@ File::File(File&& other) noexcept
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
-        Close();
+        CloseAfterReading();
         m_file = std::exchange(other.m_file, nullptr);
         m_buffer = std::move(other.m_buffer);
         m_position = other.m_position;
@@ -52,7 +52,7 @@ File& File::operator=(File&& other) noexcept {
 }
 
 bool File::Open(const std::string& path, OpenMode mode) {
-    Close();
+    CloseAfterReading();
     if (path.empty())
         return false;
     m_file = std::fopen(path.c_str(), ModeText(mode));
@@ -60,7 +60,7 @@ bool File::Open(const std::string& path, OpenMode mode) {
 }
 
 bool File::Adopt(int fd) {
-    Close();
+    CloseAfterReading();
     if (fd < 0)
         return false;
     m_file = ::fdopen(fd, "r+b");
@@ -289,7 +289,7 @@ bool ReplaceFileContent(const std::string& path, const std::function<bool(File&)
                 // is on the disk before the old one is given up.
                 const bool stored =
                     out.Open(fresh, OpenMode::ReadWrite) && write(out) && out.Sync() && out.Close();
-                out.Close();
+                out.CloseAfterReading();
                 // A second name keeps the old file once the new one has taken its place.
                 const bool keptOld =
                     stored && !keepOldAs.empty() && KeepFileContent(path, keepOldAs, true);

@@ -24,7 +24,7 @@ enum class OpenMode {
 class File {
 public:
     File() = default;
-    ~File() { Close(); }
+    ~File() { CloseAfterReading(); }
     File(const File&) = delete;
     File& operator=(const File&) = delete;
     File(File&& other) noexcept;
@@ -35,7 +35,10 @@ public:
     // fd is closed with the file, also when this fails.
     [[nodiscard]] bool Adopt(int fd);
     // Closes the file; false when buffered data could not be written out.
-    bool Close();
+    [[nodiscard]] bool Close();
+    // Closes a file that was only read, or one given up after a failure already
+    // reported: there is nothing written that closing could lose.
+    void CloseAfterReading() { static_cast<void>(Close()); }
     bool IsOpen() const { return m_file != nullptr; }
     // The operating system's descriptor of the open file, -1 when none is open.
     int Descriptor() const;

@@ -317,7 +317,7 @@ bool CopyFileContent(const std::string& from, const std::string& to) {
         return false;
     const bool copied = CopyBytes(in, out, in.Size()) && out.Close();
     if (!copied) {
-        out.Close();
+        out.CloseAfterReading();
         std::error_code error;
         fs::remove(to, error);
     }

@@ -146,7 +146,7 @@ IoResult CreateEmptyDescriptionFile(ChangeSink& changes, const std::string& dscP
     }
     if (file.Size() > 0) {
         // Parameters stored before stay whole until the new file is complete.
-        file.Close();
+        file.CloseAfterReading();
         return ReplaceFileContent(dscPath, writeSlots, {}, keepOldAs, note)
                    ? IoResult()
                    : IoFailure(IoStatus::WriteFailed, dscPath);
@@ -240,7 +240,7 @@ StoreResult StoreNewParameter(ChangeSink& changes, const std::string& dscPath,
         slot.upperBoundary = record.upperBoundary;
         if (file.Size() < SlotOffset(k)) {
             // Never leave a gap of zero bytes in front of the slot.
-            file.Close();
+            file.CloseAfterReading();
             return {StoreResult::Outcome::WriteFailed, -1};
         }
         const bool written = WriteSlotDurably(file, k, slot);

@@ -196,7 +196,7 @@ bool RewriteInPlace(const std::string& path, const std::function<bool(File&)>& w
     ::close(fd);
     File staged;
     const auto drop = [&] {
-        staged.Close();
+        staged.CloseAfterReading();
         ::unlink(fresh.c_str());
         return false;
     };
@@ -225,7 +225,7 @@ bool RewriteInPlace(const std::string& path, const std::function<bool(File&)>& w
     // From here on the journal finishes what a stop leaves undone.
     if (!CopyOver(staged, size, path))
         return false;
-    staged.Close();
+    staged.CloseAfterReading();
     RemoveJournal(journal);
     return true;
 }
@@ -254,13 +254,13 @@ RewriteRecovery FinishRewriteUnderLock(const std::string& path) {
                          static_cast<std::uint64_t>(target.st_dev) == trailer.device &&
                          static_cast<std::uint64_t>(target.st_ino) == trailer.inode;
     if (!applies) {
-        staged.Close();
+        staged.CloseAfterReading();
         RemoveJournal(journal);
         return RewriteRecovery::None;
     }
     if (!CopyOver(staged, static_cast<std::int64_t>(trailer.size), path))
         return RewriteRecovery::Failed;
-    staged.Close();
+    staged.CloseAfterReading();
     RemoveJournal(journal);
     return RewriteRecovery::Finished;
 }

@@ -931,7 +931,7 @@ SetReportResult MakeSetReport(const std::string& dscPath, const std::string& trn
     const std::int64_t dscSize = dsc.Size();
     if (dscSize != kDescriptionFileSize)
         report.descriptionFileSize = dscSize;
-    dsc.Close();
+    dsc.CloseAfterReading();
 
     const CodeDecoder decoder(parameters);
     const CellPattern pattern(decoder);

@@ -21,16 +21,16 @@ enum class [[nodiscard]] IoStatus{
 };
 
 // What a writer of the records layer returns: the status, and on failure the file it
-// concerns (the set, or a scratch file or backup beside it) and the system's reason
-// (errno; 0 for Busy and Changed, which are no failure of the system). The layer
-// builds no texts for the user: the forms make the message from this.
+// concerns (with several files, the one that failed) and the system's reason
+// (errno; 0 for Busy and Changed, which are no failure of the system). A writer
+// builds no message from it: the forms and the tools do.
 struct [[nodiscard]] IoResult {
     IoStatus status = IoStatus::Ok;
     std::string path;
     int error = 0;
 
     IoResult() = default;
-    IoResult(IoStatus s) : status(s) {} // NOLINT: a bare status converts, for Ok above all
+    IoResult(IoStatus s) : status(s) {} // a bare status converts: Ok above all
     IoResult(IoStatus s, std::string p, int e) : status(s), path(std::move(p)), error(e) {}
 
     bool ok() const { return status == IoStatus::Ok; }

@@ -128,8 +128,7 @@ TEST(IoResult, NamesTheFileThatFailedAndTheSystemsReason) {
         {"a missing folder",
          [&] { return AppendExperimentRecord(NoHistory(), inMissingFolder, Numbered(1)); },
          IoStatus::OpenFailed, inMissingFolder, ENOENT},
-        {"a file for a folder",
-         [&] { return CreateEmptyDescriptionFile(NoHistory(), underAFile); },
+        {"a file for a folder", [&] { return CreateEmptyDescriptionFile(NoHistory(), underAFile); },
          IoStatus::OpenFailed, underAFile, ENOTDIR},
         {"the second of two files",
          [&] {
