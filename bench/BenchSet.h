@@ -36,8 +36,8 @@ inline void Must(bool done, const char* what) {
         std::exit(1);
     }
 }
-inline void Must(IoStatus status, const char* what) {
-    Must(status == IoStatus::Ok, what);
+inline void Must(const IoResult& result, const char* what) {
+    Must(result.ok(), what);
 }
 inline constexpr int kCodesPerRecord = 20;
 
@@ -147,7 +147,7 @@ inline std::string FloorListing(const fs::path& exp, std::string& block) {
             text += "\r\n";
         }
     }
-    file.Close();
+    file.CloseAfterReading();
     return text;
 }
 

@@ -89,6 +89,11 @@ void BM_UndoDeleteAll(benchmark::State& state) {
             Must(file.Sync(), "syncing the set");
         }
         const auto size = fs::file_size(set);
+        // The floor: copying the records once, as a backup holds them.
+        auto start = Clock::now();
+        PlainCopy(set, dir / "copy1");
+        bestFloor = std::min(bestFloor, Seconds(Clock::now() - start));
+
         History history;
         StepRecorder step(history, "Delete All Lines");
         if (EmptyExperimentFile(step, set.string()) != IoStatus::Ok || !step.Commit() ||
@@ -96,10 +101,6 @@ void BM_UndoDeleteAll(benchmark::State& state) {
             state.SkipWithError("Delete All Lines failed or cannot be undone");
             break;
         }
-
-        auto start = Clock::now();
-        PlainCopy(change.backup, dir / "copy1");
-        bestFloor = std::min(bestFloor, Seconds(Clock::now() - start));
 
         start = Clock::now();
         const History::Outcome outcome = history.Undo();
