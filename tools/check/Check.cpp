@@ -329,7 +329,7 @@ codes or an unfinished import, 2 for wrong usage or a file that cannot be read.
 
 int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     enum Option { kJson, kBrief };
-    static constexpr OptionSpec kOptions[] = {{"json"}, {"brief"}};
+    static constexpr KnownOption kOptions[] = {{"json"}, {"brief"}};
     OptionLine line = ReadOptions(args, kOptions);
     bool json = false;
     bool brief = false;

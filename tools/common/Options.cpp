@@ -20,7 +20,7 @@ std::string LongName(const std::string& arg) {
 
 } // namespace
 
-OptionLine ReadOptions(const std::vector<std::string>& args, std::span<const OptionSpec> options) {
+OptionLine ReadOptions(const std::vector<std::string>& args, std::span<const KnownOption> options) {
     OptionLine line;
     // getopt_long reads a C argument vector; it may not write through it in the order
     // kept here ("-" first), but it takes non-const pointers.
@@ -39,13 +39,13 @@ OptionLine ReadOptions(const std::vector<std::string>& args, std::span<const Opt
     std::string letters = "-:h";
     std::vector<option> table;
     for (std::size_t o = 0; o < options.size(); ++o) {
-        const OptionSpec& spec = options[o];
-        const int code = spec.letter != 0 ? spec.letter : kLongOnly + static_cast<int>(o);
+        const KnownOption& known = options[o];
+        const int code = known.letter != 0 ? known.letter : kLongOnly + static_cast<int>(o);
         table.push_back(
-            {spec.name, spec.takesValue ? required_argument : no_argument, nullptr, code});
-        if (spec.letter != 0) {
-            letters += spec.letter;
-            if (spec.takesValue)
+            {known.name, known.takesValue ? required_argument : no_argument, nullptr, code});
+        if (known.letter != 0) {
+            letters += known.letter;
+            if (known.takesValue)
                 letters += ':';
         }
     }

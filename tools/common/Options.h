@@ -21,7 +21,7 @@ namespace quillet {
 inline constexpr int kUsageError = 2;
 
 // One option of a tool.
-struct OptionSpec {
+struct KnownOption {
     const char* name;        // the long name, without "--"
     char letter = 0;         // the short name; 0 for none
     bool takesValue = false; // a value follows the option
@@ -42,7 +42,7 @@ struct OptionLine {
 
 // Reads the arguments that follow the program's name. It stops at the first error, and at
 // --help.
-OptionLine ReadOptions(const std::vector<std::string>& args, std::span<const OptionSpec> options);
+OptionLine ReadOptions(const std::vector<std::string>& args, std::span<const KnownOption> options);
 
 // Answers what every tool answers alike: --help with usage on out (status 0), --version
 // with the program's name and version (0), and a wrong command line with what is wrong

@@ -25,7 +25,7 @@ bool SamePath(const std::string& path, const std::string& other) {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     enum Option { kFormat, kCodes, kNumeric, kTraining, kRecognition, kOutput };
-    static constexpr OptionSpec kOptions[] = {
+    static constexpr KnownOption kOptions[] = {
         {"format", 0, true}, {"codes"},       {"numeric"},
         {"training"},        {"recognition"}, {"output", 'o', true},
     };

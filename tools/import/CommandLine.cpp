@@ -25,7 +25,7 @@ ImportCommandLine ParseImportCommandLine(const std::vector<std::string>& args) {
         kErrors,
         kRejects,
     };
-    static constexpr OptionSpec kOptions[] = {
+    static constexpr KnownOption kOptions[] = {
         {"training"},           {"recognition"},      {"codes"},
         {"skip-bad"},           {"dry-run", 'n'},     {"define"},
         {"subranges", 0, true}, {"class", 0, true},   {"positive", 0, true},
